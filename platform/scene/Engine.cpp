@@ -1,0 +1,664 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/core/Log.h"
+
+namespace tb {
+namespace {
+
+Engine* g_current = nullptr;
+std::atomic<uint32_t> g_generation{0};
+
+// Small margin so that a wait of exactly N frames of a fixed step is not missed by rounding.
+constexpr double WAIT_EPSILON = 1e-6;
+
+}  // namespace
+
+uint32_t NextGeneration() {
+    uint32_t g = ++g_generation;
+    if (g == 0) g = ++g_generation;  // 0 is the null id
+    return g;
+}
+
+namespace detail {
+Component* ResolveComponent(Id id) { return g_current ? g_current->ResolveComponent(id) : nullptr; }
+GameObject* ResolveObject(Id id) { return g_current ? g_current->ResolveObject(id) : nullptr; }
+Id IdOf(const Component* c) { return c->GetId(); }
+Id IdOf(const GameObject* o) { return o->GetId(); }
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Time
+
+float Time::DeltaTime() { return g_current ? g_current->GetTime().deltaTime : 0.0f; }
+float Time::UnscaledDeltaTime() { return g_current ? g_current->GetTime().unscaledDeltaTime : 0.0f; }
+float Time::TimeScale() { return g_current ? g_current->GetTime().timeScale : 1.0f; }
+void Time::SetTimeScale(float scale) {
+    if (g_current) g_current->SetTimeScale(scale);
+}
+double Time::TimeSinceStart() { return g_current ? g_current->GetTime().time : 0.0; }
+double Time::UnscaledTimeSinceStart() { return g_current ? g_current->GetTime().unscaledTime : 0.0; }
+int64_t Time::FrameCount() { return g_current ? g_current->GetTime().frameCount : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Component and GameObject
+
+Transform& Component::GetTransform() const { return *_object->_transform; }
+const std::string& Component::GetName() const { return _object->name; }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _object->_engine->SetComponentEnabled(this, enabled);
+}
+
+bool Component::IsActiveAndEnabled() const { return _enabled && _object->_activeInHierarchy; }
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return _object->_engine->StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) { _object->_engine->StopRoutine(handle); }
+void Component::StopAllRoutines() { _object->_engine->StopRoutinesOf(_id); }
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    Transform* parent = _transform->Parent();
+    const bool parentActive = parent ? parent->GetGameObject()._activeInHierarchy : true;
+    _engine->PropagateActive(this, parentActive && active);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->_object = this;
+    _components.push_back(std::move(component));
+    _engine->RegisterComponent(c);
+    if (_activeInHierarchy) _engine->WakeComponent(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine: construction
+
+Engine::Engine() {
+    _previous = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    _shuttingDown = true;
+    // Everything still alive goes through the normal destroy steps, scene by scene.
+    for (auto& scene : _scenes) {
+        for (Transform* root : scene->roots) Destroy(&root->GetGameObject());
+    }
+    SweepDestroyed();
+    for (auto& entry : _routines)
+        if (entry.handle) entry.handle.destroy();
+    _routines.clear();
+    while (!_services.empty()) _services.pop_back();
+    if (g_current == this) g_current = _previous;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+int Engine::CreateScene(std::string name) {
+    auto scene = std::make_unique<SceneInfo>();
+    scene->handle = _nextSceneHandle++;
+    scene->name = std::move(name);
+    _scenes.push_back(std::move(scene));
+    if (_activeScene == 0) _activeScene = _scenes.back()->handle;
+    return _scenes.back()->handle;
+}
+
+int Engine::ActiveScene() {
+    if (_activeScene == 0 || !SceneOf(_activeScene)) {
+        _activeScene = 0;
+        for (auto& s : _scenes)
+            if (!s->unloading) {
+                _activeScene = s->handle;
+                break;
+            }
+        if (_activeScene == 0) _activeScene = CreateScene("Untitled");
+    }
+    return _activeScene;
+}
+
+void Engine::SetActiveScene(int handle) {
+    if (SceneOf(handle)) _activeScene = handle;
+}
+
+SceneInfo* Engine::SceneOf(int handle) {
+    for (auto& s : _scenes)
+        if (s->handle == handle) return s.get();
+    return nullptr;
+}
+
+const SceneInfo* Engine::FindScene(int handle) const {
+    for (auto& s : _scenes)
+        if (s->handle == handle) return s.get();
+    return nullptr;
+}
+
+const SceneInfo* Engine::FindSceneByName(std::string_view name) const {
+    for (auto& s : _scenes)
+        if (s->name == name && !s->unloading) return s.get();
+    return nullptr;
+}
+
+void Engine::UnloadScene(int handle) {
+    SceneInfo* scene = SceneOf(handle);
+    if (!scene || scene->unloading) return;
+    scene->unloading = true;
+    for (Transform* root : scene->roots) Destroy(&root->GetGameObject());
+    if (_activeScene == handle) _activeScene = 0;
+}
+
+void Engine::MoveToScene(GameObject* root, int handle) {
+    if (!root || root->_transform->Parent() || !SceneOf(handle)) return;
+    Detach(root->_transform);
+    AttachRoot(root->_transform, handle);
+}
+
+void Engine::AttachRoot(Transform* t, int scene) {
+    SceneOf(scene)->roots.push_back(t);
+    std::function<void(Transform*)> setScene = [&](Transform* x) {
+        x->_object->_scene = scene;
+        for (Transform* c : x->_children) setScene(c);
+    };
+    setScene(t);
+}
+
+void Engine::Detach(Transform* t) {
+    if (Transform* p = t->_parent) {
+        auto& v = p->_children;
+        v.erase(std::remove(v.begin(), v.end(), t), v.end());
+        t->_parent = nullptr;
+    } else if (SceneInfo* s = SceneOf(t->_object->_scene)) {
+        auto& v = s->roots;
+        v.erase(std::remove(v.begin(), v.end(), t), v.end());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent, bool active) {
+    uint32_t index;
+    if (!_freeObjects.empty()) {
+        index = _freeObjects.back();
+        _freeObjects.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_objects.size());
+        _objects.emplace_back();
+    }
+    ObjectSlot& slot = _objects[index];
+    slot.generation = NextGeneration();
+    slot.object.reset(new GameObject());
+    GameObject* o = slot.object.get();
+    o->_id = {index, slot.generation};
+    o->_engine = this;
+    o->name = std::move(name);
+    o->_activeSelf = active;
+    ++_liveObjects;
+
+    auto transform = std::make_unique<Transform>();
+    o->_transform = transform.get();
+    transform->_object = o;
+    o->_components.push_back(std::move(transform));
+    RegisterComponent(o->_transform, false);
+
+    if (parent) {
+        o->_scene = parent->_object->_scene;
+        parent->_children.push_back(o->_transform);
+        o->_transform->_parent = parent;
+    } else {
+        AttachRoot(o->_transform, ActiveScene());
+    }
+    const bool parentActive = parent ? parent->_object->_activeInHierarchy : true;
+    o->_activeInHierarchy = false;
+    if (active && parentActive) PropagateActive(o, true);
+    return o;
+}
+
+GameObject* Engine::ResolveObject(Id id) const {
+    if (id.index >= _objects.size()) return nullptr;
+    const ObjectSlot& s = _objects[id.index];
+    return s.generation == id.generation ? s.object.get() : nullptr;
+}
+
+Component* Engine::ResolveComponent(Id id) const {
+    if (id.index >= _components.size()) return nullptr;
+    const ComponentSlot& s = _components[id.index];
+    return s.generation == id.generation ? s.component : nullptr;
+}
+
+void Engine::RegisterComponent(Component* c, bool runsHooks) {
+    uint32_t index;
+    if (!_freeComponents.empty()) {
+        index = _freeComponents.back();
+        _freeComponents.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_components.size());
+        _components.emplace_back();
+    }
+    ComponentSlot& slot = _components[index];
+    slot.generation = NextGeneration();
+    slot.component = c;
+    c->_id = {index, slot.generation};
+    if (runsHooks) _behaviours.push_back(c->_id);
+}
+
+void Engine::WakeComponent(Component* c) {
+    const Id id = c->_id;
+    if (!c->_awake) {
+        c->_awake = true;
+        c->Awake();
+        if (ResolveComponent(id) != c) return;
+    }
+    if (c->_enabled && !c->_enabledNow && c->_object->_activeInHierarchy && !c->_pendingDestroy) {
+        c->_enabledNow = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::DisableComponent(Component* c) {
+    if (!c->_enabledNow) return;
+    c->_enabledNow = false;
+    StopRoutinesOf(c->_id);
+    c->OnDisable();
+}
+
+void Engine::SetComponentEnabled(Component* c, bool enabled) {
+    if (dynamic_cast<Transform*>(c)) return;  // a transform is always on
+    c->_enabled = enabled;
+    if (enabled) {
+        if (c->_object->_activeInHierarchy) WakeComponent(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+void Engine::PropagateActive(GameObject* o, bool active) {
+    if (o->_activeInHierarchy == active) return;
+    o->_activeInHierarchy = active;
+    const Id id = o->_id;
+    // Index loops: callbacks may add components or children while we walk.
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Component* c = o->_components[i].get();
+        if (active) {
+            WakeComponent(c);
+        } else {
+            DisableComponent(c);
+        }
+        if (ResolveObject(id) != o) return;
+        if (o->_activeInHierarchy != active) return;  // a callback flipped it back; that call finished the work
+    }
+    for (size_t i = 0; i < o->_transform->_children.size(); ++i) {
+        GameObject* child = o->_transform->_children[i]->_object;
+        PropagateActive(child, active && child->_activeSelf);
+        if (ResolveObject(id) != o || o->_activeInHierarchy != active) return;
+    }
+}
+
+void Engine::Destroy(GameObject* o) {
+    if (!o || o->_pendingDestroy || ResolveObject(o->_id) != o) return;
+    o->_pendingDestroy = true;
+    _pendingObjects.push_back(o->_id);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->_pendingDestroy || ResolveComponent(c->_id) != c) return;
+    if (c == c->_object->_transform) {
+        LogError("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    c->_pendingDestroy = true;
+    _pendingComponents.push_back(c->_id);
+}
+
+bool Engine::TreeHasAwake(const GameObject* o) const {
+    for (auto& c : o->_components)
+        if (c->_awake && c.get() != o->_transform) return true;
+    for (Transform* child : o->_transform->_children)
+        if (TreeHasAwake(child->_object)) return true;
+    return false;
+}
+
+void Engine::DestroyImmediate(GameObject* o) {
+    if (!o || ResolveObject(o->_id) != o) return;
+    if (_traversal > 0 && TreeHasAwake(o)) {
+        LogError("DestroyImmediate during a frame pass; use Destroy (deferred to the end of the frame)");
+        Destroy(o);
+        return;
+    }
+    DestroyNow(o);
+}
+
+void Engine::DestroyImmediate(Component* c) {
+    if (!c || ResolveComponent(c->_id) != c) return;
+    if (c == c->_object->_transform) {
+        LogError("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    if (_traversal > 0 && c->_awake) {
+        LogError("DestroyImmediate during a frame pass; use Destroy (deferred to the end of the frame)");
+        Destroy(c);
+        return;
+    }
+    DestroyComponentNow(c);
+}
+
+void Engine::DisableTree(GameObject* o) {
+    const Id id = o->_id;
+    if (o->_activeInHierarchy) {
+        for (size_t i = 0; i < o->_components.size(); ++i) DisableComponent(o->_components[i].get());
+    }
+    if (ResolveObject(id) != o) return;
+    for (size_t i = 0; i < o->_transform->_children.size(); ++i) DisableTree(o->_transform->_children[i]->_object);
+}
+
+void Engine::DestroyTree(GameObject* o) {
+    o->_pendingDestroy = true;
+    for (size_t i = 0; i < o->_transform->_children.size(); ++i) DestroyTree(o->_transform->_children[i]->_object);
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        Component* c = o->_components[i].get();
+        c->_pendingDestroy = true;
+        StopRoutinesOf(c->_id);
+        if (c->_awake) {
+            c->_awake = false;
+            c->OnDestroy();
+        }
+    }
+}
+
+void Engine::FreeTree(GameObject* o) {
+    // Children first; each child is detached from `o` as it goes.
+    while (!o->_transform->_children.empty()) FreeTree(o->_transform->_children.back()->_object);
+    Detach(o->_transform);
+    for (auto& c : o->_components) {
+        StopRoutinesOf(c->_id);
+        _components[c->_id.index].component = nullptr;
+        _freeComponents.push_back(c->_id.index);
+    }
+    const uint32_t index = o->_id.index;
+    std::unique_ptr<GameObject> owned = std::move(_objects[index].object);
+    _freeObjects.push_back(index);
+    --_liveObjects;
+    owned.reset();
+}
+
+void Engine::DestroyNow(GameObject* o) {
+    const Id id = o->_id;
+    o->_pendingDestroy = true;
+    DisableTree(o);
+    if (ResolveObject(id) != o) return;
+    o->_activeInHierarchy = false;
+    DestroyTree(o);
+    if (ResolveObject(id) != o) return;
+    FreeTree(o);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    const Id id = c->_id;
+    c->_pendingDestroy = true;
+    DisableComponent(c);
+    if (ResolveComponent(id) != c) return;
+    StopRoutinesOf(id);
+    if (c->_awake) {
+        c->_awake = false;
+        c->OnDestroy();
+    }
+    if (ResolveComponent(id) != c) return;
+    GameObject* o = c->_object;
+    _components[id.index].component = nullptr;
+    _freeComponents.push_back(id.index);
+    auto it = std::find_if(o->_components.begin(), o->_components.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (it != o->_components.end()) o->_components.erase(it);
+}
+
+void Engine::SweepDestroyed() {
+    // Callbacks run here may destroy more; keep going until nothing is pending.
+    while (!_pendingComponents.empty() || !_pendingObjects.empty()) {
+        std::vector<Id> components;
+        components.swap(_pendingComponents);
+        for (Id id : components)
+            if (Component* c = ResolveComponent(id)) DestroyComponentNow(c);
+        std::vector<Id> objects;
+        objects.swap(_pendingObjects);
+        for (Id id : objects)
+            if (GameObject* o = ResolveObject(id)) DestroyNow(o);
+    }
+    // Forget unloaded scenes once empty.
+    std::erase_if(_scenes, [](const std::unique_ptr<SceneInfo>& s) { return s->unloading && s->roots.empty(); });
+    std::erase_if(_behaviours, [this](Id id) { return ResolveComponent(id) == nullptr; });
+}
+
+void Engine::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
+    std::function<bool(Transform*)> walk = [&](Transform* t) {
+        if (!fn(*t->_object)) return false;
+        for (Transform* c : t->_children)
+            if (!walk(c)) return false;
+        return true;
+    };
+    for (auto& s : _scenes) {
+        if (s->unloading) continue;
+        for (Transform* root : s->roots)
+            if (!walk(root)) return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+template <class Fn>
+void Engine::ForEachBehaviour(Fn&& fn) {
+    ++_traversal;
+    const size_t count = _behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ResolveComponent(_behaviours[i]);
+        if (!c || c->_pendingDestroy || !c->_awake) continue;
+        fn(c);
+    }
+    --_traversal;
+}
+
+void Engine::SetTimeScale(float scale) {
+    if (!(scale >= 0)) {
+        LogError("time scale must be zero or more; kept " + std::to_string(_time.timeScale));
+        return;
+    }
+    _time.timeScale = scale;
+}
+
+void Engine::RunServices(FramePhase phase) {
+    ++_traversal;
+    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->OnFramePhase(phase);
+    --_traversal;
+}
+
+void Engine::Step(float dt) {
+    if (!(dt >= 0)) dt = 0;
+    // 1. Time
+    _time.frameCount += 1;
+    _time.unscaledDeltaTime = dt;
+    _time.deltaTime = dt * _time.timeScale;
+    _time.time += _time.deltaTime;
+    _time.unscaledTime += dt;
+    // 2. Input
+    RunServices(FramePhase::Input);
+    // 3. Start (the list may grow while we walk it; new components start in this pass too)
+    ++_traversal;
+    for (size_t i = 0; i < _behaviours.size(); ++i) {
+        Component* c = ResolveComponent(_behaviours[i]);
+        if (!c || c->_started || !c->_awake || c->_pendingDestroy || !c->IsActiveAndEnabled()) continue;
+        c->_started = true;
+        c->Start();
+    }
+    --_traversal;
+    // 4. Update
+    ForEachBehaviour([](Component* c) {
+        if (c->_started && c->IsActiveAndEnabled()) c->Update();
+    });
+    // 5. Routines
+    RunRoutines();
+    // 6. Services
+    RunServices(FramePhase::Update);
+    // 7. LateUpdate
+    ForEachBehaviour([](Component* c) {
+        if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+    });
+    // 8. Services
+    RunServices(FramePhase::LateUpdate);
+    // 9. Destroy point
+    SweepDestroyed();
+    CompactRoutines();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    ForEachBehaviour([paused](Component* c) {
+        if (c->_object->_activeInHierarchy) c->OnApplicationPause(paused);
+    });
+    SweepDestroyed();
+}
+
+void Engine::Quit() {
+    _quitting = true;
+    ForEachBehaviour([](Component* c) {
+        if (c->_object->_activeInHierarchy) c->OnApplicationQuit();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+    wait = WaitKind::Scaled;
+    until = Time::TimeSinceStart() + static_cast<double>(w.seconds);
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitUnscaledSeconds w) {
+    wait = WaitKind::Unscaled;
+    until = Time::UnscaledTimeSinceStart() + static_cast<double>(w.seconds);
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitFrame) {
+    wait = WaitKind::Frame;
+    frame = Time::FrameCount();
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
+    wait = WaitKind::None;
+    Engine* engine = Engine::Current();
+    if (!engine) return {};
+    // The nested routine belongs to the same owner as this one.
+    Id owner;
+    for (auto& e : engine->_routines)
+        if (e.serial == serial) owner = e.owner;
+    Component* c = engine->ResolveComponent(owner);
+    if (!c) return {};
+    RoutineHandle h = engine->StartRoutine(*c, std::move(nested));
+    if (!h.IsNull() && engine->IsRoutineRunning(h)) {
+        wait = WaitKind::Nested;
+        nested = Routine();
+        this->nested = h.serial;
+    } else {
+        // Finished within its first step: carry on next frame.
+        wait = WaitKind::Frame;
+        frame = Time::FrameCount();
+    }
+    return {};
+}
+
+RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    if (!owner.IsActiveAndEnabled() || owner._pendingDestroy) {
+        LogError("routine not started: '" + owner.GetName() + "' is inactive or disabled");
+        h.destroy();
+        return {};
+    }
+    const uint32_t serial = _nextRoutineSerial++;
+    h.promise().serial = serial;
+    _routines.push_back({h, owner._id, serial, false});
+    ResumeRoutine(_routines.size() - 1);
+    return {serial};
+}
+
+bool Engine::IsRoutineRunning(RoutineHandle handle) const {
+    if (handle.IsNull()) return false;
+    for (auto& e : _routines)
+        if (e.serial == handle.serial) return !e.dead;
+    return false;
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    for (auto& e : _routines)
+        if (e.serial == handle.serial) e.dead = true;
+}
+
+void Engine::StopRoutinesOf(Id owner) {
+    for (auto& e : _routines)
+        if (e.owner == owner) e.dead = true;
+}
+
+bool Engine::RoutineDue(const Routine::promise_type& p) const {
+    switch (p.wait) {
+        case WaitKind::None: return true;
+        case WaitKind::Frame: return _time.frameCount > p.frame;
+        case WaitKind::Scaled: return _time.time + WAIT_EPSILON >= p.until;
+        case WaitKind::Unscaled: return _time.unscaledTime + WAIT_EPSILON >= p.until;
+        case WaitKind::Nested: return !IsRoutineRunning({p.nested});
+    }
+    return true;
+}
+
+void Engine::ResumeRoutine(size_t index) {
+    // The entry may move while the routine runs (it can start others); keep the handle by value.
+    Routine::Handle h = _routines[index].handle;
+    const uint32_t serial = _routines[index].serial;
+    const uint32_t outer = _runningRoutine;
+    _runningRoutine = serial;
+    ++_traversal;
+    h.resume();
+    --_traversal;
+    _runningRoutine = outer;
+    for (auto& e : _routines)
+        if (e.serial == serial && h.done()) e.dead = true;
+}
+
+void Engine::RunRoutines() {
+    const size_t count = _routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& e = _routines[i];
+        if (e.dead) continue;
+        if (!ResolveComponent(e.owner)) {
+            e.dead = true;
+            continue;
+        }
+        if (!RoutineDue(e.handle.promise())) continue;
+        ResumeRoutine(i);
+    }
+    CompactRoutines();
+}
+
+void Engine::CompactRoutines() {
+    // Frames of dead routines are destroyed here, never while they run.
+    for (auto& e : _routines) {
+        if (e.dead && e.handle && e.serial != _runningRoutine) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+    std::erase_if(_routines, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+}  // namespace tb

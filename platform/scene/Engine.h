@@ -1,0 +1,219 @@
+#pragma once
+// The engine: owns every scene, object and component, and runs the frame loop.
+//
+// Frame order (Step(dt)), the one place it is written down:
+//   1. Time: frame count +1; unscaled delta = dt; scaled delta = dt * time scale; clocks advance.
+//   2. Services, phase Input: queued input (taps, keys) is delivered.
+//   3. Start: every awake, enabled component on an active object that has not started runs Start,
+//      in creation order; components made during this pass start in it too.
+//   4. Update: every started, enabled component on an active object, in creation order. Components
+//      added during the pass wait for the next frame; components destroyed during it are skipped.
+//   5. Routines: step routines whose wait is over resume, in start order.
+//   6. Services, phase Update: tweens and other per-frame services advance.
+//   7. LateUpdate: as Update.
+//   8. Services, phase LateUpdate.
+//   9. Destroy point (end of frame): every object and component passed to Destroy this frame goes,
+//      with what their callbacks destroy in turn. For each: OnDisable for its enabled components
+//      (parents before children), then OnDestroy for awake components (children before parents,
+//      each object's components in order), then the storage is freed and every handle reads missing.
+//
+// Outside the loop:
+//   - Creating an object active, or adding a component to an active object, wakes it at once:
+//     Awake, then OnEnable (if enabled), component by component; parents before children.
+//   - An object created inactive is not woken; it wakes when it first becomes active in the hierarchy.
+//   - Deactivating an object (or a parent) runs OnDisable on its enabled components and stops their
+//     routines; activating runs OnEnable (and Awake first, if never woken).
+//   - DestroyImmediate runs the destroy steps at once; it is for tools and tests and is refused
+//     (turned into Destroy, with an error) while a pass is running over awake components.
+//   - Application notifications: SetApplicationPaused(bool) and Quit() reach every awake component
+//     on an active object, in creation order.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+
+namespace tb {
+
+enum class FramePhase { Input, Update, LateUpdate };
+
+// A per-engine service (tweens, physics, input...): made on first use, destroyed after all objects.
+class IEngineService {
+public:
+    virtual ~IEngineService() = default;
+    virtual void OnFramePhase(FramePhase /*phase*/) {}
+};
+
+struct SceneInfo {
+    int handle = 0;
+    std::string name;
+    std::vector<Transform*> roots;
+    bool unloading = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine made last and still alive; handles resolve through it.
+    static Engine* Current();
+
+    // --- Scenes -----------------------------------------------------------------------------
+    int CreateScene(std::string name);  // a new loaded scene; the first one becomes active
+    int ActiveScene();
+    void SetActiveScene(int handle);
+    const SceneInfo* FindScene(int handle) const;
+    const SceneInfo* FindSceneByName(std::string_view name) const;
+    const std::vector<std::unique_ptr<SceneInfo>>& Scenes() const { return _scenes; }
+    // Destroys every object of the scene at the destroy point, then forgets the scene.
+    void UnloadScene(int handle);
+    // Moves a root object (and its children) into another scene.
+    void MoveToScene(GameObject* root, int handle);
+
+    // --- Objects ----------------------------------------------------------------------------
+    // A new object under `parent` (or a root of the active scene). Active objects wake at once.
+    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr, bool active = true);
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    GameObject* Resolve(ObjectRef ref) const { return ref.Get(); }
+    GameObject* ResolveObject(Id id) const;
+    Component* ResolveComponent(Id id) const;
+    size_t ObjectCount() const { return _liveObjects; }
+
+    // --- Finds ------------------------------------------------------------------------------
+    // Calls fn for every object of every loaded scene, depth first in child order; fn returns
+    // false to stop.
+    void ForEachObject(const std::function<bool(GameObject&)>& fn) const;
+    // First component of kind T that is enabled on an object active in the hierarchy.
+    template <class T>
+    T* FindFirstActive() const {
+        T* found = nullptr;
+        ForEachObject([&](GameObject& o) {
+            if (!o.ActiveInHierarchy()) return true;
+            for (size_t i = 0; i < o.ComponentCount(); ++i) {
+                Component* c = o.ComponentAt(i);
+                if (auto* t = dynamic_cast<T*>(c); t && c->Enabled()) {
+                    found = t;
+                    return false;
+                }
+            }
+            return true;
+        });
+        return found;
+    }
+    // Every component of kind T in all loaded scenes, inactive ones included.
+    template <class T>
+    void FindAll(std::vector<T*>& out) const {
+        ForEachObject([&](GameObject& o) {
+            o.GetComponents<T>(out);
+            return true;
+        });
+    }
+
+    // --- Frame loop -------------------------------------------------------------------------
+    void Step(float dt);
+    const TimeState& GetTime() const { return _time; }
+    void SetTimeScale(float scale);
+    void SetApplicationPaused(bool paused);
+    void Quit();
+    bool IsQuitting() const { return _quitting; }
+
+    // --- Services ---------------------------------------------------------------------------
+    template <class T>
+    T& Service() {
+        static const char key = 0;
+        for (auto& [k, s] : _services)
+            if (k == &key) return static_cast<T&>(*s);
+        _services.emplace_back(&key, std::make_unique<T>(*this));
+        return static_cast<T&>(*_services.back().second);
+    }
+    template <class T>
+    T* FindService() const {
+        static const char key = 0;
+        for (auto& [k, s] : _services)
+            if (k == &key) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+
+    // --- Routines (used through Component) ---------------------------------------------------
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(Id owner);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+    friend struct Routine::promise_type;
+
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 0;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t generation = 0;
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Id owner;
+        uint32_t serial = 0;
+        bool dead = false;
+    };
+
+    void RegisterComponent(Component* c, bool runsHooks = true);
+    void WakeComponent(Component* c);
+    void SetComponentEnabled(Component* c, bool enabled);
+    void PropagateActive(GameObject* o, bool active);
+    void DisableComponent(Component* c);
+    void DestroyNow(GameObject* o);
+    void DestroyComponentNow(Component* c);
+    void DisableTree(GameObject* o);
+    void DestroyTree(GameObject* o);
+    void FreeTree(GameObject* o);
+    void Detach(Transform* t);
+    void AttachRoot(Transform* t, int scene);
+    SceneInfo* SceneOf(int handle);
+    bool TreeHasAwake(const GameObject* o) const;
+    void SweepDestroyed();
+    void RunRoutines();
+    bool RoutineDue(const Routine::promise_type& p) const;
+    void ResumeRoutine(size_t index);
+    void CompactRoutines();
+    void RunServices(FramePhase phase);
+    template <class Fn>
+    void ForEachBehaviour(Fn&& fn);
+
+    std::vector<ObjectSlot> _objects;
+    std::vector<uint32_t> _freeObjects;
+    std::vector<ComponentSlot> _components;
+    std::vector<uint32_t> _freeComponents;
+    std::vector<Id> _behaviours;  // creation order, compacted at the destroy point
+    std::vector<Id> _pendingObjects;
+    std::vector<Id> _pendingComponents;
+    std::vector<std::unique_ptr<SceneInfo>> _scenes;
+    std::vector<RoutineEntry> _routines;
+    std::vector<std::pair<const void*, std::unique_ptr<IEngineService>>> _services;
+    TimeState _time;
+    size_t _liveObjects = 0;
+    int _activeScene = 0;
+    int _nextSceneHandle = 1;
+    int _traversal = 0;  // > 0 while a pass over awake components is running
+    uint32_t _nextRoutineSerial = 1;
+    uint32_t _runningRoutine = 0;
+    bool _quitting = false;
+    bool _shuttingDown = false;
+    Engine* _previous = nullptr;
+};
+
+}  // namespace tb

@@ -1,0 +1,95 @@
+#pragma once
+// Transform: position, rotation and scale relative to a parent, and the ordered children.
+// World values are derived from the parent chain on each read. Every scene object has exactly one,
+// created with it and destroyed with it.
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+
+namespace tb {
+
+class Transform : public Component {
+public:
+    Vec3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    Quat LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quat q) { _localRotation = glm::normalize(q); }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vec3 s) { _localScale = s; }
+    Vec3 LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
+    void SetLocalEulerAngles(Vec3 e) { _localRotation = QuatFromEuler(e); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+    void SetEulerAngles(Vec3 e) { SetRotation(QuatFromEuler(e)); }
+    // World scale as a product of local scales; lossy under rotated, non-uniform parents.
+    Vec3 LossyScale() const;
+
+    Vec3 Forward() const { return Rotation() * VEC3_FORWARD; }
+    Vec3 Right() const { return Rotation() * VEC3_RIGHT; }
+    Vec3 Up() const { return Rotation() * VEC3_UP; }
+
+    Mat4 LocalToWorldMatrix() const;
+    Mat4 WorldToLocalMatrix() const;
+    Vec3 TransformPoint(Vec3 p) const;
+    Vec3 InverseTransformPoint(Vec3 p) const;
+    Vec3 TransformDirection(Vec3 d) const { return Rotation() * d; }
+    Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
+
+    Transform* Parent() const { return _parent; }
+    // Re-parents (nullptr: a root of the object's scene). With worldPositionStays the world pose
+    // is kept; otherwise the local values are kept. Refuses cycles with an error.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root() const;
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
+    const std::vector<Transform*>& Children() const { return _children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+    // Direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class Engine;
+    Vec3 _localPosition{0, 0, 0};
+    Quat _localRotation = QuatIdentity();
+    Vec3 _localScale{1, 1, 1};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : _transform->Children())
+        if (T* t = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    GetComponents<T>(out);
+    for (Transform* child : _transform->Children())
+        child->GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const Transform* t = _transform; t; t = t->Parent()) {
+        const GameObject& o = t->GetGameObject();
+        if (!includeInactive && !o.ActiveInHierarchy()) continue;
+        if (T* c = o.GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace tb

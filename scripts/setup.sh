@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with. Safe to run again.
+set -euo pipefail
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config clang clang-format
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev
+    mono-mcs mono-runtime
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all packages present"
+    exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || true
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

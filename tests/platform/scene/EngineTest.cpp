@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace tb {
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+class Recorder : public Component {
+public:
+    std::string label;
+    std::function<void(Recorder&)> onUpdate;
+    std::function<void(Recorder&)> onAwake;
+
+protected:
+    void Say(const char* what) {
+        if (g_events) g_events->push_back(label + ":" + what);
+    }
+    void Awake() override {
+        if (label.empty()) label = GetName();
+        Say("Awake");
+        if (onAwake) onAwake(*this);
+    }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void Update() override {
+        Say("Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate() override { Say("LateUpdate"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+};
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    Recorder* Make(const std::string& name, Transform* parent = nullptr, bool active = true) {
+        GameObject* o = engine.CreateObject(name, parent, active);
+        return o->AddComponent<Recorder>();
+    }
+    Engine engine;
+    std::vector<std::string> events;
+};
+
+TEST_F(EngineTest, LifecycleOrderOverFrames) {
+    Recorder* a = Make("a");
+    EXPECT_EQ(events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    events.clear();
+    engine.Step(0.1f);
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate"}));
+    events.clear();
+    engine.Destroy(&a->GetGameObject());
+    EXPECT_TRUE(events.empty()) << "destroy waits for the end of the frame";
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(EngineTest, InactiveObjectWakesWhenFirstActivated) {
+    Recorder* r = Make("idle", nullptr, false);
+    EXPECT_FALSE(r->IsAwake());
+    engine.Step(0.1f);
+    EXPECT_TRUE(events.empty());
+    r->GetGameObject().SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"idle:Awake", "idle:OnEnable"}));
+    events.clear();
+    r->GetGameObject().SetActive(false);
+    r->GetGameObject().SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"idle:OnDisable", "idle:OnEnable"}));
+}
+
+TEST_F(EngineTest, HierarchyActivationAndDestroyOrder) {
+    Recorder* parent = Make("p");
+    Recorder* child = Make("c", &parent->GetTransform());
+    Make("g", &child->GetTransform());
+    events.clear();
+    parent->GetGameObject().SetActive(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"p:OnDisable", "c:OnDisable", "g:OnDisable"}));
+    EXPECT_FALSE(child->GetGameObject().ActiveInHierarchy());
+    EXPECT_TRUE(child->GetGameObject().ActiveSelf());
+    parent->GetGameObject().SetActive(true);
+    events.clear();
+    engine.DestroyImmediate(&parent->GetGameObject());
+    EXPECT_EQ(events, (std::vector<std::string>{"p:OnDisable", "c:OnDisable", "g:OnDisable", "g:OnDestroy",
+                                                "c:OnDestroy", "p:OnDestroy"}));
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST_F(EngineTest, HandlesReadMissingAfterDestroyAndSlotReuse) {
+    Recorder* r = Make("a");
+    Ref<Recorder> ref = r;
+    ObjectRef obj = &r->GetGameObject();
+    engine.Destroy(&r->GetGameObject());
+    EXPECT_TRUE(ref) << "still there until the destroy point";
+    engine.Step(0.1f);
+    EXPECT_TRUE(ref.IsMissing());
+    EXPECT_TRUE(obj.IsMissing());
+    // The freed slot is reused; the old handle must not see the new object.
+    Recorder* b = Make("b");
+    EXPECT_EQ(b->GetGameObject().GetId().index, obj.GetId().index);
+    EXPECT_TRUE(obj.IsMissing());
+    EXPECT_TRUE(ref.IsMissing());
+    EXPECT_EQ(Ref<Recorder>(b).Get(), b);
+}
+
+TEST_F(EngineTest, DestroyDuringUpdateIsSafeAndSkipsTheVictim) {
+    Recorder* first = Make("first");
+    Recorder* second = Make("second");
+    Ref<Recorder> victim = second;
+    first->onUpdate = [&](Recorder&) {
+        if (victim) engine.Destroy(&victim->GetGameObject());
+        engine.CreateObject("late")->AddComponent<Recorder>();
+    };
+    engine.Step(0.1f);
+    events.clear();
+    engine.Step(0.1f);
+    // The victim is gone after the first frame; "late" objects start the frame after they were made.
+    EXPECT_TRUE(victim.IsMissing());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "second:Update"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "late:Start"), 1);
+}
+
+TEST_F(EngineTest, DestroyImmediateInsideAPassIsDeferred) {
+    LogCapture log;
+    Recorder* a = Make("a");
+    Ref<Recorder> self = a;
+    a->onUpdate = [&](Recorder& r) { engine.DestroyImmediate(&r.GetGameObject()); };
+    engine.Step(0.1f);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "use Destroy"));
+    EXPECT_TRUE(self.IsMissing());
+}
+
+TEST_F(EngineTest, ComponentsAddedDuringAwakeAndDestroyedComponents) {
+    Recorder* a = Make("a");
+    Ref<Recorder> extra = a->GetGameObject().AddComponent<Recorder>();
+    extra->label = "extra";
+    EXPECT_EQ(a->GetGameObject().ComponentCount(), 3u);
+    engine.Destroy(extra.Get());
+    engine.Step(0.1f);
+    EXPECT_TRUE(extra.IsMissing());
+    EXPECT_EQ(a->GetGameObject().ComponentCount(), 2u);
+}
+
+TEST_F(EngineTest, FindsAcrossScenes) {
+    engine.CreateScene("First");
+    const int second = engine.CreateScene("Second");
+    Recorder* off = Make("off", nullptr, false);
+    engine.SetActiveScene(second);
+    Recorder* on = Make("on");
+    EXPECT_EQ(engine.FindFirstActive<Recorder>(), on);
+    std::vector<Recorder*> all;
+    engine.FindAll(all);
+    EXPECT_EQ(all, (std::vector<Recorder*>{off, on}));
+    EXPECT_EQ(on->GetGameObject().GetScene(), second);
+    EXPECT_NE(off->GetGameObject().GetScene(), second);
+}
+
+TEST_F(EngineTest, ComponentLookupInChildrenAndParents) {
+    Recorder* root = Make("root");
+    GameObject* mid = engine.CreateObject("mid", &root->GetTransform());
+    GameObject* hidden = engine.CreateObject("hidden", &mid->GetTransform(), false);
+    Recorder* deep = hidden->AddComponent<Recorder>();
+    EXPECT_EQ(mid->GetComponentInParent<Recorder>(), root);
+    EXPECT_EQ(mid->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(mid->GetComponentInChildren<Recorder>(true), deep);
+    EXPECT_EQ(root->GetTransform().Find("mid/hidden"), &hidden->GetTransform());
+}
+
+TEST_F(EngineTest, TimeScaleAndClock) {
+    engine.Step(0.5f);
+    engine.SetTimeScale(0.5f);
+    engine.Step(0.5f);
+    EXPECT_FLOAT_EQ(engine.GetTime().deltaTime, 0.25f);
+    EXPECT_FLOAT_EQ(engine.GetTime().unscaledDeltaTime, 0.5f);
+    EXPECT_DOUBLE_EQ(engine.GetTime().time, 0.75);
+    EXPECT_DOUBLE_EQ(engine.GetTime().unscaledTime, 1.0);
+    EXPECT_EQ(engine.GetTime().frameCount, 2);
+    LogCapture log;
+    engine.SetTimeScale(-1);
+    EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 0.5f);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "time scale"));
+}
+
+}  // namespace
+}  // namespace tb

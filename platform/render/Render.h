@@ -1,0 +1,64 @@
+#pragma once
+// Render-side component kinds. Headless builds keep their data only (what is shown, in which
+// colour); the window build draws them. Materials are plain values owned by their renderer.
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+namespace tb {
+
+struct Material {
+    std::string name;
+    Color color;  // main colour
+};
+
+class Renderer : public Component {
+public:
+    std::vector<Material> materials{Material{}};
+    bool castShadows = true;
+    // First material (made if the list is empty).
+    Material& GetMaterial() {
+        if (materials.empty()) materials.emplace_back();
+        return materials.front();
+    }
+};
+
+class MeshRenderer : public Renderer {};
+class SkinnedMeshRenderer : public Renderer {};
+class TrailRenderer : public Renderer {
+public:
+    float time = 1;
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    std::string sprite;
+    Vec2 size{1, 1};
+};
+
+// A polyline through `positions` (world space unless useWorldSpace is off).
+class LineRenderer : public Renderer {
+public:
+    std::vector<Vec3> positions;
+    bool useWorldSpace = true;
+    float width = 0.1f;
+    int PositionCount() const { return static_cast<int>(positions.size()); }
+    void SetPositionCount(int n) { positions.resize(n > 0 ? static_cast<size_t>(n) : 0); }
+    Vec3 GetPosition(int i) const { return positions.at(static_cast<size_t>(i)); }
+    void SetPosition(int i, Vec3 p) { positions.at(static_cast<size_t>(i)) = p; }
+};
+
+class MeshFilter : public Component {
+public:
+    std::string mesh;  // name of the mesh in the content
+};
+
+class Light : public Component {
+public:
+    Color color;
+    float intensity = 1;
+};
+
+}  // namespace tb

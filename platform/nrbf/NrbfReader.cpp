@@ -202,7 +202,7 @@ private:
         if (!U8(raw, what)) return false;
         if (raw > 1) {
             return Fail(at, ErrorKind::Malformed,
-                        "Boolean " + std::string(what) + " is " + std::to_string(raw));
+                        std::string(what) + " is " + std::to_string(raw) + ", not a Boolean 0 or 1");
         }
         out = raw == 1;
         return true;

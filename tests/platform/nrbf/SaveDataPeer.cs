@@ -1,0 +1,147 @@
+// The .NET side of the save-file interop tests: reads a SaveData file with BinaryFormatter and checks
+// its fields against the expected values, or writes the expected values as a SaveData file.
+//
+//   mono SaveDataPeer.exe read|write <file> <originalLevel> <fakeLevel> <sources> <isAudioEnabled>
+//                                    <isHapticEnabled> <tutorials>
+//
+// Arrays are "null", "[]" or "[a,b,...]"; booleans are 0 or 1; floats use the invariant culture.
+// Exit code 0: done and equal; 1: the file holds other values; 2: an error (printed); 64: bad usage.
+
+using System;
+using System.Globalization;
+using System.IO;
+using System.Linq;
+using System.Runtime.Serialization;
+using System.Runtime.Serialization.Formatters.Binary;
+
+namespace Template
+{
+    [Serializable]
+    public class SaveData
+    {
+        public int originalLevel;
+        public int fakeLevel;
+        public float[] sources;
+        public bool isAudioEnabled;
+        public bool isHapticEnabled;
+        public bool[] tutorials;
+    }
+}
+
+// Maps the game's record type, named with the game's library, to this program's class, both ways.
+sealed class GameLibraryBinder : SerializationBinder
+{
+    public const string LIBRARY = "Toybelt, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    public const string TYPE = "Template.SaveData";
+
+    public override Type BindToType(string assemblyName, string typeName)
+    {
+        if (assemblyName == LIBRARY && typeName == TYPE) return typeof(Template.SaveData);
+        throw new SerializationException("unexpected type '" + typeName + "' in '" + assemblyName + "'");
+    }
+
+    public override void BindToName(Type serializedType, out string assemblyName, out string typeName)
+    {
+        if (serializedType != typeof(Template.SaveData))
+            throw new SerializationException("unexpected type " + serializedType);
+        assemblyName = LIBRARY;
+        typeName = TYPE;
+    }
+}
+
+static class Peer
+{
+    static int Main(string[] args)
+    {
+        if (args.Length != 8 || (args[0] != "read" && args[0] != "write"))
+        {
+            Console.Error.WriteLine("usage: SaveDataPeer.exe read|write <file> <originalLevel> <fakeLevel> " +
+                                    "<sources> <isAudioEnabled> <isHapticEnabled> <tutorials>");
+            return 64;
+        }
+        try
+        {
+            var expected = new Template.SaveData
+            {
+                originalLevel = int.Parse(args[2], CultureInfo.InvariantCulture),
+                fakeLevel = int.Parse(args[3], CultureInfo.InvariantCulture),
+                sources = ParseArray(args[4], s => float.Parse(s, CultureInfo.InvariantCulture)),
+                isAudioEnabled = ParseBool(args[5]),
+                isHapticEnabled = ParseBool(args[6]),
+                tutorials = ParseArray(args[7], ParseBool),
+            };
+            var formatter = new BinaryFormatter { Binder = new GameLibraryBinder() };
+            if (args[0] == "write")
+            {
+                using (var stream = File.Create(args[1])) formatter.Serialize(stream, expected);
+                Console.WriteLine("wrote " + Describe(expected));
+                return 0;
+            }
+
+            object read;
+            using (var stream = File.OpenRead(args[1])) read = formatter.Deserialize(stream);
+            var data = read as Template.SaveData;
+            if (data == null)
+            {
+                Console.WriteLine("read an object of type " + read.GetType());
+                return 1;
+            }
+            Console.WriteLine("read  " + Describe(data));
+            if (!Same(data, expected))
+            {
+                Console.WriteLine("want  " + Describe(expected));
+                return 1;
+            }
+            return 0;
+        }
+        catch (Exception e)
+        {
+            Console.WriteLine(e.ToString());
+            return 2;
+        }
+    }
+
+    static bool ParseBool(string text)
+    {
+        if (text == "0") return false;
+        if (text == "1") return true;
+        throw new FormatException("not 0 or 1: " + text);
+    }
+
+    static T[] ParseArray<T>(string text, Func<string, T> parse)
+    {
+        if (text == "null") return null;
+        if (!text.StartsWith("[") || !text.EndsWith("]")) throw new FormatException("not an array: " + text);
+        string inner = text.Substring(1, text.Length - 2);
+        if (inner.Length == 0) return new T[0];
+        return inner.Split(',').Select(parse).ToArray();
+    }
+
+    static bool Same(Template.SaveData a, Template.SaveData b)
+    {
+        return a.originalLevel == b.originalLevel && a.fakeLevel == b.fakeLevel &&
+               SameArray(a.sources, b.sources, (x, y) => BitConverter.ToInt32(BitConverter.GetBytes(x), 0) ==
+                                                         BitConverter.ToInt32(BitConverter.GetBytes(y), 0)) &&
+               a.isAudioEnabled == b.isAudioEnabled && a.isHapticEnabled == b.isHapticEnabled &&
+               SameArray(a.tutorials, b.tutorials, (x, y) => x == y);
+    }
+
+    static bool SameArray<T>(T[] a, T[] b, Func<T, T, bool> equal)
+    {
+        if (a == null || b == null) return a == b;
+        return a.Length == b.Length && a.Zip(b, equal).All(same => same);
+    }
+
+    static string Describe(Template.SaveData d)
+    {
+        return "originalLevel=" + d.originalLevel + " fakeLevel=" + d.fakeLevel +
+               " sources=" + DescribeArray(d.sources, x => x.ToString("R", CultureInfo.InvariantCulture)) +
+               " isAudioEnabled=" + d.isAudioEnabled + " isHapticEnabled=" + d.isHapticEnabled +
+               " tutorials=" + DescribeArray(d.tutorials, x => x ? "1" : "0");
+    }
+
+    static string DescribeArray<T>(T[] values, Func<T, string> show)
+    {
+        return values == null ? "null" : "[" + string.Join(",", values.Select(show)) + "]";
+    }
+}

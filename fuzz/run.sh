@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the NRBF reader fuzz target with clang and libFuzzer in build/fuzz, writes a seed corpus with
+# our own writer, and fuzzes for the given number of seconds (default 60).
+#   bash fuzz/run.sh [seconds]
+# Needs clang++ (14 or later) and its sanitizer runtimes (Debian: clang, libclang-rt-14-dev), cmake.
+# Exits non-zero when the fuzzer finds a crash; the input is kept in build/fuzz/artifacts/.
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/fuzz"
+
+cxx="${TOYBELT_FUZZ_CXX:-}"
+if [ -z "$cxx" ]; then
+    for candidate in clang++ clang++-14; do
+        if command -v "$candidate" >/dev/null 2>&1; then
+            cxx="$(command -v "$candidate")"
+            break
+        fi
+    done
+fi
+if [ -z "$cxx" ]; then
+    echo "fuzz: clang++ not found (install the Debian packages clang and libclang-rt-14-dev)" >&2
+    exit 1
+fi
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" "${generator[@]}" \
+        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTOYBELT_FUZZ=ON -DTOYBELT_TESTS=OFF -DTOYBELT_BENCH=OFF -DTOYBELT_SANITIZE=OFF
+fi
+cmake --build "$build" --target nrbf_read_fuzz nrbf_fuzz_seeds
+
+seeds="$build/seeds"
+corpus="$build/corpus"
+artifacts="$build/artifacts"
+rm -rf "$seeds"
+mkdir -p "$corpus" "$artifacts"
+"$build/fuzz/nrbf_fuzz_seeds" "$seeds"
+
+echo "fuzz: running nrbf_read_fuzz for ${seconds}s"
+"$build/fuzz/nrbf_read_fuzz" \
+    -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -dict="$root/fuzz/nrbf.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+    "$corpus" "$seeds"
+echo "fuzz: no crash in ${seconds}s"

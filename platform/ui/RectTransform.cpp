@@ -134,9 +134,9 @@ void RectTransform::OnEnable() {
     UpdateLayout();
 }
 
+// Awake made the service, so this finds it.
 void RectTransform::OnDestroy() {
-    if (auto* service = GetGameObject().GetEngine().FindService<RectLayoutService>())
-        service->Remove(GetId());
+    GetGameObject().GetEngine().Service<RectLayoutService>().Remove(GetId());
 }
 
 RectTransform* CreateUIObject(Engine& engine, std::string name, Transform* parent) {

@@ -186,6 +186,11 @@ TEST_F(RectTransformTest, FramePassFollowsScreenAndFieldChanges) {
     engine.Step(1.0f / 60);
     ExpectVec(canvas->GetComponent<RectTransform>()->Size(), {1080, 2340});
     ExpectVec(button->WorldPosition(), {880, 80, 0});
+
+    // A destroyed element drops out of the frame pass.
+    engine.Destroy(&button->GetGameObject());
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
 }
 
 TEST_F(RectTransformTest, MovingTheTransformUpdatesAnchoredPosition) {

@@ -1,0 +1,379 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+#pragma GCC diagnostic pop
+
+namespace tb {
+
+namespace {
+
+// Contacts closer than this count as touching; Bullet reports exact touches as tiny distances of
+// either sign.
+constexpr float TOUCH_TOLERANCE = 1e-4f;
+// Colliders never collide with each other here (nothing is simulated): no broadphase pairs form.
+constexpr int COLLIDER_GROUP = 1;
+constexpr int COLLIDER_MASK = 0;
+
+btVector3 ToBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+btTransform ToBt(Vec3 position, Quat rotation) {
+    return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), ToBt(position));
+}
+bool IsFinite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool IsFinite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            return std::make_unique<btBoxShape>(ToBt(s.halfExtents));
+        case ColliderShape::Kind::Sphere:
+            return std::make_unique<btSphereShape>(s.radius);
+        case ColliderShape::Kind::Capsule:
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfHeight);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfHeight);
+            return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfHeight);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Entry {
+        Ref<Collider> collider;  // missing: free slot
+        uint64_t serial = 0;     // order of entering the world
+        ColliderShape shape;     // world shape at the last sync
+        std::unique_ptr<btCollisionShape> btShape;
+        std::unique_ptr<btCollisionObject> object;
+        bool inWorld = false;
+        bool warnedPose = false;
+    };
+    struct Filter {
+        uint32_t layerMask = LAYER_MASK_ALL;
+        bool hitTriggers = true;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<Entry> entries;
+    std::vector<int> freeSlots;
+    uint64_t nextSerial = 1;
+    int colliderCount = 0;
+
+    ~Impl() {
+        for (Entry& e : entries)
+            if (e.inWorld) world.removeCollisionObject(e.object.get());
+    }
+
+    void Release(int slot) {
+        Entry& e = entries[static_cast<size_t>(slot)];
+        if (e.inWorld) world.removeCollisionObject(e.object.get());
+        e = Entry{};
+        freeSlots.push_back(slot);
+        --colliderCount;
+    }
+
+    void Update(Entry& e, const Collider& c) {
+        ColliderShape shape = c.WorldShape();
+        if (!shape.IsFinite()) {
+            if (e.inWorld) world.removeCollisionObject(e.object.get());
+            e.inWorld = false;
+            if (!e.warnedPose)
+                LogWarning("collider on '" + c.GetName() + "' has a non-finite pose; left out of queries");
+            e.warnedPose = true;
+            return;
+        }
+        e.warnedPose = false;
+        const bool resized = !e.btShape || !shape.SameSize(e.shape);
+        if (!resized && e.inWorld && shape.SamePose(e.shape)) return;
+        if (resized) {
+            // A new shape goes in through a fresh broadphase entry.
+            if (e.inWorld) world.removeCollisionObject(e.object.get());
+            e.inWorld = false;
+            std::unique_ptr<btCollisionShape> next = MakeShape(shape);
+            e.object->setCollisionShape(next.get());
+            e.btShape = std::move(next);
+        }
+        e.object->setWorldTransform(ToBt(shape.position, shape.rotation));
+        if (e.inWorld) {
+            world.updateSingleAabb(e.object.get());
+        } else {
+            world.addCollisionObject(e.object.get(), COLLIDER_GROUP, COLLIDER_MASK);
+            e.inWorld = true;
+        }
+        e.shape = shape;
+    }
+
+    void Sync() {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            if (!e.object) continue;
+            if (Collider* c = e.collider.Get()) {
+                Update(e, *c);
+            } else {
+                Release(static_cast<int>(i));  // destroyed without leaving: drop its Bullet object
+            }
+        }
+    }
+
+    // The collider of a Bullet object if the query may report it; null otherwise.
+    Collider* Accept(const btCollisionObject* object, const Filter& filter) const {
+        const int slot = object->getUserIndex();
+        if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return nullptr;
+        Collider* c = entries[static_cast<size_t>(slot)].collider.Get();
+        if (!c || !c->IsActiveAndEnabled()) return nullptr;
+        if (c->isTrigger && !filter.hitTriggers) return nullptr;
+        if ((LayerBit(c->GetGameObject().layer) & filter.layerMask) == 0) return nullptr;
+        return c;
+    }
+
+    static Filter MakeFilter(uint32_t layerMask, QueryTriggers triggers, bool globalHitTriggers) {
+        Filter f;
+        f.layerMask = layerMask;
+        f.hitTriggers =
+            triggers == QueryTriggers::Collide || (triggers == QueryTriggers::UseGlobal && globalHitTriggers);
+        return f;
+    }
+
+    uint64_t SerialOf(const btCollisionObject* object) const {
+        return entries[static_cast<size_t>(object->getUserIndex())].serial;
+    }
+
+    struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+        const Impl* impl = nullptr;
+        Filter filter;
+        const btCollisionObject* query = nullptr;
+        std::vector<const btCollisionObject*> found;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return impl->Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter) !=
+                   nullptr;
+        }
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                                 const btCollisionObjectWrapper* b, int, int) override {
+            if (point.getDistance() > TOUCH_TOLERANCE) return 0;
+            const btCollisionObject* other =
+                a->getCollisionObject() == query ? b->getCollisionObject() : a->getCollisionObject();
+            if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+            return 0;
+        }
+    };
+
+    struct RayCollector : btCollisionWorld::RayResultCallback {
+        struct Found {
+            const btCollisionObject* object;
+            float fraction;
+            btVector3 normal;
+        };
+        const Impl* impl = nullptr;
+        Filter filter;
+        bool all = false;
+        std::vector<Found> found;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return impl->Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter) !=
+                   nullptr;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            const btVector3 normal =
+                normalInWorldSpace ? r.m_hitNormalLocal
+                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            m_collisionObject = r.m_collisionObject;
+            const Found hit{r.m_collisionObject, static_cast<float>(r.m_hitFraction), normal};
+            if (all) {
+                found.push_back(hit);
+                return m_closestHitFraction;
+            }
+            if (found.empty() || hit.fraction < found.front().fraction) found.assign(1, hit);
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    };
+
+    bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, const Filter& filter, bool all,
+                 std::vector<RaycastHit>& hits);
+};
+
+PhysicsWorld::PhysicsWorld(Engine& /*engine*/) : _impl(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Add(Collider& collider) {
+    Impl& m = *_impl;
+    if (collider._worldSlot >= 0) {
+        TB_ASSERT(m.entries[static_cast<size_t>(collider._worldSlot)].collider.GetId() == collider.GetId(),
+                  "collider registered with another world");
+        return;
+    }
+    int slot;
+    if (!m.freeSlots.empty()) {
+        slot = m.freeSlots.back();
+        m.freeSlots.pop_back();
+    } else {
+        slot = static_cast<int>(m.entries.size());
+        m.entries.emplace_back();
+    }
+    Impl::Entry& e = m.entries[static_cast<size_t>(slot)];
+    e.collider = &collider;
+    e.serial = m.nextSerial++;
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setUserIndex(slot);
+    collider._worldSlot = slot;
+    ++m.colliderCount;
+    m.Update(e, collider);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    const int slot = collider._worldSlot;
+    if (slot < 0) return;
+    TB_ASSERT(static_cast<size_t>(slot) < _impl->entries.size() &&
+                  _impl->entries[static_cast<size_t>(slot)].collider.GetId() == collider.GetId(),
+              "collider registered with another world");
+    _impl->Release(slot);
+    collider._worldSlot = -1;
+}
+
+void PhysicsWorld::Sync() {
+    _impl->Sync();
+}
+
+int PhysicsWorld::ColliderCount() const {
+    return _impl->colliderCount;
+}
+
+int PhysicsWorld::BulletObjectCount() const {
+    return _impl->world.getNumCollisionObjects();
+}
+
+bool PhysicsWorld::Contains(const Collider& collider) const {
+    const int slot = collider._worldSlot;
+    return slot >= 0 && static_cast<size_t>(slot) < _impl->entries.size() &&
+           _impl->entries[static_cast<size_t>(slot)].collider.GetId() == collider.GetId();
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation,
+                                                uint32_t layerMask, QueryTriggers triggers) {
+    std::vector<Collider*> result;
+    if (!IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(orientation) ||
+        glm::length(orientation) < EPSILON) {
+        LogWarning("OverlapBox: non-finite box; nothing found");
+        return result;
+    }
+    Sync();
+    Impl& m = *_impl;
+    if (m.world.getNumCollisionObjects() == 0) return result;
+
+    btBoxShape box(ToBt(glm::abs(halfExtents)));
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(ToBt(center, glm::normalize(orientation)));
+
+    Impl::OverlapCollector collector;
+    collector.impl = &m;
+    collector.filter = Impl::MakeFilter(layerMask, triggers, queriesHitTriggers);
+    collector.query = &probe;
+    m.world.contactTest(&probe, collector);
+
+    std::sort(collector.found.begin(), collector.found.end(),
+              [&](const btCollisionObject* a, const btCollisionObject* b) {
+                  return m.SerialOf(a) < m.SerialOf(b);
+              });
+    result.reserve(collector.found.size());
+    for (const btCollisionObject* o : collector.found)
+        if (Collider* c = m.Accept(o, collector.filter)) result.push_back(c);
+    return result;
+}
+
+// Runs the Bullet ray test and fills hits, nearest first. False for bad rays and misses.
+bool PhysicsWorld::Impl::CastRay(Vec3 origin, Vec3 direction, float maxDistance, const Filter& filter,
+                                 bool all, std::vector<RaycastHit>& hits) {
+    if (!IsFinite(origin) || !IsFinite(direction) || !(maxDistance > 0)) return false;
+    const float length = glm::length(direction);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    if (world.getNumCollisionObjects() == 0) return false;
+    const Vec3 unit = direction / length;
+
+    // An endless ray stops just past the far corner of everything in the world, which keeps Bullet's
+    // hit fractions precise.
+    btVector3 worldMin, worldMax;
+    broadphase.getBroadphaseAabb(worldMin, worldMax);
+    float reach = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p((corner & 1) ? worldMax.x() : worldMin.x(), (corner & 2) ? worldMax.y() : worldMin.y(),
+                     (corner & 4) ? worldMax.z() : worldMin.z());
+        reach = std::max(reach, glm::length(p - origin));
+    }
+    const float rayLength = std::min(maxDistance, reach + 1.0f);
+    if (!std::isfinite(rayLength)) return false;
+
+    RayCollector collector;
+    collector.impl = this;
+    collector.filter = filter;
+    collector.all = all;
+    collector.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world.rayTest(ToBt(origin), ToBt(origin + unit * rayLength), collector);
+
+    using Found = RayCollector::Found;
+    std::vector<Found>& found = collector.found;
+    std::sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return SerialOf(a.object) < SerialOf(b.object);
+    });
+    for (const Found& f : found) {
+        Collider* c = Accept(f.object, filter);
+        if (!c) continue;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.distance = f.fraction * rayLength;
+        hit.point = origin + unit * hit.distance;
+        const Vec3 n = FromBt(f.normal);
+        const float nl = glm::length(n);
+        hit.normal = nl > 0 ? n / nl : -unit;
+        hits.push_back(hit);
+    }
+    return !hits.empty();
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
+                           uint32_t layerMask, QueryTriggers triggers) {
+    Sync();
+    std::vector<RaycastHit> hits;
+    const Impl::Filter filter = Impl::MakeFilter(layerMask, triggers, queriesHitTriggers);
+    if (!_impl->CastRay(origin, direction, maxDistance, filter, false, hits)) return false;
+    if (hit) *hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 uint32_t layerMask, QueryTriggers triggers) {
+    Sync();
+    std::vector<RaycastHit> hits;
+    _impl->CastRay(origin, direction, maxDistance, Impl::MakeFilter(layerMask, triggers, queriesHitTriggers),
+                   true, hits);
+    return hits;
+}
+
+}  // namespace tb

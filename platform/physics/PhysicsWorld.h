@@ -1,0 +1,50 @@
+#pragma once
+// The collision world of one engine (a service): one Bullet collision object per collider that is
+// enabled on an object active in the hierarchy. Colliders join and leave from their enable, disable
+// and destroy hooks. Before each query every collider is checked against the world shape it had at
+// the last sync; only changed ones are moved (and their Bullet bounds updated). A collider whose pose
+// is not finite is kept out of the world, with one warning, until it is finite again.
+// Game code goes through Physics (Physics.h); the counters here are for tests and tools.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+
+namespace tb {
+
+class PhysicsWorld : public IEngineService {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    bool queriesHitTriggers = true;  // what QueryTriggers::UseGlobal means here
+
+    // The queries of Physics.h, on this world.
+    std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                                      QueryTriggers triggers);
+    // hit may be null.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, uint32_t layerMask,
+                 QueryTriggers triggers);
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                                       QueryTriggers triggers);
+
+    // Brings every registered collider up to date; queries do this themselves.
+    void Sync();
+    // Colliders registered (enabled on an active object).
+    int ColliderCount() const;
+    // Collision objects now in the Bullet world.
+    int BulletObjectCount() const;
+    bool Contains(const Collider& collider) const;
+
+private:
+    friend class Collider;
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace tb

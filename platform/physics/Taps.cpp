@@ -1,0 +1,38 @@
+#include "platform/physics/Taps.h"
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/GameObject.h"
+
+namespace tb {
+
+bool Taps::TapNow(Vec3 origin, Vec3 direction) {
+    RaycastHit hit;
+    if (!_engine.Service<PhysicsWorld>().Raycast(origin, direction, maxDistance, &hit, layerMask, triggers))
+        return false;
+    // Handlers may change the object, so they are gathered as handles first.
+    GameObject& object = hit.collider->GetGameObject();
+    std::vector<Ref<Component>> handlers;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (dynamic_cast<IPointerDownHandler*>(c)) handlers.emplace_back(c);
+    }
+    for (const Ref<Component>& ref : handlers) {
+        Component* c = ref.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        dynamic_cast<IPointerDownHandler*>(c)->OnPointerDown();
+    }
+    return true;
+}
+
+void Taps::QueueTap(Vec3 origin, Vec3 direction) {
+    _queue.push_back({origin, direction});
+}
+
+void Taps::OnFramePhase(FramePhase phase) {
+    if (phase != FramePhase::Input || _queue.empty()) return;
+    std::vector<QueuedTap> taps;
+    taps.swap(_queue);
+    for (const QueuedTap& tap : taps) TapNow(tap.origin, tap.direction);
+}
+
+}  // namespace tb

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PhysicsTestUtil.h"
+#include "platform/physics/Taps.h"
+#include "platform/scene/Transform.h"
+
+namespace tb {
+namespace {
+
+using test::MakeBox;
+
+std::vector<std::string>* g_log = nullptr;
+
+class TapRecorder : public Component, public IPointerDownHandler {
+public:
+    std::string label;
+    std::function<void()> onTap;
+    void OnPointerDown() override {
+        g_log->push_back(label + ":tap");
+        if (onTap) onTap();
+    }
+
+protected:
+    void Update() override { g_log->push_back(label + ":Update"); }
+};
+
+class TapsTest : public testing::Test {
+protected:
+    void SetUp() override { g_log = &log; }
+    void TearDown() override { g_log = nullptr; }
+    TapRecorder* AddRecorder(Collider& collider, const std::string& label) {
+        auto* r = collider.GetGameObject().AddComponent<TapRecorder>();
+        r->label = label;
+        return r;
+    }
+    Engine engine;
+    std::vector<std::string> log;
+};
+
+TEST_F(TapsTest, FirstHitObjectGetsTheTapOnEveryHandler) {
+    BoxCollider* near = MakeBox(engine, "near", Vec3(0, 0, 5));
+    BoxCollider* far = MakeBox(engine, "far", Vec3(0, 0, 10));
+    AddRecorder(*near, "near1");
+    AddRecorder(*near, "near2");
+    AddRecorder(*near, "near3")->SetEnabled(false);
+    AddRecorder(*far, "far");
+
+    EXPECT_TRUE(engine.Service<Taps>().TapNow(Vec3(0), VEC3_FORWARD));
+    EXPECT_EQ(log, (std::vector<std::string>{"near1:tap", "near2:tap"}));
+}
+
+TEST_F(TapsTest, MissOrObjectWithoutHandlersDeliversNothing) {
+    BoxCollider* plain = MakeBox(engine, "plain", Vec3(0, 0, 5));
+    AddRecorder(*MakeBox(engine, "behind", Vec3(0, 0, 10)), "behind");
+    Taps& taps = engine.Service<Taps>();
+    EXPECT_FALSE(taps.TapNow(Vec3(0), VEC3_UP));
+    EXPECT_TRUE(taps.TapNow(Vec3(0), VEC3_FORWARD)) << "the plain box takes the tap";
+    EXPECT_TRUE(log.empty());
+    plain->SetEnabled(false);
+    EXPECT_TRUE(taps.TapNow(Vec3(0), VEC3_FORWARD));
+    EXPECT_EQ(log, (std::vector<std::string>{"behind:tap"}));
+}
+
+TEST_F(TapsTest, QueuedTapArrivesInTheInputPhaseOfTheNextStep) {
+    BoxCollider* box = MakeBox(engine, "box", Vec3(0, 0, 5));
+    AddRecorder(*box, "box");
+    engine.Step(0.016f);  // started
+    log.clear();
+
+    Taps& taps = engine.Service<Taps>();
+    taps.QueueTap(Vec3(0), VEC3_FORWARD);
+    taps.QueueTap(Vec3(0, 0, -1), VEC3_FORWARD);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(taps.QueuedCount(), 2u);
+    engine.Step(0.016f);
+    EXPECT_EQ(log, (std::vector<std::string>{"box:tap", "box:tap", "box:Update"}));
+    EXPECT_EQ(taps.QueuedCount(), 0u);
+    log.clear();
+    engine.Step(0.016f);
+    EXPECT_EQ(log, (std::vector<std::string>{"box:Update"})) << "each tap is delivered once";
+}
+
+TEST_F(TapsTest, TapQueuedByAHandlerWaitsForTheNextFrame) {
+    BoxCollider* box = MakeBox(engine, "box", Vec3(0, 0, 5));
+    Taps& taps = engine.Service<Taps>();
+    int taken = 0;
+    AddRecorder(*box, "box")->onTap = [&] {
+        if (++taken == 1) taps.QueueTap(Vec3(0), VEC3_FORWARD);
+    };
+    taps.QueueTap(Vec3(0), VEC3_FORWARD);
+    engine.Step(0.016f);
+    EXPECT_EQ(taken, 1);
+    engine.Step(0.016f);
+    EXPECT_EQ(taken, 2);
+}
+
+TEST_F(TapsTest, HandlerThatDeactivatesItsObjectStopsTheRest) {
+    BoxCollider* box = MakeBox(engine, "box", Vec3(0, 0, 5));
+    AddRecorder(*box, "first")->onTap = [&] { box->GetGameObject().SetActive(false); };
+    AddRecorder(*box, "second");
+    engine.Service<Taps>().TapNow(Vec3(0), VEC3_FORWARD);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:tap"}));
+}
+
+TEST_F(TapsTest, HandlerThatDestroysTheOthersImmediatelyIsSafe) {
+    BoxCollider* box = MakeBox(engine, "box", Vec3(0, 0, 5));
+    TapRecorder* second = nullptr;
+    AddRecorder(*box, "first")->onTap = [&] { engine.DestroyImmediate(second); };
+    second = AddRecorder(*box, "second");
+    engine.Service<Taps>().TapNow(Vec3(0), VEC3_FORWARD);
+    EXPECT_EQ(log, (std::vector<std::string>{"first:tap"}));
+}
+
+TEST_F(TapsTest, LayerMaskAndTriggerSettingChooseWhatTakesTaps) {
+    BoxCollider* trigger = MakeBox(engine, "trigger", Vec3(0, 0, 3));
+    trigger->isTrigger = true;
+    AddRecorder(*trigger, "trigger");
+    BoxCollider* ui = MakeBox(engine, "ui", Vec3(0, 0, 6));
+    ui->GetGameObject().layer = 5;
+    AddRecorder(*ui, "ui");
+    AddRecorder(*MakeBox(engine, "toy", Vec3(0, 0, 9)), "toy");
+
+    Taps& taps = engine.Service<Taps>();
+    taps.TapNow(Vec3(0), VEC3_FORWARD);
+    taps.triggers = QueryTriggers::Ignore;
+    taps.TapNow(Vec3(0), VEC3_FORWARD);
+    taps.layerMask = ~LayerBit(5);
+    taps.TapNow(Vec3(0), VEC3_FORWARD);
+    taps.maxDistance = 8;
+    EXPECT_FALSE(taps.TapNow(Vec3(0), VEC3_FORWARD));
+    EXPECT_EQ(log, (std::vector<std::string>{"trigger:tap", "ui:tap", "toy:tap"}));
+}
+
+}  // namespace
+}  // namespace tb

@@ -32,6 +32,20 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     return World().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
 }
 
+bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, uint32_t layerMask,
+                      QueryTriggers triggers) {
+    return Raycast(ray.origin, ray.direction, maxDistance, hit, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, QueryTriggers triggers) {
+    return Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                            QueryTriggers triggers) {
+    return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+}
+
 bool Physics::QueriesHitTriggers() {
     return World().queriesHitTriggers;
 }

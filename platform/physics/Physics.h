@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/math/Ray.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -63,6 +64,17 @@ public:
     // Every collider along the ray within maxDistance, one hit each, nearest first.
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
                                               float maxDistance = RAY_DISTANCE_INFINITY,
+                                              uint32_t layerMask = LAYER_MASK_ALL,
+                                              QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    // The same along a Ray.
+    static bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+                        uint32_t layerMask = LAYER_MASK_ALL,
+                        QueryTriggers triggers = QueryTriggers::UseGlobal);
+    static bool Raycast(const Ray& ray, float maxDistance = RAY_DISTANCE_INFINITY,
+                        uint32_t layerMask = LAYER_MASK_ALL,
+                        QueryTriggers triggers = QueryTriggers::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = RAY_DISTANCE_INFINITY,
                                               uint32_t layerMask = LAYER_MASK_ALL,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
 

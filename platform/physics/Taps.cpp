@@ -1,5 +1,7 @@
 #include "platform/physics/Taps.h"
 
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
 
@@ -24,15 +26,34 @@ bool Taps::TapNow(Vec3 origin, Vec3 direction) {
     return true;
 }
 
+bool Taps::TapNowAtScreen(Vec2 screenPoint) {
+    Camera* camera = Camera::Main();
+    if (!camera) {
+        LogWarning("screen tap dropped: no main camera");
+        return false;
+    }
+    return TapNow(camera->ScreenPointToRay(screenPoint));
+}
+
 void Taps::QueueTap(Vec3 origin, Vec3 direction) {
     _queue.push_back({origin, direction});
+}
+
+void Taps::QueueTapAtScreen(Vec2 screenPoint) {
+    _queue.push_back({Vec3(screenPoint, 0), Vec3(0), true});
 }
 
 void Taps::OnFramePhase(FramePhase phase) {
     if (phase != FramePhase::Input || _queue.empty()) return;
     std::vector<QueuedTap> taps;
     taps.swap(_queue);
-    for (const QueuedTap& tap : taps) TapNow(tap.origin, tap.direction);
+    for (const QueuedTap& tap : taps) {
+        if (tap.atScreen) {
+            TapNowAtScreen(Vec2(tap.origin));
+        } else {
+            TapNow(tap.origin, tap.direction);
+        }
+    }
 }
 
 }  // namespace tb

@@ -4,11 +4,13 @@
 // object that implements IPointerDownHandler, is enabled and is on an active object gets
 // OnPointerDown, in component order. A handler that disables or deactivates later ones stops them
 // from getting this tap. Queued taps are delivered in the engine's Input phase of the next Step, in
-// the order they were queued; taps queued while delivering wait for the following frame.
+// the order they were queued; taps queued while delivering wait for the following frame. Screen taps
+// take their ray through Camera::Main() (of the current engine) when they are delivered.
 #include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/math/Ray.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 
@@ -32,8 +34,14 @@ public:
     // Casts now and delivers to the first collider hit; true when a collider was hit (whether or
     // not anything on it handles taps).
     bool TapNow(Vec3 origin, Vec3 direction);
+    bool TapNow(const Ray& ray) { return TapNow(ray.origin, ray.direction); }
+    // A tap at a screen point (pixels from the bottom-left corner) through the main camera; without
+    // a main camera the tap is dropped with a warning and false is returned.
+    bool TapNowAtScreen(Vec2 screenPoint);
     // Delivered in the Input phase of the next Step.
     void QueueTap(Vec3 origin, Vec3 direction);
+    void QueueTap(const Ray& ray) { QueueTap(ray.origin, ray.direction); }
+    void QueueTapAtScreen(Vec2 screenPoint);
     size_t QueuedCount() const { return _queue.size(); }
 
     void OnFramePhase(FramePhase phase) override;
@@ -42,6 +50,7 @@ private:
     struct QueuedTap {
         Vec3 origin;
         Vec3 direction;
+        bool atScreen = false;  // origin.x, origin.y hold the screen point
     };
     Engine& _engine;  // the owner; services end before it does
     std::vector<QueuedTap> _queue;

@@ -94,6 +94,8 @@ TEST_F(RaycastTest, MaxDistanceEndsTheRay) {
     EXPECT_TRUE(Physics::Raycast(Vec3(0), VEC3_FORWARD, 4.6f));
     EXPECT_TRUE(Physics::Raycast(Vec3(0), VEC3_FORWARD));
     EXPECT_FALSE(Physics::Raycast(Vec3(0), -VEC3_FORWARD));
+    EXPECT_TRUE(Physics::Raycast(Ray{Vec3(0), VEC3_FORWARD}, 4.6f));
+    EXPECT_FALSE(Physics::Raycast(Ray{Vec3(0), VEC3_FORWARD}, 4.4f));
 }
 
 TEST_F(RaycastTest, EndlessRayFarAwayKeepsItsPrecision) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "PhysicsTestUtil.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Taps.h"
 #include "platform/scene/Transform.h"
 
@@ -36,6 +38,12 @@ protected:
         auto* r = collider.GetGameObject().AddComponent<TapRecorder>();
         r->label = label;
         return r;
+    }
+    std::vector<std::string> TapsOnly() const {
+        std::vector<std::string> taps;
+        for (const std::string& entry : log)
+            if (entry.ends_with(":tap")) taps.push_back(entry);
+        return taps;
     }
     Engine engine;
     std::vector<std::string> log;
@@ -133,6 +141,35 @@ TEST_F(TapsTest, LayerMaskAndTriggerSettingChooseWhatTakesTaps) {
     taps.maxDistance = 8;
     EXPECT_FALSE(taps.TapNow(Vec3(0), VEC3_FORWARD));
     EXPECT_EQ(log, (std::vector<std::string>{"trigger:tap", "ui:tap", "toy:tap"}));
+}
+
+TEST_F(TapsTest, ScreenTapGoesThroughTheMainCameraWhenDelivered) {
+    GameObject* cameraObject = engine.CreateObject("camera");
+    cameraObject->tag = Camera::MAIN_CAMERA_TAG;
+    cameraObject->AddComponent<Camera>();
+    AddRecorder(*MakeBox(engine, "ahead", Vec3(0, 0, 5)), "ahead");
+    AddRecorder(*MakeBox(engine, "right", Vec3(5, 0, 5)), "right");
+    const Vec2 middle(Screen::Width() / 2.0f, Screen::Height() / 2.0f);
+
+    Taps& taps = engine.Service<Taps>();
+    taps.QueueTapAtScreen(middle);
+    cameraObject->GetTransform().SetEulerAngles(Vec3(0, 45, 0));  // turned towards "right" before delivery
+    engine.Step(0.016f);
+    EXPECT_FALSE(taps.TapNowAtScreen(Vec2(0, 0))) << "the corner ray passes both boxes";
+    cameraObject->GetTransform().SetEulerAngles(Vec3(0));
+    EXPECT_TRUE(taps.TapNowAtScreen(middle));
+    EXPECT_EQ(TapsOnly(), (std::vector<std::string>{"right:tap", "ahead:tap"}));
+}
+
+TEST_F(TapsTest, ScreenTapWithoutACameraIsDroppedWithAWarning) {
+    AddRecorder(*MakeBox(engine, "ahead", Vec3(0, 0, 5)), "ahead");
+    LogCapture capture;
+    Taps& taps = engine.Service<Taps>();
+    EXPECT_FALSE(taps.TapNowAtScreen(Vec2(540, 960)));
+    taps.QueueTapAtScreen(Vec2(540, 960));
+    engine.Step(0.016f);
+    EXPECT_TRUE(TapsOnly().empty());
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "no main camera"), 2);
 }
 
 }  // namespace

@@ -11,6 +11,12 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+std::string NumberedTrigger(size_t i) {
+    std::string name = "t";
+    name += std::to_string(i);
+    return name;
+}
+
 class AnimatorTest : public testing::Test {
 protected:
     Engine engine;
@@ -46,11 +52,11 @@ TEST_F(AnimatorTest, EmptyTriggerNameIsRefusedWithAWarning) {
 
 TEST_F(AnimatorTest, HistoryKeepsTheLatestEntries) {
     const size_t total = Animator::TRIGGER_HISTORY_LIMIT + 10;
-    for (size_t i = 0; i < total; ++i) animator->SetTrigger("t" + std::to_string(i));
+    for (size_t i = 0; i < total; ++i) animator->SetTrigger(NumberedTrigger(i));
     const Names& history = animator->TriggerHistory();
     ASSERT_EQ(history.size(), Animator::TRIGGER_HISTORY_LIMIT);
     EXPECT_EQ(history.front(), "t10");
-    EXPECT_EQ(history.back(), "t" + std::to_string(total - 1));
+    EXPECT_EQ(history.back(), NumberedTrigger(total - 1));
 }
 
 }  // namespace

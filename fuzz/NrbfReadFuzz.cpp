@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         __builtin_trap();
     }
 
-    tb::nrbf::Result shaped = tb::nrbf::Read(bytes, Template::SaveData::RecordSpec());
+    tb::nrbf::Result shaped = tb::nrbf::Read(bytes, Template::SaveData::RecordShape());
     if (shaped.Ok() && (!plain.Ok() || !Template::SaveData::FromRecord(*shaped.value))) __builtin_trap();
     if (!shaped.Ok() && shaped.error.offset > size) __builtin_trap();
     return 0;

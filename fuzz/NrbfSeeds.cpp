@@ -49,15 +49,17 @@ int main(int argc, char** argv) {
     for (const Template::SaveData& data : {fresh, played, empty, Template::SaveData{}}) {
         seeds.push_back(Write(data.ToRecord()));
     }
-    seeds.push_back(Write({"Game.Everything",
-                           "Lib",
-                           {MakePrimitive("a", int64_t{-1}), MakePrimitive("b", 2.5), MakePrimitive("c", uint16_t{9}),
-                            MakeString("d", "text"), MakeString("e", std::nullopt),
-                            MakeArray<int32_t>("f", std::vector<int32_t>{1, 2}), MakeArray<double>("g", std::nullopt),
-                            MakeArray<uint8_t>("h", std::vector<uint8_t>{0xff})}}));
+    seeds.push_back(
+        Write({"Game.Everything",
+               "Lib",
+               {MakePrimitive("a", int64_t{-1}), MakePrimitive("b", 2.5), MakePrimitive("c", uint16_t{9}),
+                MakeString("d", "text"), MakeString("e", std::nullopt),
+                MakeArray<int32_t>("f", std::vector<int32_t>{1, 2}), MakeArray<double>("g", std::nullopt),
+                MakeArray<uint8_t>("h", std::vector<uint8_t>{0xff})}}));
     // Two members sharing one string by reference, the way .NET writes a repeated string.
-    seeds.push_back(Hex({"0001000000ffffffff0100000000000000", "0c020000000358595a", "05010000000444656d6f02000000",
-                         "01610162", "0101", "02000000", "06030000000178", "0903000000", "0b"}));
+    seeds.push_back(
+        Hex({"0001000000ffffffff0100000000000000", "0c020000000358595a", "05010000000444656d6f02000000",
+             "01610162", "0101", "02000000", "06030000000178", "0903000000", "0b"}));
     // A string written after the class record, an extra library and a single-null run.
     seeds.push_back(Hex({"0001000000ffffffff0100000000000000", "0c020000000358595a", "0c0500000001", "4c",
                          "05010000000444656d6f02000000", "01610162", "0101", "02000000", "0903000000", "0d01",
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
 
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         std::ofstream out(directory / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
+        out.write(reinterpret_cast<const char*>(seeds[i].data()),
+                  static_cast<std::streamsize>(seeds[i].size()));
         if (!out) {
             std::fprintf(stderr, "cannot write seed %zu\n", i);
             return 1;

@@ -177,16 +177,16 @@ struct ClassValue {
 
 // The shape a reader expects: the class name and every member with its type. Member order in the
 // stream may differ (.NET matches members by name); missing, extra or retyped members do not fit.
-struct MemberSpec {
+struct MemberShape {
     std::string name;
     MemberType type;
 };
-struct ClassSpec {
+struct ClassShape {
     std::string className;
-    std::vector<MemberSpec> members;
+    std::vector<MemberShape> members;
 };
 // The shape of an existing value (class name, member names and types in order).
-ClassSpec SpecOf(const ClassValue& value);
+ClassShape ShapeOf(const ClassValue& value);
 
 enum class ErrorKind : uint8_t {
     Truncated,    // the input ends, or a count or length needs more bytes than remain
@@ -219,6 +219,6 @@ std::vector<uint8_t> Write(const ClassValue& value);
 // Reads one class object. The stream must end right after its message end record.
 Result Read(std::span<const uint8_t> bytes);
 // As above, and the object must have the expected class name and members (ErrorKind::Mismatch if not).
-Result Read(std::span<const uint8_t> bytes, const ClassSpec& expected);
+Result Read(std::span<const uint8_t> bytes, const ClassShape& expected);
 
 }  // namespace tb::nrbf

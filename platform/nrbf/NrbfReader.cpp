@@ -152,7 +152,7 @@ struct Pending {
 
 class Parser {
 public:
-    Parser(std::span<const uint8_t> bytes, const ClassSpec* expected)
+    Parser(std::span<const uint8_t> bytes, const ClassShape* expected)
         : _bytes(bytes), _expected(expected), _budget(bytes.size() * MAX_EXPANSION) {}
 
     Result Run() {
@@ -439,7 +439,7 @@ private:
     }
 
     bool CheckShape() {
-        for (const MemberSpec& want : _expected->members) {
+        for (const MemberShape& want : _expected->members) {
             auto found = std::find_if(_slots.begin(), _slots.end(),
                                       [&](const Slot& s) { return s.name == want.name; });
             if (found == _slots.end()) {
@@ -453,7 +453,7 @@ private:
         }
         for (const Slot& slot : _slots) {
             auto known = std::find_if(_expected->members.begin(), _expected->members.end(),
-                                      [&](const MemberSpec& m) { return m.name == slot.name; });
+                                      [&](const MemberShape& m) { return m.name == slot.name; });
             if (known == _expected->members.end()) {
                 return Fail(slot.nameOffset, ErrorKind::Mismatch, "unexpected member " + Quoted(slot.name));
             }
@@ -718,7 +718,7 @@ private:
 
     std::span<const uint8_t> _bytes;
     std::size_t _pos = 0;
-    const ClassSpec* _expected = nullptr;
+    const ClassShape* _expected = nullptr;
     std::size_t _budget = 0;
     Error _error;
 
@@ -738,7 +738,7 @@ Result Read(std::span<const uint8_t> bytes) {
     return Parser(bytes, nullptr).Run();
 }
 
-Result Read(std::span<const uint8_t> bytes, const ClassSpec& expected) {
+Result Read(std::span<const uint8_t> bytes, const ClassShape& expected) {
     return Parser(bytes, &expected).Run();
 }
 

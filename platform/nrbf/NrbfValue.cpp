@@ -114,11 +114,11 @@ const Member* ClassValue::Find(std::string_view name) const {
     return nullptr;
 }
 
-ClassSpec SpecOf(const ClassValue& value) {
-    ClassSpec spec{value.className, {}};
-    spec.members.reserve(value.members.size());
-    for (const Member& member : value.members) spec.members.push_back({member.name, member.Type()});
-    return spec;
+ClassShape ShapeOf(const ClassValue& value) {
+    ClassShape shape{value.className, {}};
+    shape.members.reserve(value.members.size());
+    for (const Member& member : value.members) shape.members.push_back({member.name, member.Type()});
+    return shape;
 }
 
 std::string_view Name(ErrorKind kind) {

@@ -43,7 +43,7 @@ bool TakeArray(const ClassValue& record, std::string_view name, std::optional<st
 
 std::optional<SaveData> SaveData::FromRecord(const ClassValue& record) {
     SaveData data;
-    bool fits = record.className == CLASS_NAME && record.members.size() == RecordSpec().members.size() &&
+    bool fits = record.className == CLASS_NAME && record.members.size() == RecordShape().members.size() &&
                 TakePrimitive(record, "originalLevel", data.originalLevel) &&
                 TakePrimitive(record, "fakeLevel", data.fakeLevel) &&
                 TakeArray(record, "sources", data.sources) &&
@@ -54,9 +54,9 @@ std::optional<SaveData> SaveData::FromRecord(const ClassValue& record) {
     return data;
 }
 
-const tb::nrbf::ClassSpec& SaveData::RecordSpec() {
-    static const tb::nrbf::ClassSpec SPEC = tb::nrbf::SpecOf(SaveData{}.ToRecord());
-    return SPEC;
+const tb::nrbf::ClassShape& SaveData::RecordShape() {
+    static const tb::nrbf::ClassShape SHAPE = tb::nrbf::ShapeOf(SaveData{}.ToRecord());
+    return SHAPE;
 }
 
 }  // namespace Template

@@ -24,9 +24,9 @@ struct SaveData {
     std::optional<std::vector<bool>> tutorials;
 
     tb::nrbf::ClassValue ToRecord() const;
-    // The record's fields; nullopt if it does not have this record's shape (see RecordSpec).
+    // The record's fields; nullopt if it does not have this record's shape (see RecordShape).
     static std::optional<SaveData> FromRecord(const tb::nrbf::ClassValue& record);
-    static const tb::nrbf::ClassSpec& RecordSpec();
+    static const tb::nrbf::ClassShape& RecordShape();
 
     bool operator==(const SaveData&) const = default;
 };

@@ -142,7 +142,10 @@ FileResult MoveFileAside(const std::filesystem::path& path, std::string_view tag
     }
     for (int n = 1; n <= maxCopies; ++n) {
         std::filesystem::path target = path;
-        target += "." + std::string(tag) + "-" + std::to_string(n);
+        target += ".";
+        target += tag;
+        target += "-";
+        target += std::to_string(n);
         std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
         if (error && error != std::errc::no_such_file_or_directory) {
             return Failure(path, "cannot inspect " + target.string() + ": " + error.message());

@@ -18,7 +18,7 @@ template <class T>
 concept SaveRecord = requires(const T& value, const tb::nrbf::ClassValue& record) {
     { value.ToRecord() } -> std::same_as<tb::nrbf::ClassValue>;
     { T::FromRecord(record) } -> std::same_as<std::optional<T>>;
-    { T::RecordSpec() } -> std::same_as<const tb::nrbf::ClassSpec&>;
+    { T::RecordShape() } -> std::same_as<const tb::nrbf::ClassShape&>;
 };
 
 }  // namespace Template

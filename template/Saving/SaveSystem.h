@@ -98,7 +98,7 @@ public:
                 result.reason = file.reason;
                 return result;
         }
-        tb::nrbf::Result parsed = tb::nrbf::Read(file.bytes, T::RecordSpec());
+        tb::nrbf::Result parsed = tb::nrbf::Read(file.bytes, T::RecordShape());
         if (!parsed.Ok()) {
             result.status = parsed.error.kind == tb::nrbf::ErrorKind::Mismatch ? LoadStatus::WrongType
                                                                                : LoadStatus::Corrupt;

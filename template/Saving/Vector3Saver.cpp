@@ -21,9 +21,9 @@ std::optional<Vector3Saver> Vector3Saver::FromRecord(const tb::nrbf::ClassValue&
         glm::vec3(*x->PrimitiveIf<float>(), *y->PrimitiveIf<float>(), *z->PrimitiveIf<float>()));
 }
 
-const tb::nrbf::ClassSpec& Vector3Saver::RecordSpec() {
-    static const tb::nrbf::ClassSpec SPEC = tb::nrbf::SpecOf(Vector3Saver{}.ToRecord());
-    return SPEC;
+const tb::nrbf::ClassShape& Vector3Saver::RecordShape() {
+    static const tb::nrbf::ClassShape SHAPE = tb::nrbf::ShapeOf(Vector3Saver{}.ToRecord());
+    return SHAPE;
 }
 
 }  // namespace Template

@@ -22,7 +22,7 @@ public:
 
     tb::nrbf::ClassValue ToRecord() const;
     static std::optional<Vector3Saver> FromRecord(const tb::nrbf::ClassValue& record);
-    static const tb::nrbf::ClassSpec& RecordSpec();
+    static const tb::nrbf::ClassShape& RecordShape();
 
     bool operator==(const Vector3Saver&) const = default;
 

@@ -90,7 +90,7 @@ TEST(NrbfRead, ReadsBackWhatWasWritten) {
         Result plain = Read(bytes);
         ASSERT_TRUE(plain.Ok()) << plain.error.Describe();
         EXPECT_EQ(*plain.value, value);
-        Result shaped = Read(bytes, SpecOf(value));
+        Result shaped = Read(bytes, ShapeOf(value));
         ASSERT_TRUE(shaped.Ok()) << shaped.error.Describe();
         EXPECT_EQ(*shaped.value, value);
     }
@@ -170,9 +170,9 @@ struct BadCase {
     const char* reasonPart;
 };
 
-void ExpectRejected(const BadCase& c, const ClassSpec* spec = nullptr) {
+void ExpectRejected(const BadCase& c, const ClassShape* shape = nullptr) {
     SCOPED_TRACE(c.name);
-    Result result = spec ? Read(c.bytes, *spec) : Read(c.bytes);
+    Result result = shape ? Read(c.bytes, *shape) : Read(c.bytes);
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.error.kind, c.kind) << result.error.Describe();
     EXPECT_EQ(result.error.offset, c.bytes.MarkedOffset()) << result.error.Describe();
@@ -187,7 +187,7 @@ TEST(NrbfRead, RejectsMalformedStreamsWithOffsetAndReason) {
     const Decl intArray{"a", PRIMITIVE_ARRAY, INT32};
     std::vector<Decl> manyArrays(50, Decl{"", PRIMITIVE_ARRAY, BOOLEAN});
     std::vector<std::string> names;
-    for (int i = 0; i < 50; ++i) names.push_back("m" + std::to_string(i));
+    for (int i = 0; i < 50; ++i) names.push_back(std::string(1, 'm').append(std::to_string(i)));
     for (int i = 0; i < 50; ++i) manyArrays[i].name = names[i];
     Bytes expansion = std::move(Bytes().Start(manyArrays));
     for (int i = 0; i < 50; ++i) expansion.Ref(3);
@@ -291,10 +291,10 @@ TEST(NrbfRead, RejectsMalformedStreamsWithOffsetAndReason) {
 }
 
 TEST(NrbfRead, ChecksTheExpectedClassShape) {
-    const ClassSpec spec{"Demo", {{"a", PrimitiveMemberType<int32_t>()}, {"b", ArrayMemberType<float>()}}};
+    const ClassShape shape{"Demo", {{"a", PrimitiveMemberType<int32_t>()}, {"b", ArrayMemberType<float>()}}};
     const std::vector<Decl> fitting = {{"a", PRIMITIVE, INT32}, {"b", PRIMITIVE_ARRAY, SINGLE}};
 
-    Result reordered = Read(Bytes().Start({fitting[1], fitting[0]}).Null().I32(3).End(), spec);
+    Result reordered = Read(Bytes().Start({fitting[1], fitting[0]}).Null().I32(3).End(), shape);
     ASSERT_TRUE(reordered.Ok()) << reordered.error.Describe();
     EXPECT_EQ(*reordered.value->Find("a")->PrimitiveIf<int32_t>(), 3);
 
@@ -325,7 +325,7 @@ TEST(NrbfRead, ChecksTheExpectedClassShape) {
              2),
          ErrorKind::Mismatch, "unexpected member 'c'"},
     };
-    for (const BadCase& c : cases) ExpectRejected(c, &spec);
+    for (const BadCase& c : cases) ExpectRejected(c, &shape);
 }
 
 TEST(NrbfRead, EveryTruncationIsReportedAsTruncated) {

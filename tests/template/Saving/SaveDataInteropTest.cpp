@@ -52,7 +52,10 @@ template <class T, class F>
 std::string ArrayArgument(const std::optional<std::vector<T>>& values, F show) {
     if (!values) return "null";
     std::string text = "[";
-    for (std::size_t i = 0; i < values->size(); ++i) text += (i ? "," : "") + show((*values)[i]);
+    for (std::size_t i = 0; i < values->size(); ++i) {
+        if (i > 0) text += ",";
+        text += show((*values)[i]);
+    }
     return text + "]";
 }
 

@@ -66,7 +66,7 @@ TEST(SaveData, RoundTripsThroughTheStream) {
     };
     for (const auto& [name, data] : cases) {
         SCOPED_TRACE(name);
-        tb::nrbf::Result read = tb::nrbf::Read(tb::nrbf::Write(data.ToRecord()), SaveData::RecordSpec());
+        tb::nrbf::Result read = tb::nrbf::Read(tb::nrbf::Write(data.ToRecord()), SaveData::RecordShape());
         ASSERT_TRUE(read.Ok()) << read.error.Describe();
         EXPECT_EQ(SaveData::FromRecord(*read.value), data);
     }
@@ -90,7 +90,7 @@ TEST(SaveData, FromRecordRefusesOtherShapes) {
 TEST(Vector3Saver, KeepsItsVectorThroughTheStream) {
     const Template::Vector3Saver saver(glm::vec3(1.5f, -2.0f, 1e-3f));
     tb::nrbf::Result read =
-        tb::nrbf::Read(tb::nrbf::Write(saver.ToRecord()), Template::Vector3Saver::RecordSpec());
+        tb::nrbf::Read(tb::nrbf::Write(saver.ToRecord()), Template::Vector3Saver::RecordShape());
     ASSERT_TRUE(read.Ok()) << read.error.Describe();
     std::optional<Template::Vector3Saver> back = Template::Vector3Saver::FromRecord(*read.value);
     ASSERT_TRUE(back.has_value());

@@ -7,7 +7,7 @@ namespace tb {
 [[noreturn]] void AssertFailed(const char* expr, std::string_view message, const char* file, int line);
 }
 
-#define TB_ASSERT(expr, message)                                      \
-    do {                                                              \
+#define TB_ASSERT(expr, message)                                             \
+    do {                                                                     \
         if (!(expr)) ::tb::AssertFailed(#expr, message, __FILE__, __LINE__); \
     } while (false)

@@ -22,17 +22,28 @@ LogSink& Sink() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Message: return "message";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Message:
+            return "message";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
-void LogAt(LogLevel level, std::string_view text) { Sink()(level, text); }
-void Log(std::string_view text) { LogAt(LogLevel::Message, text); }
-void LogWarning(std::string_view text) { LogAt(LogLevel::Warning, text); }
-void LogError(std::string_view text) { LogAt(LogLevel::Error, text); }
+void LogAt(LogLevel level, std::string_view text) {
+    Sink()(level, text);
+}
+void Log(std::string_view text) {
+    LogAt(LogLevel::Message, text);
+}
+void LogWarning(std::string_view text) {
+    LogAt(LogLevel::Warning, text);
+}
+void LogError(std::string_view text) {
+    LogAt(LogLevel::Error, text);
+}
 
 LogSink SetLogSink(LogSink sink) {
     LogSink previous = std::move(Sink());
@@ -46,7 +57,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { SetLogSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    SetLogSink(std::move(_previous));
+}
 
 int LogCapture::Count(LogLevel level, std::string_view needle) const {
     int n = 0;

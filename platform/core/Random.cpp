@@ -34,9 +34,13 @@ Pcg32& Stream() {
 
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Stream().Seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Stream().Seed(seed);
+}
 
-uint32_t Random::NextUInt() { return Stream().Next(); }
+uint32_t Random::NextUInt() {
+    return Stream().Next();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -50,8 +54,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(Stream().Next() >> 8) / static_cast<float>((1u << 24) - 1u); }
+float Random::Value() {
+    return static_cast<float>(Stream().Next() >> 8) / static_cast<float>((1u << 24) - 1u);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace tb

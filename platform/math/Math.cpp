@@ -4,7 +4,9 @@
 
 namespace tb {
 
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+    return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
 
 Quat QuatFromEuler(Vec3 d) {
     return AngleAxis(d.y, VEC3_UP) * AngleAxis(d.x, VEC3_RIGHT) * AngleAxis(d.z, VEC3_FORWARD);
@@ -47,6 +49,8 @@ float AngleBetween(Quat a, Quat b) {
     return dot > 1.0f - 1e-6f ? 0.0f : glm::degrees(std::acos(dot) * 2.0f);
 }
 
-bool Approximately(float a, float b, float eps) { return std::abs(a - b) <= eps * std::max(1.0f, std::max(std::abs(a), std::abs(b))); }
+bool Approximately(float a, float b, float eps) {
+    return std::abs(a - b) <= eps * std::max(1.0f, std::max(std::abs(a), std::abs(b)));
+}
 
 }  // namespace tb

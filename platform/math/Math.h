@@ -22,7 +22,9 @@ inline constexpr Vec3 VEC3_RIGHT{1, 0, 0};
 inline constexpr Vec3 VEC3_UP{0, 1, 0};
 inline constexpr float EPSILON = 1e-5f;
 
-inline Quat QuatIdentity() { return Quat(1, 0, 0, 0); }
+inline Quat QuatIdentity() {
+    return Quat(1, 0, 0, 0);
+}
 Quat AngleAxis(float degrees, Vec3 axis);
 // Rotation of Euler angles (degrees): Z, then X, then Y.
 Quat QuatFromEuler(Vec3 degrees);

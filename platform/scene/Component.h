@@ -59,11 +59,11 @@ protected:
 private:
     Id _id;
     GameObject* _object = nullptr;
-    bool _enabled = true;         // the user's switch
-    bool _awake = false;          // Awake has run
-    bool _enabledNow = false;     // OnEnable ran and OnDisable has not run since
-    bool _started = false;        // Start has run
-    bool _pendingDestroy = false; // destroyed at the end of this frame
+    bool _enabled = true;          // the user's switch
+    bool _awake = false;           // Awake has run
+    bool _enabledNow = false;      // OnEnable ran and OnDisable has not run since
+    bool _started = false;         // Start has run
+    bool _pendingDestroy = false;  // destroyed at the end of this frame
 };
 
 }  // namespace tb

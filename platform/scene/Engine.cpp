@@ -23,43 +23,73 @@ uint32_t NextGeneration() {
 }
 
 namespace detail {
-Component* ResolveComponent(Id id) { return g_current ? g_current->ResolveComponent(id) : nullptr; }
-GameObject* ResolveObject(Id id) { return g_current ? g_current->ResolveObject(id) : nullptr; }
-Id IdOf(const Component* c) { return c->GetId(); }
-Id IdOf(const GameObject* o) { return o->GetId(); }
+Component* ResolveComponent(Id id) {
+    return g_current ? g_current->ResolveComponent(id) : nullptr;
+}
+GameObject* ResolveObject(Id id) {
+    return g_current ? g_current->ResolveObject(id) : nullptr;
+}
+Id IdOf(const Component* c) {
+    return c->GetId();
+}
+Id IdOf(const GameObject* o) {
+    return o->GetId();
+}
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Time
 
-float Time::DeltaTime() { return g_current ? g_current->GetTime().deltaTime : 0.0f; }
-float Time::UnscaledDeltaTime() { return g_current ? g_current->GetTime().unscaledDeltaTime : 0.0f; }
-float Time::TimeScale() { return g_current ? g_current->GetTime().timeScale : 1.0f; }
+float Time::DeltaTime() {
+    return g_current ? g_current->GetTime().deltaTime : 0.0f;
+}
+float Time::UnscaledDeltaTime() {
+    return g_current ? g_current->GetTime().unscaledDeltaTime : 0.0f;
+}
+float Time::TimeScale() {
+    return g_current ? g_current->GetTime().timeScale : 1.0f;
+}
 void Time::SetTimeScale(float scale) {
     if (g_current) g_current->SetTimeScale(scale);
 }
-double Time::TimeSinceStart() { return g_current ? g_current->GetTime().time : 0.0; }
-double Time::UnscaledTimeSinceStart() { return g_current ? g_current->GetTime().unscaledTime : 0.0; }
-int64_t Time::FrameCount() { return g_current ? g_current->GetTime().frameCount : 0; }
+double Time::TimeSinceStart() {
+    return g_current ? g_current->GetTime().time : 0.0;
+}
+double Time::UnscaledTimeSinceStart() {
+    return g_current ? g_current->GetTime().unscaledTime : 0.0;
+}
+int64_t Time::FrameCount() {
+    return g_current ? g_current->GetTime().frameCount : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Component and GameObject
 
-Transform& Component::GetTransform() const { return *_object->_transform; }
-const std::string& Component::GetName() const { return _object->name; }
+Transform& Component::GetTransform() const {
+    return *_object->_transform;
+}
+const std::string& Component::GetName() const {
+    return _object->name;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _object->_engine->SetComponentEnabled(this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _object->_activeInHierarchy; }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _object->_activeInHierarchy;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     return _object->_engine->StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { _object->_engine->StopRoutine(handle); }
-void Component::StopAllRoutines() { _object->_engine->StopRoutinesOf(_id); }
+void Component::StopRoutine(RoutineHandle handle) {
+    _object->_engine->StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+    _object->_engine->StopRoutinesOf(_id);
+}
 
 GameObject::~GameObject() = default;
 
@@ -101,7 +131,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = _previous;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
@@ -296,7 +328,8 @@ void Engine::PropagateActive(GameObject* o, bool active) {
             DisableComponent(c);
         }
         if (ResolveObject(id) != o) return;
-        if (o->_activeInHierarchy != active) return;  // a callback flipped it back; that call finished the work
+        if (o->_activeInHierarchy != active)
+            return;  // a callback flipped it back; that call finished the work
     }
     for (size_t i = 0; i < o->_transform->_children.size(); ++i) {
         GameObject* child = o->_transform->_children[i]->_object;
@@ -359,12 +392,14 @@ void Engine::DisableTree(GameObject* o) {
         for (size_t i = 0; i < o->_components.size(); ++i) DisableComponent(o->_components[i].get());
     }
     if (ResolveObject(id) != o) return;
-    for (size_t i = 0; i < o->_transform->_children.size(); ++i) DisableTree(o->_transform->_children[i]->_object);
+    for (size_t i = 0; i < o->_transform->_children.size(); ++i)
+        DisableTree(o->_transform->_children[i]->_object);
 }
 
 void Engine::DestroyTree(GameObject* o) {
     o->_pendingDestroy = true;
-    for (size_t i = 0; i < o->_transform->_children.size(); ++i) DestroyTree(o->_transform->_children[i]->_object);
+    for (size_t i = 0; i < o->_transform->_children.size(); ++i)
+        DestroyTree(o->_transform->_children[i]->_object);
     for (size_t i = 0; i < o->_components.size(); ++i) {
         Component* c = o->_components[i].get();
         c->_pendingDestroy = true;
@@ -435,7 +470,8 @@ void Engine::SweepDestroyed() {
             if (GameObject* o = ResolveObject(id)) DestroyNow(o);
     }
     // Forget unloaded scenes once empty.
-    std::erase_if(_scenes, [](const std::unique_ptr<SceneInfo>& s) { return s->unloading && s->roots.empty(); });
+    std::erase_if(_scenes,
+                  [](const std::unique_ptr<SceneInfo>& s) { return s->unloading && s->roots.empty(); });
     std::erase_if(_behaviours, [this](Id id) { return ResolveComponent(id) == nullptr; });
 }
 
@@ -612,11 +648,16 @@ void Engine::StopRoutinesOf(Id owner) {
 
 bool Engine::RoutineDue(const Routine::promise_type& p) const {
     switch (p.wait) {
-        case WaitKind::None: return true;
-        case WaitKind::Frame: return _time.frameCount > p.frame;
-        case WaitKind::Scaled: return _time.time + WAIT_EPSILON >= p.until;
-        case WaitKind::Unscaled: return _time.unscaledTime + WAIT_EPSILON >= p.until;
-        case WaitKind::Nested: return !IsRoutineRunning({p.nested});
+        case WaitKind::None:
+            return true;
+        case WaitKind::Frame:
+            return _time.frameCount > p.frame;
+        case WaitKind::Scaled:
+            return _time.time + WAIT_EPSILON >= p.until;
+        case WaitKind::Unscaled:
+            return _time.unscaledTime + WAIT_EPSILON >= p.until;
+        case WaitKind::Nested:
+            return !IsRoutineRunning({p.nested});
     }
     return true;
 }

@@ -48,6 +48,12 @@ public:
     virtual void OnFramePhase(FramePhase /*phase*/) {}
 };
 
+namespace detail {
+// One address per service type, shared by Service<T> and FindService<T>.
+template <class T>
+inline const char SERVICE_KEY = 0;
+}  // namespace detail
+
 struct SceneInfo {
     int handle = 0;
     std::string name;
@@ -79,7 +85,8 @@ public:
 
     // --- Objects ----------------------------------------------------------------------------
     // A new object under `parent` (or a root of the active scene). Active objects wake at once.
-    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr, bool active = true);
+    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr,
+                             bool active = true);
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     void DestroyImmediate(GameObject* object);
@@ -130,17 +137,17 @@ public:
     // --- Services ---------------------------------------------------------------------------
     template <class T>
     T& Service() {
-        static const char key = 0;
+        const void* key = &detail::SERVICE_KEY<T>;
         for (auto& [k, s] : _services)
-            if (k == &key) return static_cast<T&>(*s);
-        _services.emplace_back(&key, std::make_unique<T>(*this));
+            if (k == key) return static_cast<T&>(*s);
+        _services.emplace_back(key, std::make_unique<T>(*this));
         return static_cast<T&>(*_services.back().second);
     }
     template <class T>
     T* FindService() const {
-        static const char key = 0;
+        const void* key = &detail::SERVICE_KEY<T>;
         for (auto& [k, s] : _services)
-            if (k == &key) return static_cast<T*>(s.get());
+            if (k == key) return static_cast<T*>(s.get());
         return nullptr;
     }
 

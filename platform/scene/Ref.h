@@ -27,8 +27,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(const T* c) : _id(c ? detail::IdOf(static_cast<const Component*>(c)) : Id{}) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : _id(other.GetId()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : _id(other.GetId()) {}
 
     static Ref FromId(Id id) {
         Ref r;

@@ -28,10 +28,10 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;           // Scaled/Unscaled: time at which to resume
-        int64_t frame = 0;          // Frame: frame after which to resume
-        uint32_t nested = 0;        // Nested: serial of the routine waited for
-        uint32_t serial = 0;        // this routine's serial once started
+        double until = 0;     // Scaled/Unscaled: time at which to resume
+        int64_t frame = 0;    // Frame: frame after which to resume
+        uint32_t nested = 0;  // Nested: serial of the routine waited for
+        uint32_t serial = 0;  // this routine's serial once started
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

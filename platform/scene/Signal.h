@@ -23,8 +23,8 @@ class Signal {
 public:
     Signal() = default;
     template <class... Keys>
-        requires(sizeof...(Keys) == sizeof...(Args))
-    explicit Signal(const char* channel, Keys... keys) : _channel(channel), _keys{keys...} {}
+    requires(sizeof...(Keys) == sizeof...(Args)) explicit Signal(const char* channel, Keys... keys)
+        : _channel(channel), _keys{keys...} {}
 
     const char* Channel() const { return _channel; }
 
@@ -81,7 +81,8 @@ public:
         for (const Slot& s : _slots) calls.push_back(s.fn);
         for (auto& fn : calls) fn(args...);
         // Forget bindings whose component is gone.
-        std::erase_if(_slots, [](const Slot& s) { return !s.owner.IsNull() && !detail::ResolveComponent(s.owner); });
+        std::erase_if(_slots,
+                      [](const Slot& s) { return !s.owner.IsNull() && !detail::ResolveComponent(s.owner); });
     }
 
     bool HasSubscribers() const { return !_slots.empty(); }

@@ -12,19 +12,33 @@ Tracer& Current() {
 }
 }  // namespace
 
-void SetTracer(Tracer tracer) { Current() = std::move(tracer); }
-const Tracer& GetTracer() { return Current(); }
+void SetTracer(Tracer tracer) {
+    Current() = std::move(tracer);
+}
+const Tracer& GetTracer() {
+    return Current();
+}
 
 std::string JsonQuote(std::string_view text) {
     std::string out = "\"";
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];

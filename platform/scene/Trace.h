@@ -22,14 +22,21 @@ const Tracer& GetTracer();
 
 std::string JsonQuote(std::string_view text);
 
-inline std::string TraceArg(int v) { return std::to_string(v); }
-inline std::string TraceArg(float v) { return std::to_string(v); }
-inline std::string TraceArg(bool v) { return v ? "true" : "false"; }
-inline std::string TraceArg(const std::string& v) { return JsonQuote(v); }
+inline std::string TraceArg(int v) {
+    return std::to_string(v);
+}
+inline std::string TraceArg(float v) {
+    return std::to_string(v);
+}
+inline std::string TraceArg(bool v) {
+    return v ? "true" : "false";
+}
+inline std::string TraceArg(const std::string& v) {
+    return JsonQuote(v);
+}
 std::string TraceObjectName(const Component* c);
 template <class T>
-    requires std::is_base_of_v<Component, T>
-std::string TraceArg(T* c) {
+requires std::is_base_of_v<Component, T> std::string TraceArg(T* c) {
     return TraceObjectName(c);
 }
 

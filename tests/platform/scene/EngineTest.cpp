@@ -52,7 +52,8 @@ TEST_F(EngineTest, LifecycleOrderOverFrames) {
     events.clear();
     engine.Step(0.1f);
     engine.Step(0.1f);
-    EXPECT_EQ(events, (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate"}));
     events.clear();
     engine.Destroy(&a->GetGameObject());
     EXPECT_TRUE(events.empty()) << "destroy waits for the end of the frame";
@@ -183,6 +184,28 @@ TEST_F(EngineTest, TimeScaleAndClock) {
     engine.SetTimeScale(-1);
     EXPECT_FLOAT_EQ(engine.GetTime().timeScale, 0.5f);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "time scale"));
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+struct CountingService : IEngineService {
+    explicit CountingService(Engine&) {}
+    int phases = 0;
+    void OnFramePhase(FramePhase) override { ++phases; }
+};
+
+TEST(EngineServiceTest, ServiceIsMadeOnceAndFoundAfterwards) {
+    Engine engine;
+    EXPECT_EQ(engine.FindService<CountingService>(), nullptr);
+    CountingService& s = engine.Service<CountingService>();
+    EXPECT_EQ(engine.FindService<CountingService>(), &s);
+    EXPECT_EQ(&engine.Service<CountingService>(), &s);
+    engine.Step(0.1f);
+    EXPECT_EQ(s.phases, 3) << "input, update and late update";
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST_F(SignalTest, ChangesDuringARaiseApplyToTheNextAndDeadListenersAreSkipped) 
     signal.Subscribe(a, &Listener::OnValue);
     signal.Subscribe(b, &Listener::OnValue);
     signal.Raise(4);
-    EXPECT_EQ(log, (std::vector<std::string>{"b 4"})) << "a is gone; b still ran in the raise that removed it";
+    EXPECT_EQ(log, (std::vector<std::string>{"b 4"}))
+        << "a is gone; b still ran in the raise that removed it";
     log.clear();
     signal.Raise(5);
     EXPECT_TRUE(log.empty());

@@ -85,3 +85,33 @@ TEST_F(StartupTest, OnStartInitialiserRunsOnFirstFrame) {
 
 }  // namespace
 }  // namespace Template
+
+#include "platform/render/Render.h"
+
+namespace Template {
+namespace {
+
+struct Probe : BaseMono {};
+
+TEST_F(StartupTest, CachedAccessorsRetryMissesAndFallBackToFirstChildOnly) {
+    tb::GameObject* root = engine.CreateObject("root");
+    Probe* probe = root->AddComponent<Probe>();
+    EXPECT_EQ(probe->Transform(), &root->GetTransform());
+    EXPECT_EQ(probe->Light(), nullptr);
+    // A light on a grandchild is not found; the first lit direct child is.
+    tb::GameObject* child = engine.CreateObject("child", &root->GetTransform());
+    engine.CreateObject("grandchild", &child->GetTransform())->AddComponent<tb::Light>();
+    EXPECT_EQ(probe->Light(), nullptr);
+    tb::Light* first = engine.CreateObject("lit1", &root->GetTransform())->AddComponent<tb::Light>();
+    engine.CreateObject("lit2", &root->GetTransform())->AddComponent<tb::Light>();
+    EXPECT_EQ(probe->Light(), first) << "a miss is not remembered";
+    // A cached hit that is destroyed reads missing and is looked up again.
+    tb::MeshRenderer* mr = root->AddComponent<tb::MeshRenderer>();
+    EXPECT_EQ(probe->MeshRenderer(), mr);
+    EXPECT_EQ(probe->Renderer(), mr);
+    engine.DestroyImmediate(mr);
+    EXPECT_EQ(probe->MeshRenderer(), nullptr);
+}
+
+}  // namespace
+}  // namespace Template

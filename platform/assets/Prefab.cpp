@@ -1,0 +1,49 @@
+#include "platform/assets/Prefab.h"
+
+#include "platform/assets/ObjectTree.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace tb {
+
+Prefab::Prefab() : _tree(std::make_unique<detail::ObjectTree>()) {}
+Prefab::~Prefab() = default;
+
+const std::string& Prefab::RootName() const {
+    static const std::string NONE;
+    return _tree->roots.empty() ? NONE : _tree->nodes[static_cast<size_t>(_tree->roots.front())].name;
+}
+
+size_t Prefab::ObjectCount() const {
+    return _tree->nodes.size();
+}
+
+namespace {
+
+GameObject* Make(const Prefab& prefab, Transform* parent, const Vec3* position, const Quat* rotation) {
+    Engine* engine = parent ? &parent->GetGameObject().GetEngine() : Engine::Current();
+    if (!engine) {
+        LogError("Instantiate: there is no engine to create objects in");
+        return nullptr;
+    }
+    if (prefab.Tree().roots.empty()) {
+        LogError("Instantiate: the template \"" + prefab.ResourcePath() + "\" holds no objects");
+        return nullptr;
+    }
+    const std::vector<GameObject*> roots =
+        detail::BuildTree(*engine, prefab.Tree(), parent, 0, position, rotation);
+    // Only the new root's own Awake could have removed it again.
+    return roots.empty() ? nullptr : roots.front();
+}
+
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    return Make(prefab, parent, nullptr, nullptr);
+}
+
+GameObject* Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent) {
+    return Make(prefab, parent, &position, &rotation);
+}
+
+}  // namespace tb

@@ -1,0 +1,275 @@
+#include "platform/assets/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/assets/ObjectTree.h"
+#include "platform/assets/Prefab.h"
+#include "platform/core/Log.h"
+
+namespace tb {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct State {
+    fs::path root;
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> cache;
+    std::vector<std::string> loading;  // resource paths being loaded, outermost first
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+constexpr std::string_view EXTENSION = ".json";
+
+// "GameSettings/ToySettings" (a trailing ".json" is accepted); false for paths that would leave
+// the content folder or have empty parts.
+bool Normalize(std::string_view path, std::string& out) {
+    if (path.size() >= EXTENSION.size() && path.substr(path.size() - EXTENSION.size()) == EXTENSION)
+        path.remove_suffix(EXTENSION.size());
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        const std::string_view part = path.substr(start, slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = slash + 1;
+    }
+    out = std::string(path);
+    return true;
+}
+
+std::string LastPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TypeNameOf(const std::type_info& type) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(type));
+    return info ? info->Name() : std::string(type.name());
+}
+
+}  // namespace
+
+void Resources::SetRoot(fs::path root) {
+    if (root == S().root) return;
+    ClearCache();
+    S().root = std::move(root);
+}
+
+const fs::path& Resources::Root() {
+    return S().root;
+}
+
+std::string Resources::DisplayPath(std::string_view path) {
+    std::string file(path);
+    if (file.size() < EXTENSION.size() || file.substr(file.size() - EXTENSION.size()) != EXTENSION)
+        file += EXTENSION;
+    return S().root.empty() ? file : (S().root / file).generic_string();
+}
+
+bool Resources::ReadJson(std::string_view path, json& out, bool& missing, ContentError& error) {
+    missing = false;
+    std::string key;
+    if (!Normalize(path, key)) {
+        missing = true;
+        return false;
+    }
+    const std::string display = DisplayPath(key);
+    const fs::path file = S().root / (key + std::string(EXTENSION));
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        missing = true;
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        error = ContentError{display, "", "cannot be read", ""};
+        return false;
+    }
+    return ParseJson(text.str(), display, out, error);
+}
+
+Resources::LoadResult Resources::TryLoad(std::string_view path) {
+    LoadResult result;
+    std::string key;
+    if (!Normalize(path, key)) {
+        result.missing = true;
+        return result;
+    }
+    State& s = S();
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        result.asset = it->second.get();
+        return result;
+    }
+    if (std::find(s.loading.begin(), s.loading.end(), key) != s.loading.end()) {
+        std::string chain;
+        for (auto it = std::find(s.loading.begin(), s.loading.end(), key); it != s.loading.end(); ++it)
+            chain += *it + " -> ";
+        result.error = ContentError{DisplayPath(s.loading.back()), "", "reference cycle: " + chain + key, ""};
+        result.cycle = true;
+        return result;
+    }
+    json j;
+    if (!ReadJson(key, j, result.missing, result.error)) return result;
+    s.loading.push_back(key);
+    std::unique_ptr<Asset> asset = Construct(j, key, result.error);
+    s.loading.pop_back();
+    if (!asset) return result;
+    asset->_resourcePath = key;
+    result.asset = asset.get();
+    s.cache.emplace(key, std::move(asset));
+    return result;
+}
+
+Asset* Resources::LoadAsset(std::string_view path) {
+    LoadResult result = TryLoad(path);
+    if (result.error.IsSet()) LogError(result.error.Text());
+    return result.asset;
+}
+
+std::unique_ptr<Asset> Resources::Construct(const json& j, const std::string& key, ContentError& error) {
+    const std::string file = Resources::DisplayPath(key);
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        error = ContentError{
+            file, "type",
+            "a content file is an object with a \"type\": \"Prefab\", \"Scene\" or an asset type", ""};
+        return nullptr;
+    }
+    const std::string type = j["type"].get<std::string>();
+    if (type == "Prefab") {
+        auto prefab = std::make_unique<Prefab>();
+        if (!detail::CompileTemplateFile(j, file, LastPart(key), *prefab->_tree, error)) return nullptr;
+        return prefab;
+    }
+    if (type == "Scene") {
+        error = ContentError{file, "type", "a scene file is loaded with LoadScene, not as an asset", ""};
+        return nullptr;
+    }
+    const TypeRegistry& reg = TypeRegistry::Instance();
+    const TypeInfo* info = reg.Find(type);
+    if (!info || info->Kind() != TypeKind::Asset) {
+        std::vector<std::string> names = reg.Names(TypeKind::Asset);
+        names.push_back("Scene");
+        error = ContentError{
+            file, "type",
+            (info ? "\"" + type + "\" is not an asset type" : "unknown asset type \"" + type + "\"") +
+                DidYouMean(type, names),
+            ""};
+        return nullptr;
+    }
+    if (!info->CanCreate()) {
+        error = ContentError{file, "type", "\"" + type + "\" is abstract and cannot be loaded", ""};
+        return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields") {
+            error = ContentError{
+                file, it.key(),
+                "unknown key \"" + it.key() + "\" in an asset file (its values go in \"fields\")", ""};
+            return nullptr;
+        }
+    FieldSet fields;
+    if (j.contains("fields")) {
+        FieldReadContext context;
+        context.file = file;
+        context.loadAsset = [&file](std::string_view path, const std::string& site, ContentError& e) {
+            return detail::LoadReferencedAsset(path, file, site, e);
+        };
+        if (!ReadFieldSet(*info, j["fields"], "fields", context, fields, error)) return nullptr;
+    }
+    std::unique_ptr<Asset> asset = info->CreateAsset();
+    ApplyFieldSet(*info, info->FromAsset(asset.get()), fields);
+    return asset;
+}
+
+void Resources::ReportWrongType(const Asset& asset, const std::type_info& wanted) {
+    LogError(DisplayPath(asset.ResourcePath()) + ": is of type " + TypeNameOf(typeid(asset)) + ", not " +
+             TypeNameOf(wanted));
+}
+
+void Resources::ClearCache() {
+    TB_ASSERT(S().loading.empty(), "the resource cache cannot be cleared while an asset loads");
+    S().cache.clear();
+}
+
+bool Resources::IsCached(std::string_view path) {
+    std::string key;
+    return Normalize(path, key) && S().cache.count(key) > 0;
+}
+
+bool Resources::ValidateAll(std::string* report) {
+    const fs::path& root = S().root;
+    std::vector<std::string> lines;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        lines.push_back("content folder not found: " + root.generic_string());
+    } else {
+        std::vector<std::string> keys;
+        for (fs::recursive_directory_iterator it(root, ec), end; it != end && !ec; it.increment(ec)) {
+            if (!it->is_regular_file(ec) || it->path().extension() != EXTENSION) continue;
+            std::string key = fs::relative(it->path(), root, ec).generic_string();
+            key.resize(key.size() - EXTENSION.size());
+            keys.push_back(std::move(key));
+        }
+        std::sort(keys.begin(), keys.end());
+        // A file that fails because of a file it uses gives the same error as that file: report it once.
+        std::set<std::string> seen;
+        for (const std::string& key : keys) {
+            ContentError error;
+            json j;
+            bool missing;
+            if (!ReadJson(key, j, missing, error)) {
+                if (missing) continue;  // a name Normalize refuses, e.g. "a..json"
+            } else if (j.is_object() && j.contains("type") && j["type"] == "Scene") {
+                detail::ObjectTree tree;
+                std::string name;
+                detail::CompileSceneFile(j, DisplayPath(key), LastPart(key), tree, name, error);
+            } else {
+                error = TryLoad(key).error;
+            }
+            if (!error.IsSet()) continue;
+            if (seen.insert(error.file + "\n" + error.path + "\n" + error.message).second)
+                lines.push_back(error.Text());
+        }
+    }
+    if (report) {
+        report->clear();
+        for (const std::string& line : lines) *report += line + "\n";
+    }
+    return lines.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Asset* detail::LoadReferencedAsset(std::string_view path, const std::string& file, const std::string& site,
+                                   ContentError& error) {
+    Resources::LoadResult result = Resources::TryLoad(path);
+    if (result.asset) return result.asset;
+    if (result.missing) {
+        error = ContentError{
+            file, site,
+            "no content file for \"" + std::string(path) + "\" (" + Resources::DisplayPath(path) + ")", ""};
+    } else if (result.cycle) {
+        error = ContentError{file, site, result.error.message, ""};
+    } else {
+        error = result.error;
+        error.usedBy += " (used by " + file + ": " + site + ")";
+    }
+    return nullptr;
+}
+
+}  // namespace tb

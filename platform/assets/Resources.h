@@ -1,0 +1,72 @@
+#pragma once
+// Content loading. The content folder holds JSON files of three kinds (see FORMAT.md beside this header):
+//   - data assets {"type": "<asset type>", "fields": {...}}, loaded by resource path with
+//     Resources::Load<T>("GameSettings/ToySettings") and kept for the whole run;
+//   - templates {"type": "Prefab", "root": {...}} (tb::Prefab, an asset too), instantiated with
+//     tb::Instantiate (Prefab.h);
+//   - scenes {"type": "Scene", "objects": [...]}, loaded with tb::LoadScene (SceneFile.h).
+// Types are named through tb::TypeRegistry (platform/reflect/TypeRegistry.h). A malformed file
+// gives one error naming the file and the field path, and nothing is kept or built from it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "platform/assets/Asset.h"
+#include "platform/reflect/FieldJson.h"
+
+namespace tb {
+
+class Resources {
+public:
+    // The content folder; the runner sets it from --content. Changing it empties the cache.
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& Root();
+
+    // The asset at "<root>/<path>.json", loaded on first use and the same object on every later call.
+    // nullptr without a message when there is no such file (callers say what was missing); nullptr
+    // with one error when the file is malformed or holds another type (then it is tried again next time).
+    template <class T>
+    static T* Load(std::string_view path) {
+        static_assert(std::is_base_of_v<Asset, T>, "Load<T> needs a tb::Asset type");
+        Asset* asset = LoadAsset(path);
+        if (!asset) return nullptr;
+        if (T* typed = dynamic_cast<T*>(asset)) return typed;
+        ReportWrongType(*asset, typeid(T));
+        return nullptr;
+    }
+    // As Load, for an asset of any type.
+    static Asset* LoadAsset(std::string_view path);
+
+    struct LoadResult {
+        Asset* asset = nullptr;
+        bool missing = false;  // no file at that path (error is empty)
+        bool cycle = false;    // the asset is being loaded already, further out (a reference cycle)
+        ContentError error;    // set when the file is malformed or a reference cycle was found
+    };
+    // Load without logging: for loaders that report their own errors.
+    static LoadResult TryLoad(std::string_view path);
+
+    // Loads every .json under the root (data assets and templates are then cached) and checks every
+    // scene file, without building anything. False when any file has a problem; `report` (if given)
+    // receives one line per problem.
+    static bool ValidateAll(std::string* report = nullptr);
+
+    // Forgets every cached asset (for tests: every pointer handed out before becomes invalid).
+    static void ClearCache();
+    static bool IsCached(std::string_view path);
+
+    // "<root>/<path>.json" as shown in messages.
+    static std::string DisplayPath(std::string_view path);
+    // Reads and parses the file of a resource path; false (with `missing` or `error`) on failure.
+    static bool ReadJson(std::string_view path, nlohmann::json& out, bool& missing, ContentError& error);
+
+private:
+    static void ReportWrongType(const Asset& asset, const std::type_info& wanted);
+    // Makes the asset a parsed file describes, or fails with one error.
+    static std::unique_ptr<Asset> Construct(const nlohmann::json& file, const std::string& path,
+                                            ContentError& error);
+};
+
+}  // namespace tb

@@ -1,0 +1,152 @@
+#include "platform/assets/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/assets/SceneFile.h"
+#include "platform/core/Log.h"
+#include "tests/platform/assets/AssetTestTypes.h"
+
+namespace tb::assets_test {
+namespace {
+
+using ResourcesTest = AssetTest;
+
+TEST_F(ResourcesTest, LoadsAnAssetWithItsFieldsAndReferences) {
+    LogCapture log;
+    TestSettings* s = Resources::Load<TestSettings>("GameSettings/TestSettings");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ResourcePath(), "GameSettings/TestSettings");
+    EXPECT_EQ(s->Name(), "TestSettings");
+    EXPECT_FLOAT_EQ(s->scale, 0.92f);
+    EXPECT_EQ(s->label, "main");
+    EXPECT_FLOAT_EQ(s->motion.speed, 2.5f);
+    EXPECT_EQ(s->motion.hue, Hue::Blue);
+    EXPECT_EQ(s->motion.steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(s->levels.size(), 2u);
+    EXPECT_EQ(s->levels[0], Resources::Load<Prefab>("Templates/Head"))
+        << "references go through the same cache";
+    EXPECT_EQ(s->levels[1]->RootName(), "Robot");
+    ASSERT_NE(s->next, nullptr);
+    EXPECT_EQ(s->next->label, "second");
+    EXPECT_FLOAT_EQ(s->next->scale, 0.5f) << "fields left out keep their defaults";
+    EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+TEST_F(ResourcesTest, SameObjectOnEveryLoad) {
+    TestSettings* first = Resources::Load<TestSettings>("GameSettings/TestSettings");
+    EXPECT_EQ(Resources::Load<TestSettings>("GameSettings/TestSettings"), first);
+    EXPECT_EQ(Resources::Load<TestSettings>("GameSettings/TestSettings.json"), first);
+    EXPECT_TRUE(Resources::IsCached("GameSettings/TestSettings"));
+}
+
+TEST_F(ResourcesTest, AbsentAssetIsNullWithoutAMessage) {
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<TestSettings>("GameSettings/Nope"), nullptr);
+    EXPECT_EQ(Resources::Load<TestSettings>("../assets/data/GameSettings/TestSettings"), nullptr)
+        << "paths stay inside the content folder";
+    EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+TEST_F(ResourcesTest, WrongTypeIsNullWithAnError) {
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<TestSettings>("GameSettings/Other"), nullptr);
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 1);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Other.json: is of type AssetTestOther, not AssetTestSettings"));
+    EXPECT_NE(Resources::Load<OtherSettings>("GameSettings/Other"), nullptr);
+}
+
+// Each file of the "bad" folder has one problem; loading it logs exactly that one error.
+TEST_F(ResourcesTest, EveryBadFileGivesOneErrorNamingFileAndField) {
+    Resources::SetRoot(BadDir());
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Syntax", "Syntax.json: line 4, column "},
+        {"UnknownField",
+         R"(UnknownField.json: fields.scal: unknown field "scal" on AssetTestSettings (did you mean "scale"?))"},
+        {"WrongValue", R"(WrongValue.json: fields.scale: expected a number, got "big")"},
+        {"UnknownEnum",
+         R"(UnknownEnum.json: fields.motion.hue: unknown AssetTestHue "Purple"; one of Red, Green, Blue)"},
+        {"DuplicateKey", R"(DuplicateKey.json: fields: key "scale" is given twice)"},
+        {"WrongAssetType",
+         R"(WrongAssetType.json: fields.next: "Good/Other" is of type AssetTestOther, expected AssetTestSettings)"},
+        {"MissingAsset", R"(MissingAsset.json: fields.next: no content file for "Good/Nope")"},
+        {"UnknownType",
+         R"(UnknownType.json: type: unknown asset type "AssetTestSetings" (did you mean "AssetTestSettings"?))"},
+        {"UnknownComponent",
+         R"(UnknownComponent.json: root.children[0].components[0].type: unknown component type "AssetTestPrat" (did you mean "AssetTestPart"?))"},
+        {"BadRef", R"(BadRef.json: root.components[0].fields.target: no object "Missing" under "BadRef")"},
+        {"AmbiguousRef",
+         R"(AmbiguousRef.json: root.components[0].fields.anchor: "Slot" names 2 objects under "AmbiguousRef")"},
+        {"WrongRefType", R"(WrongRefType.json: root.components[0].fields.target: no AssetTestPart on "Eye")"},
+        {"BadOverride",
+         R"(BadOverride.json: root.children[0].overrides[0].path: no object "Nose" under "Head")"},
+        {"UsesBroken",
+         R"(BrokenInner.json: root.components[0].fields.lable: unknown field "lable" on AssetTestPart (did you mean "label"?) (used by )"},
+        {"CycleA",
+         "CycleB.json: root.children[0].template: reference cycle: CycleA -> CycleB -> CycleA (used by "},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Resources::LoadAsset(c.path), nullptr) << c.path;
+        EXPECT_EQ(log.CountAt(LogLevel::Error), 1) << c.path;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error))
+            << c.path << "\n  want: " << c.error
+            << "\n  gave: " << (log.Entries().empty() ? "" : log.Entries()[0].text);
+        EXPECT_FALSE(Resources::IsCached(c.path));
+    }
+}
+
+TEST_F(ResourcesTest, FailedLoadIsRetried) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("toybelt_resources_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    auto write = [&](const char* text) { std::ofstream(root / "Tuning.json") << text; };
+    Resources::SetRoot(root);
+    write(R"({"type": "AssetTestOther", "fields": {"count": "three"}})");
+    {
+        LogCapture log;
+        EXPECT_EQ(Resources::Load<OtherSettings>("Tuning"), nullptr);
+        EXPECT_EQ(Resources::Load<OtherSettings>("Tuning"), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error, "Tuning.json: fields.count: expected a whole number"), 2)
+            << "a failure is not remembered: each load tries, and reports, again";
+    }
+    write(R"({"type": "AssetTestOther", "fields": {"count": 3}})");
+    OtherSettings* fixed = Resources::Load<OtherSettings>("Tuning");
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->count, 3);
+    Resources::ClearCache();
+    std::filesystem::remove_all(root);
+}
+
+TEST_F(ResourcesTest, ValidateAllReportsEachProblemOnce) {
+    std::string report;
+    EXPECT_TRUE(Resources::ValidateAll(&report)) << report;
+    EXPECT_EQ(report, "");
+
+    Resources::SetRoot(BadDir());
+    LogCapture log;
+    EXPECT_FALSE(Resources::ValidateAll(&report));
+    EXPECT_EQ(log.Entries().size(), 0u) << "the report is the caller's to print";
+    const std::vector<std::string> faulty = {
+        "AmbiguousRef", "BadOverride",  "BadRef",         "BadScene",     "BrokenInner",      "CycleA",
+        "CycleB",       "DuplicateKey", "MissingAsset",   "Syntax",       "UnknownComponent", "UnknownEnum",
+        "UnknownField", "UnknownType",  "WrongAssetType", "WrongRefType", "WrongValue"};
+    // One line per fault: UsesBroken fails only through BrokenInner, which is reported once.
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), static_cast<long>(faulty.size())) << report;
+    for (const std::string& name : faulty)
+        EXPECT_NE(report.find(name + ".json: "), std::string::npos) << name << " missing from\n" << report;
+    EXPECT_EQ(report.find("/Good/Head.json: "), std::string::npos) << report;
+    EXPECT_EQ(report.find("/Good/Other.json: "), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace tb::assets_test

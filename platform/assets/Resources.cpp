@@ -201,10 +201,17 @@ void Resources::ReportWrongType(const Asset& asset, const std::type_info& wanted
              TypeNameOf(wanted));
 }
 
+namespace {
+uint64_t g_cacheEpoch = 1;
+}
+
 void Resources::ClearCache() {
     TB_ASSERT(S().loading.empty(), "the resource cache cannot be cleared while an asset loads");
     S().cache.clear();
+    ++g_cacheEpoch;
 }
+
+uint64_t Resources::Epoch() { return g_cacheEpoch; }
 
 bool Resources::IsCached(std::string_view path) {
     std::string key;

@@ -7,6 +7,7 @@
 //   - scenes {"type": "Scene", "objects": [...]}, loaded with tb::LoadScene (SceneFile.h).
 // Types are named through tb::TypeRegistry (platform/reflect/TypeRegistry.h). A malformed file
 // gives one error naming the file and the field path, and nothing is kept or built from it.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ public:
 
     // Forgets every cached asset (for tests: every pointer handed out before becomes invalid).
     static void ClearCache();
+    // Changes whenever the cache is emptied, so holders of asset pointers can tell theirs are stale.
+    static uint64_t Epoch();
     static bool IsCached(std::string_view path);
 
     // "<root>/<path>.json" as shown in messages.

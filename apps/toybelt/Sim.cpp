@@ -1,0 +1,117 @@
+#include "Sim.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "game/Registration/GameTypes.h"
+#include "platform/app/Application.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Trace.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace Toybelt {
+namespace {
+
+constexpr const char* MAIN_SCENE = "Scenes/Main";
+
+std::string FormatTime(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", t);
+    return buf;
+}
+
+// The final state line: what the run ended with.
+std::string DescribeState(tb::Engine& engine) {
+    std::ostringstream s;
+    const tb::TimeState& time = engine.GetTime();
+    s << "{\"event\":\"State\",\"frame\":" << time.frameCount << ",\"time\":" << FormatTime(time.time);
+    if (auto* levels = engine.FindFirstActive<Template::BaseLevelManager>()) {
+        s << ",\"originalLevel\":" << levels->originalLevel << ",\"fakeLevel\":" << levels->fakeLevel
+          << ",\"levelIndex\":" << levels->CurrentLevelIndex();
+        if (auto* prefabs = dynamic_cast<Template::PrefabLevelManager*>(levels)) {
+            tb::GameObject* level = prefabs->CurrentLevelObject();
+            s << ",\"levelObject\":" << (level ? tb::JsonQuote(level->name) : "null");
+        }
+    } else {
+        s << ",\"levelManager\":null";
+    }
+    s << "}";
+    return s.str();
+}
+
+}  // namespace
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    // Log lines go to standard error so that a trace on standard output stays pure JSON.
+    tb::SetLogSink([&err](tb::LogLevel level, std::string_view text) {
+        if (level == tb::LogLevel::Message) {
+            err << text << "\n";
+        } else {
+            err << tb::ToString(level) << ": " << text << "\n";
+        }
+    });
+    struct RestoreSink {
+        ~RestoreSink() {
+            tb::SetLogSink({});
+            tb::SetTracer({});
+        }
+    } restore;
+
+    tb::Random::InitState(options.seed);
+    if (!options.dataDir.empty()) tb::Application::SetPersistentDataPath(options.dataDir);
+    RegisterAllTypes();
+    tb::Resources::SetRoot(options.content);
+
+    std::string report;
+    if (!tb::Resources::ValidateAll(&report)) {
+        err << report;
+        if (!report.empty() && report.back() != '\n') err << "\n";
+        return 1;
+    }
+
+    std::unique_ptr<std::ofstream> traceFile;
+    std::ostream* trace = nullptr;
+    if (options.trace == "-") {
+        trace = &out;
+    } else if (!options.trace.empty()) {
+        traceFile = std::make_unique<std::ofstream>(options.trace, std::ios::trunc);
+        if (!*traceFile) {
+            err << "--trace: cannot write '" << options.trace << "'\n";
+            return 1;
+        }
+        trace = traceFile.get();
+    }
+
+    tb::Engine engine;
+    if (trace) {
+        tb::SetTracer([trace, &engine](std::string_view channel, const std::vector<tb::TraceField>& payload) {
+            const tb::TimeState& time = engine.GetTime();
+            *trace << "{\"frame\":" << time.frameCount << ",\"time\":" << FormatTime(time.time)
+                   << ",\"event\":" << tb::JsonQuote(channel);
+            for (const auto& [key, value] : payload) *trace << "," << tb::JsonQuote(key) << ":" << value;
+            *trace << "}\n";
+        });
+    }
+
+    if (tb::LoadScene(engine, MAIN_SCENE) == 0) {
+        err << "cannot start: the scene \"" << MAIN_SCENE << "\" did not load\n";
+        return 1;
+    }
+
+    const float dt = 1.0f / static_cast<float>(options.fps);
+    const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
+    for (long long i = 0; i < frames; ++i) engine.Step(dt);
+    engine.Quit();
+
+    if (options.state) out << DescribeState(engine) << "\n";
+    out.flush();
+    return 0;
+}
+
+}  // namespace Toybelt

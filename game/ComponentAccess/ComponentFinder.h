@@ -1,0 +1,41 @@
+#pragma once
+// Scene-wide lookups that many modules need, found lazily in all loaded scenes and cached; a cached
+// component that was destroyed (a replaced level) reads as missing and is found afresh.
+// MainComponents holds the cameras set in the scene.
+#include "platform/camera/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "template/Core/Singleton.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace Toybelt {
+
+class ComponentFinder : public Template::Singleton<ComponentFinder> {
+public:
+    Template::BaseLevelManager* LevelManager() { return Lazy(_levelManager); }
+    tb::Canvas* Canvas() { return Lazy(_canvas); }
+    tb::RectTransform* CanvasRT();
+
+    // The rule behind every property: a live cached hit, or the first active one in all loaded scenes.
+    template <class T>
+    T* Lazy(tb::Ref<T>& slot) {
+        if (T* hit = slot.Get()) return hit;
+        T* found = GetGameObject().GetEngine().FindFirstActive<T>();
+        slot = found;
+        return found;
+    }
+
+private:
+    tb::Ref<Template::BaseLevelManager> _levelManager;
+    tb::Ref<tb::Canvas> _canvas;
+    tb::Ref<tb::RectTransform> _canvasRT;
+};
+
+class MainComponents : public Template::Singleton<MainComponents> {
+public:
+    tb::Ref<tb::Camera> mainCamera;
+    tb::Ref<tb::Camera> vfxUICamera;
+};
+
+}  // namespace Toybelt

@@ -1,0 +1,47 @@
+#include "game/Registration/GameTypes.h"
+
+#include "game/ComponentAccess/ComponentFinder.h"
+#include "game/SDK/ZeltoHandler.h"
+#include "game/ToyModule/ToySettings.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/registry/PlatformTypes.h"
+#include "template/Registration/TemplateTypes.h"
+
+namespace Toybelt {
+
+void RegisterGameTypes(tb::TypeRegistry& reg) {
+    reg.Component<ComponentFinder>("ComponentFinder").Base<Template::BaseMono>();
+    reg.Component<MainComponents>("MainComponents")
+        .Base<Template::BaseMono>()
+        .Field("mainCamera", &MainComponents::mainCamera)
+        .Field("vfxUICamera", &MainComponents::vfxUICamera);
+    reg.Component<ZeltoHandler>("ZeltoHandler").Base<Template::BaseMono>();
+
+    reg.Record<HandleArmData>("HandleArmData")
+        .Field("moveDuration", &HandleArmData::moveDuration)
+        .Field("easePull", &HandleArmData::easePull);
+    reg.Asset<ToySettings>("ToySettings")
+        .Field("jumpOnSlotSettings", &ToySettings::jumpOnSlotSettings)
+        .Field("jumpOnSlotRotationSettings", &ToySettings::jumpOnSlotRotationSettings)
+        .Field("toyRotationOnSlot", &ToySettings::toyRotationOnSlot)
+        .Field("partJumpMovement", &ToySettings::partJumpMovement)
+        .Field("partJumpRotation", &ToySettings::partJumpRotation)
+        .Field("partMoveSnapSettings", &ToySettings::partMoveSnapSettings)
+        .Field("partMoveSnapOffset", &ToySettings::partMoveSnapOffset)
+        .Field("handleArmSettings", &ToySettings::handleArmSettings)
+        .Field("trayOffsetY", &ToySettings::trayOffsetY)
+        .Field("trayOffsetZ1", &ToySettings::trayOffsetZ1)
+        .Field("trayOffsetZ2", &ToySettings::trayOffsetZ2)
+        .Field("trayScale", &ToySettings::trayScale);
+    reg.Asset<AnimationSettings>("AnimationSettings")
+        .Field("toyPartJumpPunchScale", &AnimationSettings::toyPartJumpPunchScale);
+}
+
+void RegisterAllTypes() {
+    tb::TypeRegistry& reg = tb::TypeRegistry::Instance();
+    tb::RegisterPlatformTypes(reg);
+    Template::RegisterTemplateTypes(reg);
+    RegisterGameTypes(reg);
+}
+
+}  // namespace Toybelt

@@ -1,0 +1,132 @@
+#include "platform/registry/PlatformTypes.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/render/Render.h"
+#include "platform/tween/Ease.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/video/VideoPlayer.h"
+
+namespace tb {
+
+void RegisterPlatformTypes(TypeRegistry& reg) {
+#define TB_EASE(name) {#name, Ease::name}
+    reg.Enum<Ease>("Ease", {TB_EASE(Linear),     TB_EASE(InSine),     TB_EASE(OutSine),     TB_EASE(InOutSine),
+                            TB_EASE(InQuad),     TB_EASE(OutQuad),    TB_EASE(InOutQuad),   TB_EASE(InCubic),
+                            TB_EASE(OutCubic),   TB_EASE(InOutCubic), TB_EASE(InQuart),     TB_EASE(OutQuart),
+                            TB_EASE(InOutQuart), TB_EASE(InQuint),    TB_EASE(OutQuint),    TB_EASE(InOutQuint),
+                            TB_EASE(InExpo),     TB_EASE(OutExpo),    TB_EASE(InOutExpo),   TB_EASE(InCirc),
+                            TB_EASE(OutCirc),    TB_EASE(InOutCirc),  TB_EASE(InElastic),   TB_EASE(OutElastic),
+                            TB_EASE(InOutElastic), TB_EASE(InBack),   TB_EASE(OutBack),     TB_EASE(InOutBack),
+                            TB_EASE(InBounce),   TB_EASE(OutBounce),  TB_EASE(InOutBounce)});
+#undef TB_EASE
+
+    reg.Component<Camera>("Camera")
+        .Field("orthographic", &Camera::orthographic)
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("aspectOverride", &Camera::aspectOverride);
+
+    reg.Component<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
+    reg.Component<BoxCollider>("BoxCollider")
+        .Base<Collider>()
+        .Field("size", &BoxCollider::size)
+        .Field("center", &BoxCollider::center);
+    reg.Component<SphereCollider>("SphereCollider")
+        .Base<Collider>()
+        .Field("radius", &SphereCollider::radius)
+        .Field("center", &SphereCollider::center);
+    reg.Component<CapsuleCollider>("CapsuleCollider")
+        .Base<Collider>()
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction)
+        .Field("center", &CapsuleCollider::center);
+    reg.Component<MeshCollider>("MeshCollider")
+        .Base<Collider>()
+        .Field("size", &MeshCollider::size)
+        .Field("center", &MeshCollider::center);
+    reg.Component<Rigidbody>("Rigidbody")
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("mass", &Rigidbody::mass);
+    reg.Component<Rigidbody2D>("Rigidbody2D")
+        .Field("isKinematic", &Rigidbody2D::isKinematic)
+        .Field("gravityScale", &Rigidbody2D::gravityScale);
+    reg.Component<Collider2D>("Collider2D").Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset);
+    reg.Component<BoxCollider2D>("BoxCollider2D").Base<Collider2D>().Field("size", &BoxCollider2D::size);
+
+    reg.Record<Material>("Material").Field("name", &Material::name).Field("color", &Material::color);
+    reg.Component<Renderer>("Renderer").Field("materials", &Renderer::materials).Field("castShadows", &Renderer::castShadows);
+    reg.Component<MeshRenderer>("MeshRenderer").Base<Renderer>();
+    reg.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer").Base<Renderer>();
+    reg.Component<TrailRenderer>("TrailRenderer").Base<Renderer>().Field("time", &TrailRenderer::time);
+    reg.Component<SpriteRenderer>("SpriteRenderer")
+        .Base<Renderer>()
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("size", &SpriteRenderer::size);
+    reg.Component<LineRenderer>("LineRenderer")
+        .Base<Renderer>()
+        .Field("positions", &LineRenderer::positions)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("width", &LineRenderer::width);
+    reg.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
+    reg.Component<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
+
+    reg.Component<AudioSource>("AudioSource")
+        .Field("clip", &AudioSource::clip)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("loop", &AudioSource::loop)
+        .Field("playOnAwake", &AudioSource::playOnAwake);
+    reg.Component<Animator>("Animator").Field("speed", &Animator::speed);
+    reg.Component<NavMeshAgent>("NavMeshAgent")
+        .Field("speed", &NavMeshAgent::speed)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    reg.Component<NavMeshObstacle>("NavMeshObstacle").Field("size", &NavMeshObstacle::size).Field("carve", &NavMeshObstacle::carve);
+    reg.Component<VideoPlayer>("VideoPlayer").Field("clip", &VideoPlayer::clip).Field("isLooping", &VideoPlayer::isLooping);
+
+    reg.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                                        {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                                        {"WorldSpace", RenderMode::WorldSpace}});
+    reg.Component<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("worldCamera", &Canvas::worldCamera)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("planeDistance", &Canvas::planeDistance)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    reg.Component<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+    reg.Component<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    reg.Component<Image>("Image")
+        .Field("color", &Image::color)
+        .Field("sprite", &Image::sprite)
+        .Field("raycastTarget", &Image::raycastTarget);
+    reg.Component<Text>("Text")
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("color", &Text::color)
+        .Field("raycastTarget", &Text::raycastTarget);
+}
+
+}  // namespace tb

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds both presets and runs every test in each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+for preset in debug release; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done

@@ -1,0 +1,81 @@
+#include "template/LevelModule/LevelManager.h"
+
+#include <string>
+
+#include "platform/assets/Prefab.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Engine.h"
+#include "template/Events/Events.h"
+
+namespace Template {
+
+void BaseLevelManager::Init() {
+    int editorIndex = 0;
+    if (IsThereLevelOnEditor(editorIndex)) {
+        originalLevel = editorIndex + 1;
+        fakeLevel = editorIndex + 1;
+        _currentLevelIndex = editorIndex;
+        LevelEvents::OnLevelLoaded.Raise(editorIndex + 1);
+        return;
+    }
+    LoadLevelWithIndex(originalLevel - 1);
+}
+
+void BaseLevelManager::LoadNextLevel() {
+    originalLevel += 1;
+    fakeLevel += 1;
+    const int count = GetLevelCount();
+    if (settings.randomAfterLast && fakeLevel > count) {
+        originalLevel = tb::Random::Range(settings.resetLevel, count + 1);
+    }
+    if (!settings.randomAfterLast && originalLevel > count) originalLevel = settings.resetLevel;
+    if (_currentLevelIndex != -1) UnLoadCurrentLevel();
+    LoadLevelWithIndex(originalLevel - 1);
+}
+
+void BaseLevelManager::ReLoadCurrentLevel() {
+    UnLoadCurrentLevel();
+    LoadLevelWithIndex(originalLevel - 1);
+}
+
+void BaseLevelManager::LoadLevelWithIndex(int index) {
+    _currentLevelIndex = index;
+    LevelEvents::OnLevelLoaded.Raise(fakeLevel);
+}
+
+void PrefabLevelManager::UnLoadCurrentLevel() {
+    if (tb::GameObject* level = _currentLevelPrefab.Get()) GetGameObject().GetEngine().Destroy(level);
+    _currentLevelPrefab.Reset();
+}
+
+void PrefabLevelManager::LoadLevelWithIndex(int index) {
+    // A bad index or an empty entry would read past the list: refuse the load and say why.
+    const int count = GetLevelCount();
+    if (index < 0 || index >= count) {
+        tb::LogError("level index " + std::to_string(index) + " is outside the level list (" +
+                     std::to_string(count) + " levels); check resetLevel and levelPrefabs of '" + GetName() + "'");
+        return;
+    }
+    tb::Prefab* prefab = levelPrefabs[static_cast<size_t>(index)];
+    if (!prefab) {
+        tb::LogError("levelPrefabs[" + std::to_string(index) + "] of '" + GetName() + "' is empty");
+        return;
+    }
+    const tb::Id self = GetId();
+    BaseLevelManager::LoadLevelWithIndex(index);
+    if (!tb::detail::ResolveComponent(self)) return;
+    _currentLevelPrefab = tb::Instantiate(*prefab, nullptr);
+}
+
+bool PrefabLevelManager::IsThereLevelOnEditor(int& levelIndex) {
+    if (LevelPrefab* placed = GetGameObject().GetEngine().FindFirstActive<LevelPrefab>()) {
+        levelIndex = placed->index;
+        _currentLevelPrefab = &placed->GetGameObject();
+        return true;
+    }
+    levelIndex = 0;
+    return false;
+}
+
+}  // namespace Template

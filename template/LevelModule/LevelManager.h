@@ -1,0 +1,66 @@
+#pragma once
+// Level flow: which level is played, and putting it into the scene. Two numbers are kept: the
+// loaded level (`originalLevel`) and the number shown to the player (`fakeLevel`); they are equal on
+// the first pass through the list, after which the shown number keeps counting while the loaded one
+// restarts at `resetLevel` or is drawn at random. A level load announces the shown number on
+// LevelEvents::OnLevelLoaded before the level's template is instantiated.
+#include <vector>
+
+#include "platform/scene/Ref.h"
+#include "template/Core/BaseMono.h"
+#include "template/Core/Modules.h"
+
+namespace tb {
+class Prefab;
+}
+
+namespace Template {
+
+struct LevelManagerData {
+    int resetLevel = 1;            // level number the sequence restarts at after the last level
+    bool randomAfterLast = false;  // after the last level, draw each next level in [resetLevel, N]
+};
+
+class BaseLevelManager : public BaseMono, public IModuleInit {
+public:
+    LevelManagerData settings;
+    int originalLevel = 1;  // number of the loaded level, from 1
+    int fakeLevel = 1;      // number shown to the player, from 1
+
+    void Init() override;
+    void LoadNextLevel();
+    void ReLoadCurrentLevel();
+
+    virtual void UnLoadCurrentLevel() = 0;
+    virtual void LoadLevelWithIndex(int index);
+    virtual int GetLevelCount() = 0;
+    virtual bool IsThereLevelOnEditor(int& levelIndex) = 0;
+
+    int CurrentLevelIndex() const { return _currentLevelIndex; }
+
+protected:
+    int _currentLevelIndex = -1;
+};
+
+// Marks the root of a level template; `index` is its place in the level list (from 0).
+class LevelPrefab : public BaseMono {
+public:
+    int index = 0;
+};
+
+class PrefabLevelManager : public BaseLevelManager {
+public:
+    std::vector<tb::Prefab*> levelPrefabs;
+
+    void UnLoadCurrentLevel() override;
+    void LoadLevelWithIndex(int index) override;
+    int GetLevelCount() override { return static_cast<int>(levelPrefabs.size()); }
+    bool IsThereLevelOnEditor(int& levelIndex) override;
+
+    tb::GameObject* CurrentLevelObject() const { return _currentLevelPrefab.Get(); }
+
+private:
+    tb::ObjectRef _currentLevelPrefab;
+};
+
+}  // namespace Template

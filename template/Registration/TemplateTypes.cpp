@@ -1,0 +1,56 @@
+#include "template/Registration/TemplateTypes.h"
+
+#include "platform/assets/Prefab.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "template/Core/BaseMono.h"
+#include "template/Init/InitModules.h"
+#include "template/LevelModule/LevelManager.h"
+#include "template/Registration/SavingTypes.h"
+#include "template/Scriptable/TweenSettings.h"
+
+namespace Template {
+
+void RegisterTemplateTypes(tb::TypeRegistry& reg) {
+    reg.Component<BaseMono>("BaseMono");
+    reg.Component<BaseInitModules>("BaseInitModules").Field("modules", &BaseInitModules::modules);
+    reg.Component<InitModulesOnAwake>("InitModulesOnAwake").Base<BaseInitModules>();
+    reg.Component<InitModulesOnStart>("InitModulesOnStart").Base<BaseInitModules>();
+
+    reg.Record<TweenJumpSettings>("TweenJumpSettings")
+        .Field("jumpPower", &TweenJumpSettings::jumpPower)
+        .Field("numOfJumps", &TweenJumpSettings::numOfJumps)
+        .Field("jumpDuration", &TweenJumpSettings::jumpDuration)
+        .Field("jumpEase", &TweenJumpSettings::jumpEase);
+    reg.Record<TweenMoveSettings>("TweenMoveSettings")
+        .Field("moveDuration", &TweenMoveSettings::moveDuration)
+        .Field("moveEase", &TweenMoveSettings::moveEase);
+    reg.Record<TweenMoveSpeedSettings>("TweenMoveSpeedSettings")
+        .Field("moveSpeed", &TweenMoveSpeedSettings::moveSpeed)
+        .Field("moveEase", &TweenMoveSpeedSettings::moveEase);
+    reg.Record<TweenRotationSettings>("TweenRotationSettings")
+        .Field("duration", &TweenRotationSettings::duration)
+        .Field("ease", &TweenRotationSettings::ease);
+    reg.Record<TweenScaleSettings>("TweenScaleSettings")
+        .Field("targetScaleMult", &TweenScaleSettings::targetScaleMult)
+        .Field("originalScaleMult", &TweenScaleSettings::originalScaleMult)
+        .Field("duration", &TweenScaleSettings::duration)
+        .Field("easeToTarget", &TweenScaleSettings::easeToTarget)
+        .Field("easeToOriginal", &TweenScaleSettings::easeToOriginal);
+
+    reg.Record<LevelManagerData>("LevelManagerData")
+        .Field("resetLevel", &LevelManagerData::resetLevel)
+        .Field("randomAfterLast", &LevelManagerData::randomAfterLast);
+    reg.Component<BaseLevelManager>("BaseLevelManager")
+        .Base<BaseMono>()
+        .Field("settings", &BaseLevelManager::settings)
+        .Field("originalLevel", &BaseLevelManager::originalLevel)
+        .Field("fakeLevel", &BaseLevelManager::fakeLevel);
+    reg.Component<PrefabLevelManager>("PrefabLevelManager")
+        .Base<BaseLevelManager>()
+        .Field("levelPrefabs", &PrefabLevelManager::levelPrefabs);
+    reg.Component<LevelPrefab>("LevelPrefab").Base<BaseMono>().Field("index", &LevelPrefab::index);
+
+    RegisterSavingTypes(reg);
+}
+
+}  // namespace Template

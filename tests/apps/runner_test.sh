@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Whole-program checks of the headless runner: first event, bad flags, bad content.
+# usage: runner_test.sh <toybelt binary> <content dir> <scratch dir>
+set -u
+bin=$1 content=$2 scratch=$3
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+rm -rf "$scratch" && mkdir -p "$scratch"
+
+out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 --trace - 2>/dev/null)
+first=$(printf '%s\n' "$out" | head -n 1)
+check "first raise is OnLevelLoaded with level 1" \
+    '[[ "$first" == *"\"event\":\"OnLevelLoaded\""* && "$first" == *"\"level\":1}"* ]]'
+
+"$bin" sim --fps abc >/dev/null 2>"$scratch/err"; rc=$?
+check "bad value exits 2 naming the flag" '[[ $rc -eq 2 ]] && grep -q -- "--fps" "$scratch/err"'
+"$bin" --no-such-flag >/dev/null 2>"$scratch/err"; rc=$?
+check "unknown flag exits 2" '[[ $rc -eq 2 ]] && grep -q "no-such-flag" "$scratch/err"'
+
+cp -r "$content" "$scratch/typo"
+sed -i 's/"trayScale"/"trayScal"/' "$scratch/typo/GameSettings/ToySettings.json"
+"$bin" sim --content "$scratch/typo" --data-dir "$scratch/data" --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "unknown field: one error naming file and field, exit 1" \
+    '[[ $rc -eq 1 ]] && [[ $(grep -c "ToySettings.json: fields.trayScal" "$scratch/err") -eq 1 ]]'
+
+cp -r "$content" "$scratch/syntax"
+printf '{ "type": "Prefab", "root": {\n' > "$scratch/syntax/Levels/Level2.json"
+"$bin" sim --content "$scratch/syntax" --data-dir "$scratch/data" --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "syntax error: names the file and line, exit 1" '[[ $rc -eq 1 ]] && grep -q "Level2.json: line" "$scratch/err"'
+
+state=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 2 --state 2>/dev/null | tail -n 1)
+check "state line holds the level numbers" '[[ "$state" == *"\"event\":\"State\""* && "$state" == *"\"fakeLevel\":1"* ]]'
+exit $fail

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/registry/PlatformTypes.h"
+#include "template/Events/Events.h"
+#include "template/LevelModule/LevelManager.h"
+#include "template/Registration/TemplateTypes.h"
+
+namespace Template {
+namespace {
+
+struct LevelManagerTest : testing::Test {
+    tb::Engine engine;
+    PrefabLevelManager* manager = nullptr;
+    std::vector<int> shown;
+
+    struct Recorder : tb::Component {
+        std::vector<int>* shown = nullptr;
+        std::vector<std::string> levelsSeen;
+        void OnLoaded(int level) {
+            shown->push_back(level);
+            // The new template must not exist yet.
+            std::vector<LevelPrefab*> levels;
+            GetGameObject().GetEngine().FindAll(levels);
+            for (LevelPrefab* l : levels)
+                if (!l->IsPendingDestroy() && !l->GetGameObject().IsPendingDestroy()) levelsSeen.push_back(l->GetName());
+        }
+    };
+    Recorder* recorder = nullptr;
+
+    void SetUp() override {
+        tb::RegisterPlatformTypes(tb::TypeRegistry::Instance());
+        RegisterTemplateTypes(tb::TypeRegistry::Instance());
+        tb::Resources::SetRoot(TOYBELT_TEST_DATA_DIR "/template/LevelModule/data");
+        ClearTemplateChannels();
+        recorder = engine.CreateObject("recorder")->AddComponent<Recorder>();
+        recorder->shown = &shown;
+        LevelEvents::OnLevelLoaded.Subscribe(recorder, &Recorder::OnLoaded);
+    }
+    void TearDown() override {
+        ClearTemplateChannels();
+        tb::Resources::ClearCache();
+    }
+    PrefabLevelManager* MakeManager(int resetLevel, bool randomAfterLast) {
+        manager = engine.CreateObject("levels")->AddComponent<PrefabLevelManager>();
+        manager->settings = {resetLevel, randomAfterLast};
+        for (const char* p : {"Levels/L1", "Levels/L2", "Levels/L3"}) manager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
+        return manager;
+    }
+    std::string LoadedName() {
+        tb::GameObject* o = manager->CurrentLevelObject();
+        return o ? o->name : "none";
+    }
+    // Plays `count` levels after Init, recording (loaded name, shown number) for each.
+    std::vector<std::pair<std::string, int>> Play(int count) {
+        std::vector<std::pair<std::string, int>> seen;
+        manager->Init();
+        seen.emplace_back(LoadedName(), manager->fakeLevel);
+        for (int i = 1; i < count; ++i) {
+            manager->LoadNextLevel();
+            engine.Step(0.1f);
+            seen.emplace_back(LoadedName(), manager->fakeLevel);
+        }
+        return seen;
+    }
+};
+
+TEST_F(LevelManagerTest, ListRepeatsFromResetLevelWhileShownNumberCounts) {
+    MakeManager(2, false);
+    EXPECT_EQ(Play(6), (std::vector<std::pair<std::string, int>>{
+                           {"L1", 1}, {"L2", 2}, {"L3", 3}, {"L2", 4}, {"L3", 5}, {"L2", 6}}));
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(engine.ObjectCount(), 3u) << "old templates are destroyed: recorder, manager and one level";
+}
+
+TEST_F(LevelManagerTest, ResetAtLastLevelRepeatsTheLastLevel) {
+    MakeManager(3, false);
+    auto seen = Play(6);
+    for (size_t i = 2; i < seen.size(); ++i) EXPECT_EQ(seen[i].first, "L3");
+}
+
+TEST_F(LevelManagerTest, RandomAfterLastDrawsFromResetToLastAndReloadKeepsTheDraw) {
+    tb::Random::InitState(7);
+    MakeManager(2, true);
+    auto seen = Play(12);
+    for (size_t i = 3; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i].first == "L2" || seen[i].first == "L3") << seen[i].first;
+        EXPECT_EQ(seen[i].second, static_cast<int>(i) + 1);
+    }
+    const std::string drawn = LoadedName();
+    const int drawnNumber = manager->originalLevel;
+    manager->ReLoadCurrentLevel();
+    engine.Step(0.1f);
+    EXPECT_EQ(LoadedName(), drawn);
+    EXPECT_EQ(manager->originalLevel, drawnNumber);
+    EXPECT_EQ(manager->fakeLevel, 12);
+}
+
+TEST_F(LevelManagerTest, HandlersOfOnLevelLoadedRunBeforeTheNewTemplateExists) {
+    MakeManager(1, false);
+    manager->Init();
+    EXPECT_TRUE(recorder->levelsSeen.empty());
+    manager->LoadNextLevel();
+    // L1 is destroyed at the end of the frame, so it is still there; L2 is not yet.
+    EXPECT_EQ(std::count(recorder->levelsSeen.begin(), recorder->levelsSeen.end(), "L2"), 0);
+}
+
+TEST_F(LevelManagerTest, LevelPlacedInTheSceneIsPlayedAsItIs) {
+    ASSERT_NE(tb::LoadScene(engine, "Placed"), 0);
+    MakeManager(1, false);
+    manager->Init();
+    EXPECT_EQ(shown, (std::vector<int>{5}));
+    EXPECT_EQ(manager->originalLevel, 5);
+    EXPECT_EQ(manager->fakeLevel, 5);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 4);
+    EXPECT_EQ(LoadedName(), "Placed");
+    // The placed level counts as the current one: the next load removes it.
+    manager->settings.resetLevel = 1;
+    manager->LoadNextLevel();
+    engine.Step(0.1f);
+    EXPECT_EQ(LoadedName(), "L1");
+    EXPECT_EQ(engine.FindFirstActive<LevelPrefab>()->GetName(), "L1");
+}
+
+TEST_F(LevelManagerTest, IndexOutsideTheListIsRefusedWithAnError) {
+    tb::LogCapture log;
+    MakeManager(9, false);
+    Play(4);
+    EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "level index 8 is outside the level list (3 levels)"));
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3})) << "a refused load announces nothing";
+}
+
+}  // namespace
+}  // namespace Template

@@ -9,6 +9,7 @@
 #include "template/TimeScaling/TimeScalingManager.h"
 #include "template/TimerModule/Timer.h"
 #include "template/TimerModule/TimerManager.h"
+#include "template/TweenAnimations/ObjectAnimator.h"
 
 namespace Template {
 
@@ -42,6 +43,29 @@ void RegisterRuntimeTypes(tb::TypeRegistry& reg) {
         .Field("controlPoints", &PathPoints::controlPoints)
         .Field("points", &PathPoints::points);
 
+    // Effects
+    reg.Component<ObjectAnimator>("ObjectAnimator")
+        .Base<BaseMono>()
+        .Field("shakeDuration", &ObjectAnimator::shakeDuration)
+        .Field("shakeStrength", &ObjectAnimator::shakeStrength)
+        .Field("vibrato", &ObjectAnimator::vibrato)
+        .Field("shakeRandomness", &ObjectAnimator::shakeRandomness)
+        .Field("bounceDuration1", &ObjectAnimator::bounceDuration1)
+        .Field("bounceDuration2", &ObjectAnimator::bounceDuration2)
+        .Field("bounceSmallScale", &ObjectAnimator::bounceSmallScale)
+        .Field("bounceBigScale", &ObjectAnimator::bounceBigScale)
+        .Field("bounceEase1", &ObjectAnimator::bounceEase1)
+        .Field("bounceEase2", &ObjectAnimator::bounceEase2)
+        .Field("scaleUp", &ObjectAnimator::scaleUp)
+        .Field("scaleUpTime", &ObjectAnimator::scaleUpTime)
+        .Field("scaleResetTime", &ObjectAnimator::scaleResetTime)
+        .Field("scaleUpEase", &ObjectAnimator::scaleUpEase)
+        .Field("scaleResetEase", &ObjectAnimator::scaleResetEase)
+        .Field("shakeDurationFo", &ObjectAnimator::shakeDurationFo)
+        .Field("shakeStrengthFo", &ObjectAnimator::shakeStrengthFo)
+        .Field("vibratoFo", &ObjectAnimator::vibratoFo)
+        .Field("shakeRandomnessFo", &ObjectAnimator::shakeRandomnessFo)
+        .Field("graphic", &ObjectAnimator::graphic);
 }
 
 }  // namespace Template

@@ -8,10 +8,12 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/registry/PlatformTypes.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tween.h"
 #include "template/Pool/PoolManager.h"
 #include "template/Registration/RuntimeTypes.h"
+#include "template/Registration/TemplateTypes.h"
 
 namespace Template {
 namespace {
@@ -28,7 +30,8 @@ struct PoolTest : testing::Test {
 
     void SetUp() override {
         tb::TypeRegistry& reg = tb::TypeRegistry::Instance();
-        reg.Component<BaseMono>("BaseMono");  // the shared base, as the game registers it
+        tb::RegisterPlatformTypes(reg);
+        RegisterTemplateTypes(reg);
         RegisterRuntimeTypes(reg);
         reg.Component<PoolTestBox>("PoolTestBox").Field("label", &PoolTestBox::label);
         reg.Component<PoolTestOther>("PoolTestOther");
@@ -134,8 +137,8 @@ TEST_F(PoolTest, TypedPulls) {
         const char* prefab;
         bool found;
     };
-    for (const Case& c :
-         {Case{"Templates/Box", true}, Case{"Templates/Other", false}, Case{"Templates/Plain", false}}) {
+    for (const Case& c : {Case{"Templates/Box", true}, Case{"Templates/Rendered", true},
+                          Case{"Templates/Other", false}, Case{"Templates/Plain", false}}) {
         SCOPED_TRACE(c.prefab);
         auto pool = Pool(c.prefab, 1);
         tb::LogCapture log;

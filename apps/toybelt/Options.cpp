@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -14,6 +15,16 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
     return ec == std::errc() && ptr == end && out >= min && out <= max;
 }
 
+bool ParseNumber(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out) && std::abs(out) <= 1e7;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool ParseSeconds(const std::string& text, double& out) {
     try {
         size_t used = 0;
@@ -22,6 +33,34 @@ bool ParseSeconds(const std::string& text, double& out) {
     } catch (...) {
         return false;
     }
+}
+
+bool ParseTime(const std::string& text, double& out) {
+    return ParseSeconds(text, out);
+}
+
+// "T:NAME"
+bool ParseTap(const std::string& v, ScriptedAction& a) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos || colon + 1 >= v.size()) return false;
+    a.kind = ScriptedAction::Kind::TapObject;
+    a.target = v.substr(colon + 1);
+    return ParseTime(v.substr(0, colon), a.time);
+}
+
+// "T:X,Y"
+bool ParseTapScreen(const std::string& v, ScriptedAction& a) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string point = v.substr(colon + 1);
+    const size_t comma = point.find(',');
+    if (comma == std::string::npos) return false;
+    double x, y;
+    if (!ParseNumber(point.substr(0, comma), x) || !ParseNumber(point.substr(comma + 1), y)) return false;
+    a.kind = ScriptedAction::Kind::TapScreen;
+    a.x = static_cast<float>(x);
+    a.y = static_cast<float>(y);
+    return ParseTime(v.substr(0, colon), a.time);
 }
 
 }  // namespace
@@ -36,6 +75,12 @@ const char* UsageText() {
            "  --seed N          random seed (default 1)\n"
            "  --trace FILE      write every event raise as one JSON line (- for standard output)\n"
            "  --state           print the final state as one JSON line\n"
+           "  --level N         start at level number N (1 = the first level)\n"
+           "  --tap T:NAME      at game time T, tap the object named NAME (through the main camera)\n"
+           "  --tap-screen T:X,Y  at game time T, tap the screen point X,Y (pixels from the bottom left)\n"
+           "  --bot             play by itself\n"
+           "  --pause-at T      send the application's pause notification at game time T (repeatable)\n"
+           "  --resume-at T     send the application's resume notification at game time T (repeatable)\n"
            "  --help            this text\n";
 }
 
@@ -84,6 +129,48 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& ar
               o.trace = v;
               return !v.empty();
           }}},
+        {"--level",
+         {"a level number from 1",
+          [&](const std::string& v) {
+              long long n;
+              if (!ParseInt(v, 1, 1000000, n)) return false;
+              o.level = static_cast<int>(n);
+              return true;
+          }}},
+        {"--tap",
+         {"TIME:NAME (e.g. 1.5:Toy1)",
+          [&](const std::string& v) {
+              ScriptedAction a;
+              if (!ParseTap(v, a)) return false;
+              o.actions.push_back(a);
+              return true;
+          }}},
+        {"--tap-screen",
+         {"TIME:X,Y (e.g. 1.5:540,960)",
+          [&](const std::string& v) {
+              ScriptedAction a;
+              if (!ParseTapScreen(v, a)) return false;
+              o.actions.push_back(a);
+              return true;
+          }}},
+        {"--pause-at",
+         {"a game time in seconds",
+          [&](const std::string& v) {
+              ScriptedAction a;
+              a.kind = ScriptedAction::Kind::Pause;
+              if (!ParseTime(v, a.time)) return false;
+              o.actions.push_back(a);
+              return true;
+          }}},
+        {"--resume-at",
+         {"a game time in seconds",
+          [&](const std::string& v) {
+              ScriptedAction a;
+              a.kind = ScriptedAction::Kind::Resume;
+              if (!ParseTime(v, a.time)) return false;
+              o.actions.push_back(a);
+              return true;
+          }}},
     };
 
     for (; i < args.size(); ++i) {
@@ -94,6 +181,10 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& ar
         }
         if (arg == "--state") {
             o.state = true;
+            continue;
+        }
+        if (arg == "--bot") {
+            o.bot = true;
             continue;
         }
         std::string name = arg, value;
@@ -120,6 +211,9 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
+    // Same-time actions keep their command-line order.
+    std::stable_sort(o.actions.begin(), o.actions.end(),
+                     [](const ScriptedAction& a, const ScriptedAction& b) { return a.time < b.time; });
     return cmd;
 }
 

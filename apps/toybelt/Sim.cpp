@@ -9,8 +9,11 @@
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Trace.h"
 #include "template/LevelModule/LevelManager.h"
@@ -43,6 +46,51 @@ std::string DescribeState(tb::Engine& engine) {
     }
     s << "}";
     return s.str();
+}
+
+// The point a finger would press to hit an object: the centre of its first collider (on it or below
+// it), else its position.
+tb::Vec3 TapPoint(tb::GameObject& object) {
+    if (auto* collider = object.GetComponentInChildren<tb::Collider>()) return collider->Bounds().center;
+    return object.GetTransform().Position();
+}
+
+tb::GameObject* FindActiveByName(tb::Engine& engine, const std::string& name) {
+    tb::GameObject* found = nullptr;
+    engine.ForEachObject([&](tb::GameObject& o) {
+        if (o.ActiveInHierarchy() && !o.IsPendingDestroy() && o.name == name) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+void Perform(tb::Engine& engine, const ScriptedAction& action) {
+    switch (action.kind) {
+        case ScriptedAction::Kind::Pause:
+            tb::Application::SetPaused(engine, true);
+            break;
+        case ScriptedAction::Kind::Resume:
+            tb::Application::SetPaused(engine, false);
+            break;
+        case ScriptedAction::Kind::TapScreen:
+            engine.Service<tb::Taps>().QueueTapAtScreen({action.x, action.y});
+            break;
+        case ScriptedAction::Kind::TapObject: {
+            tb::GameObject* target = FindActiveByName(engine, action.target);
+            tb::Camera* camera = tb::Camera::Main();
+            if (!target || !camera) {
+                tb::LogWarning("--tap " + FormatTime(action.time) + ":" + action.target +
+                               (target ? ": no main camera" : ": no active object of that name"));
+                break;
+            }
+            const tb::Vec3 screen = camera->WorldToScreenPoint(TapPoint(*target));
+            engine.Service<tb::Taps>().QueueTapAtScreen({screen.x, screen.y});
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -104,9 +152,30 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    if (options.level > 0) {
+        auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
+        if (!levels) {
+            err << "--level: the Main scene has no level manager\n";
+            return 2;
+        }
+        if (options.level > levels->GetLevelCount()) {
+            err << "--level: expected a level number from 1 to " << levels->GetLevelCount() << ", got "
+                << options.level << "\n";
+            return 2;
+        }
+        levels->originalLevel = options.level;
+        levels->fakeLevel = options.level;
+    }
+
     const float dt = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
-    for (long long i = 0; i < frames; ++i) engine.Step(dt);
+    size_t next = 0;
+    for (long long i = 0; i < frames; ++i) {
+        // Actions due by now happen before the next frame (a tap is delivered in that frame).
+        while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
+            Perform(engine, options.actions[next++]);
+        engine.Step(dt);
+    }
     engine.Quit();
 
     if (options.state) out << DescribeState(engine) << "\n";

@@ -30,4 +30,12 @@ check "syntax error: names the file and line, exit 1" '[[ $rc -eq 1 ]] && grep -
 
 state=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 2 --state 2>/dev/null | tail -n 1)
 check "state line holds the level numbers" '[[ "$state" == *"\"event\":\"State\""* && "$state" == *"\"fakeLevel\":1"* ]]'
+"$bin" sim --content "$content" --data-dir "$scratch/data" --level 99 --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "--level beyond the list exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--level" "$scratch/err"'
+out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 2 --seconds 1 --trace - 2>/dev/null | head -n 1)
+check "--level 2 starts at level 2" '[[ "$out" == *"\"level\":2}"* ]]'
+
+rm -rf "$scratch/save"
+"$bin" sim --content "$content" --data-dir "$scratch/save" --seconds 1 --pause-at 0.5 --resume-at 0.7 >/dev/null 2>&1
+check "the save file is written in --data-dir" '[[ -s "$scratch/save/SaveData.quorl" ]]'
 exit $fail

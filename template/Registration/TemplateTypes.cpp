@@ -4,7 +4,10 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "template/Core/BaseMono.h"
 #include "template/Init/InitModules.h"
+#include "template/ItemModule/BaseItem.h"
 #include "template/LevelModule/LevelManager.h"
+#include "template/Pool/PoolObject.h"
+#include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/SavingTypes.h"
 #include "template/Scriptable/TweenSettings.h"
 
@@ -50,6 +53,13 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
         .Field("levelPrefabs", &PrefabLevelManager::levelPrefabs);
     reg.Component<LevelPrefab>("LevelPrefab").Base<BaseMono>().Field("index", &LevelPrefab::index);
 
+    reg.Asset<BaseItemDataSo>("BaseItemDataSo")
+        .Field("icon", &BaseItemDataSo::icon)
+        .Field("itemName", &BaseItemDataSo::itemName)
+        .Field("poolObject", &BaseItemDataSo::poolObject);
+    reg.Component<BaseItem>("BaseItem").Base<BaseMono>().Field("dataSo", &BaseItem::dataSo);
+
+    RegisterRuntimeTypes(reg);
     RegisterSavingTypes(reg);
 }
 

@@ -52,3 +52,18 @@ TEST_F(SettingsTest, RecordDefaults) {
 
 }  // namespace
 }  // namespace Toybelt
+
+#include "platform/reflect/TypeRegistry.h"
+
+namespace Toybelt {
+namespace {
+
+TEST(TypeRegistrationTest, EveryFieldTypeOfEveryRegisteredTypeIsRegistered) {
+    RegisterAllTypes();
+    RegisterAllTypes();  // registering again changes nothing
+    std::string problems;
+    EXPECT_TRUE(tb::TypeRegistry::Instance().CheckComplete(&problems)) << problems;
+}
+
+}  // namespace
+}  // namespace Toybelt

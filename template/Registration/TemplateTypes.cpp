@@ -9,6 +9,7 @@
 #include "template/Pool/PoolObject.h"
 #include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/SavingTypes.h"
+#include "template/Registration/TrailTemplateTypes.h"
 #include "template/Scriptable/TweenSettings.h"
 
 namespace Template {
@@ -61,6 +62,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
 
     RegisterRuntimeTypes(reg);
     RegisterSavingTypes(reg);
+    RegisterTrailTemplateTypes(reg);
 }
 
 }  // namespace Template

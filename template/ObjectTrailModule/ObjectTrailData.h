@@ -1,0 +1,35 @@
+#pragma once
+// What a trail generates and how it lays its objects out.
+#include <cstddef>
+#include <vector>
+
+#include "template/ColorModule/ColorType.h"
+
+namespace Template {
+
+// CountWithColor objects of one colour; a count below 1 contributes nothing.
+struct GenerationGroup {
+    int CountWithColor = 1;
+    Template::ColorType ColorType = Template::ColorType::Red;
+};
+
+struct ObjectTrailData {
+    std::vector<GenerationGroup> generationGroups;  // consumed by random generation
+    bool generateRandomly = false;                  // random runs instead of the groups' order
+    int maxVisualCount = 32;     // objects generated at start, and the spacing unit (1/maxVisualCount)
+    float objScale = 1;          // uniform local scale of every generated object
+    float tweenDuration = 0.3f;  // seconds for an object to slide and turn to its new place
+
+    // Index in generationGroups of the group for the next random run: uniform among all groups
+    // while fewer than 3 remain; with 3 or more, uniform among all but the group picked last.
+    size_t GetRandomGroup();
+    // Removes a group, keeping the memory of the group picked last in step.
+    void RemoveGroup(size_t index);
+
+private:
+    std::vector<size_t> _usedGroups;       // the group picked last (at most one entry)
+    std::vector<size_t> _availableGroups;  // scratch of GetRandomGroup
+    int _randomGroup = -1;                 // the group picked last, -1 for none
+};
+
+}  // namespace Template

@@ -1,0 +1,47 @@
+#include "template/Registration/TrailTemplateTypes.h"
+
+#include "platform/reflect/TypeRegistry.h"
+#include "template/Core/BaseMono.h"
+#include "template/GameStateModule/GameStateManager.h"
+#include "template/GameStateModule/GameStateSettings.h"
+#include "template/ObjectTrailModule/ObjectTrail.h"
+#include "template/ObjectTrailModule/ObjectTrailSettings.h"
+
+namespace Template {
+
+void RegisterTrailTemplateTypes(tb::TypeRegistry& reg) {
+    reg.Record<GenerationGroup>("GenerationGroup")
+        .Field("CountWithColor", &GenerationGroup::CountWithColor)
+        .Field("ColorType", &GenerationGroup::ColorType);
+    reg.Record<ObjectTrailData>("ObjectTrailData")
+        .Field("generationGroups", &ObjectTrailData::generationGroups)
+        .Field("generateRandomly", &ObjectTrailData::generateRandomly)
+        .Field("maxVisualCount", &ObjectTrailData::maxVisualCount)
+        .Field("objScale", &ObjectTrailData::objScale)
+        .Field("tweenDuration", &ObjectTrailData::tweenDuration);
+    reg.Component<ObjectTrail>("ObjectTrail")
+        .Base<BaseMono>()
+        .Field("objectTrailData", &ObjectTrail::objectTrailData)
+        .Field("pathPoints", &ObjectTrail::pathPoints)
+        .Field("objectHolder", &ObjectTrail::objectHolder)
+        .Field("timer", &ObjectTrail::timer)
+        .Field("objectCounter", &ObjectTrail::objectCounter);
+    reg.Component<ObjectCounter>("ObjectCounter")
+        .Base<BaseMono>()
+        .Field("txtCount", &ObjectCounter::txtCount);
+    reg.Asset<ObjectTrailSettings>("ObjectTrailSettings")
+        .Field("timerPeriod", &ObjectTrailSettings::timerPeriod);
+
+    reg.Enum<GameState>("GameState", {{"Menu", GameState::Menu},
+                                      {"Playing", GameState::Playing},
+                                      {"Completed", GameState::Completed},
+                                      {"Failed", GameState::Failed}});
+    reg.Component<GameStateManager>("GameStateManager")
+        .Base<BaseMono>()
+        .Field("currentState", &GameStateManager::currentState);
+    reg.Asset<GameStateSettings>("GameStateSettings")
+        .Field("delayLevelComplete", &GameStateSettings::delayLevelComplete)
+        .Field("delayLevelFailed", &GameStateSettings::delayLevelFailed);
+}
+
+}  // namespace Template

@@ -1,5 +1,7 @@
 #include "game/ComponentAccess/ComponentFinder.h"
 
+#include "game/ToySlots/ToySlotHandler.h"
+
 namespace Toybelt {
 
 tb::RectTransform* ComponentFinder::CanvasRT() {
@@ -7,6 +9,10 @@ tb::RectTransform* ComponentFinder::CanvasRT() {
     tb::Canvas* canvas = Canvas();
     _canvasRT = canvas ? canvas->GetComponent<tb::RectTransform>() : nullptr;
     return _canvasRT.Get();
+}
+
+Toybelt::ToySlotHandler* ComponentFinder::ToySlotHandler() {
+    return Lazy(_toySlotHandler);
 }
 
 }  // namespace Toybelt

@@ -11,11 +11,14 @@
 
 namespace Toybelt {
 
+class ToySlotHandler;
+
 class ComponentFinder : public Template::Singleton<ComponentFinder> {
 public:
     Template::BaseLevelManager* LevelManager() { return Lazy(_levelManager); }
     tb::Canvas* Canvas() { return Lazy(_canvas); }
     tb::RectTransform* CanvasRT();
+    Toybelt::ToySlotHandler* ToySlotHandler();
 
     // The rule behind every property: a live cached hit, or the first active one in all loaded scenes.
     template <class T>
@@ -30,6 +33,7 @@ private:
     tb::Ref<Template::BaseLevelManager> _levelManager;
     tb::Ref<tb::Canvas> _canvas;
     tb::Ref<tb::RectTransform> _canvasRT;
+    tb::Ref<Toybelt::ToySlotHandler> _toySlotHandler;
 };
 
 class MainComponents : public Template::Singleton<MainComponents> {

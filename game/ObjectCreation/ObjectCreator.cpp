@@ -1,0 +1,67 @@
+#include "game/ObjectCreation/ObjectCreator.h"
+
+#include <string>
+
+#include "game/ObjectPackage/PackageBox.h"
+#include "game/PartBoxModule/PartBox.h"
+#include "platform/core/Log.h"
+#include "template/Pool/PoolingPattern.h"
+
+namespace Toybelt {
+
+Template::PoolingPattern* ObjectCreator::Pattern(Template::PoolObject* pool, const char* field) {
+    if (!pool) {
+        tb::LogWarning("ObjectCreator on '" + GetName() + "': " + field + " is not set; nothing made");
+        return nullptr;
+    }
+    if (!pool->poolingPattern) {
+        tb::LogWarning("ObjectCreator on '" + GetName() + "': the pool " + pool->ResourcePath() + " (" +
+                       field + ") is not built; list it in the PoolManager");
+        return nullptr;
+    }
+    return pool->poolingPattern.get();
+}
+
+void ObjectCreator::Remove(Template::PoolObject* pool, const char* field, tb::GameObject* object) {
+    if (!object) return;
+    if (Template::PoolingPattern* pattern = Pattern(pool, field)) pattern->AddObjToPool(object);
+}
+
+ToyPart* ObjectCreator::CreateToyPart(ToyPartType type) {
+    for (size_t i = 0; i < toyParts.size(); ++i) {
+        const ToyPartData* data = toyParts[i];
+        if (data && data->toyPartType == type) {
+            const std::string field = "toyParts[" + std::to_string(i) + "].poolObject";
+            return Create<ToyPart>(data->poolObject, field.c_str());
+        }
+    }
+    return nullptr;
+}
+
+PartBox* ObjectCreator::CreateBox() {
+    return Create<PartBox>(poolBox, "poolBox");
+}
+
+void ObjectCreator::RemoveBox(PartBox* box) {
+    Remove(poolBox, "poolBox", box ? &box->GetGameObject() : nullptr);
+}
+
+ColoredPackageBox* ObjectCreator::CreatePackageBox() {
+    return Create<ColoredPackageBox>(poolPackageBox, "poolPackageBox");
+}
+
+void ObjectCreator::RemovePackageBox(ColoredPackageBox* box) {
+    Remove(poolPackageBox, "poolPackageBox", box ? &box->GetGameObject() : nullptr);
+}
+
+tb::GameObject* ObjectCreator::CreateTray() {
+    Template::PoolingPattern* pattern = Pattern(poolTray, "poolTray");
+    return pattern ? pattern->PullObjFromPool() : nullptr;
+}
+
+void ObjectCreator::RemoveTray(tb::GameObject* tray) {
+    if (!tray || tray->IsPendingDestroy()) return;
+    Remove(poolTray, "poolTray", tray);
+}
+
+}  // namespace Toybelt

@@ -1,6 +1,7 @@
 #include "game/Registration/GameTypes.h"
 
 #include "game/ComponentAccess/ComponentFinder.h"
+#include "game/Registration/ToyTypes.h"
 #include "game/SDK/ZeltoHandler.h"
 #include "game/ToyModule/ToySettings.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
         .Field("trayScale", &ToySettings::trayScale);
     reg.Asset<AnimationSettings>("AnimationSettings")
         .Field("toyPartJumpPunchScale", &AnimationSettings::toyPartJumpPunchScale);
+    RegisterToyTypes(reg);
 }
 
 void RegisterAllTypes() {

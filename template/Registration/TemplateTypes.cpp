@@ -10,6 +10,7 @@
 #include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/SavingTypes.h"
 #include "template/Registration/TrailTemplateTypes.h"
+#include "template/Registration/ToyTemplateTypes.h"
 #include "template/Scriptable/TweenSettings.h"
 
 namespace Template {
@@ -63,6 +64,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     RegisterRuntimeTypes(reg);
     RegisterSavingTypes(reg);
     RegisterTrailTemplateTypes(reg);
+    RegisterToyTemplateTypes(reg);
 }
 
 }  // namespace Template

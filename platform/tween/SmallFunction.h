@@ -46,9 +46,11 @@ public:
         if constexpr (FitsInline<D>()) {
             ::new (static_cast<void*>(_storage)) D(std::forward<F>(f));
             _ops = &INLINE_OPS<D>;
+            _invoke = INLINE_OPS<D>.invoke;
         } else {
             *reinterpret_cast<D**>(_storage) = new D(std::forward<F>(f));
             _ops = &HEAP_OPS<D>;
+            _invoke = HEAP_OPS<D>.invoke;
         }
     }
 
@@ -70,7 +72,11 @@ public:
 
     R operator()(Args... args) const {
         TB_ASSERT(_ops != nullptr, "call of an empty SmallFunction");
-        return _ops->invoke(const_cast<unsigned char*>(_storage), std::forward<Args>(args)...);
+        return CallUnchecked(std::forward<Args>(args)...);
+    }
+    // Calls a wrapper known to hold a closure (hot loops that checked once, up front).
+    R CallUnchecked(Args... args) const {
+        return _invoke(const_cast<unsigned char*>(_storage), std::forward<Args>(args)...);
     }
 
     // Destroys the held closure; the wrapper is empty after.
@@ -78,6 +84,7 @@ public:
         if (_ops) {
             const Ops* ops = _ops;
             _ops = nullptr;
+            _invoke = nullptr;
             ops->destroy(_storage);
         }
     }
@@ -90,14 +97,14 @@ public:
 
 private:
     struct Ops {
-        R (*invoke)(void* storage, Args&&... args);
+        R (*invoke)(void* storage, Args... args);         // by value: small values travel in registers
         void (*relocate)(void* to, void* from) noexcept;  // move into `to`, destroy `from`
         void (*destroy)(void* storage) noexcept;
         bool isInline;
     };
 
     template <class D>
-    static R Call(D& f, Args&&... args) {
+    static R Call(D& f, Args... args) {
         if constexpr (std::is_void_v<R>)
             std::invoke(f, std::forward<Args>(args)...);
         else
@@ -106,7 +113,7 @@ private:
 
     template <class D>
     static constexpr Ops INLINE_OPS{
-        [](void* s, Args&&... args) -> R { return Call(*static_cast<D*>(s), std::forward<Args>(args)...); },
+        [](void* s, Args... args) -> R { return Call(*static_cast<D*>(s), std::forward<Args>(args)...); },
         [](void* to, void* from) noexcept {
             D* src = static_cast<D*>(from);
             ::new (to) D(std::move(*src));
@@ -118,7 +125,7 @@ private:
 
     template <class D>
     static constexpr Ops HEAP_OPS{
-        [](void* s, Args&&... args) -> R { return Call(**static_cast<D**>(s), std::forward<Args>(args)...); },
+        [](void* s, Args... args) -> R { return Call(**static_cast<D**>(s), std::forward<Args>(args)...); },
         [](void* to, void* from) noexcept { *static_cast<D**>(to) = *static_cast<D**>(from); },
         [](void* s) noexcept { delete *static_cast<D**>(s); },
         false,
@@ -128,10 +135,13 @@ private:
         if (!other._ops) return;
         other._ops->relocate(_storage, other._storage);
         _ops = other._ops;
+        _invoke = other._invoke;
         other._ops = nullptr;
+        other._invoke = nullptr;
     }
 
     alignas(void*) unsigned char _storage[N];
+    R (*_invoke)(void* storage, Args... args) = nullptr;  // kept here too: one load less per call
     const Ops* _ops = nullptr;
 };
 

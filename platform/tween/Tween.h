@@ -38,6 +38,7 @@
 // Cost: tweens are plain records in one flat array, updated in place. Starting a tween allocates
 // nothing once the pool has reached its working size (TweenManager::Reserve grows it ahead), and
 // callbacks of up to SMALL_FUNCTION_BYTES are stored inline.
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <string_view>
@@ -86,8 +87,7 @@ enum class TweenValueKind : uint8_t { None, Float, Int, Vec2, Vec3, Color };
 
 // A tweened value in transit between the typed API and the records.
 struct TweenValue {
-    float v[4] = {0, 0, 0, 0};
-    int32_t i = 0;
+    float v[4];
 };
 
 template <class V>
@@ -95,32 +95,38 @@ struct TweenValueTraits;
 template <>
 struct TweenValueTraits<float> {
     static constexpr TweenValueKind KIND = TweenValueKind::Float;
-    static TweenValue Pack(float x) { return {{x, 0, 0, 0}, 0}; }
+    static TweenValue Pack(float x) { return {{x, 0, 0, 0}}; }
     static float Unpack(const TweenValue& t) { return t.v[0]; }
+    static float FromLanes(float x, float, float, float) { return x; }
 };
 template <>
 struct TweenValueTraits<int> {
     static constexpr TweenValueKind KIND = TweenValueKind::Int;
-    static TweenValue Pack(int x) { return {{0, 0, 0, 0}, x}; }
-    static int Unpack(const TweenValue& t) { return t.i; }
+    // Tweened as a float and rounded: exact for values within +-16,777,216.
+    static TweenValue Pack(int x) { return {{static_cast<float>(x), 0, 0, 0}}; }
+    static int Unpack(const TweenValue& t) { return static_cast<int>(std::lround(t.v[0])); }
+    static int FromLanes(float x, float, float, float) { return static_cast<int>(std::lround(x)); }
 };
 template <>
 struct TweenValueTraits<Vec2> {
     static constexpr TweenValueKind KIND = TweenValueKind::Vec2;
-    static TweenValue Pack(Vec2 x) { return {{x.x, x.y, 0, 0}, 0}; }
+    static TweenValue Pack(Vec2 x) { return {{x.x, x.y, 0, 0}}; }
     static Vec2 Unpack(const TweenValue& t) { return {t.v[0], t.v[1]}; }
+    static Vec2 FromLanes(float x, float y, float, float) { return {x, y}; }
 };
 template <>
 struct TweenValueTraits<Vec3> {
     static constexpr TweenValueKind KIND = TweenValueKind::Vec3;
-    static TweenValue Pack(Vec3 x) { return {{x.x, x.y, x.z, 0}, 0}; }
+    static TweenValue Pack(Vec3 x) { return {{x.x, x.y, x.z, 0}}; }
     static Vec3 Unpack(const TweenValue& t) { return {t.v[0], t.v[1], t.v[2]}; }
+    static Vec3 FromLanes(float x, float y, float z, float) { return {x, y, z}; }
 };
 template <>
 struct TweenValueTraits<Color> {
     static constexpr TweenValueKind KIND = TweenValueKind::Color;
-    static TweenValue Pack(Color x) { return {{x.r, x.g, x.b, x.a}, 0}; }
+    static TweenValue Pack(Color x) { return {{x.r, x.g, x.b, x.a}}; }
     static Color Unpack(const TweenValue& t) { return {t.v[0], t.v[1], t.v[2], t.v[3]}; }
+    static Color FromLanes(float r, float g, float b, float a) { return {r, g, b, a}; }
 };
 
 template <class V>
@@ -128,8 +134,9 @@ concept TweenableValue = requires {
     TweenValueTraits<V>::KIND;
 };
 
-using TweenGetter = SmallFunction<TweenValue()>;
-using TweenSetter = SmallFunction<void(const TweenValue&)>;
+using TweenGetter = SmallFunction<TweenValue(), 16>;
+// The value's lanes as four floats: they travel in registers, never through memory.
+using TweenSetter = SmallFunction<void(float, float, float, float), 16>;
 using RawFunction = void (*)();
 
 }  // namespace detail
@@ -277,7 +284,8 @@ public:
 
     // --- Plain values -------------------------------------------------------------------------
     // A value of type float, int, Vec2, Vec3 or Color (the getter's return type) from the getter's
-    // value to `end`; the setter receives each step. Int values round to the nearest. Link the tween
+    // value to `end`; the setter receives each step. Ints are tweened as floats and rounded to the
+    // nearest (exact within +-16,777,216). Link the tween
     // to an object with SetTarget when the closures reach into one.
     template <class G, class S, class V = std::decay_t<std::invoke_result_t<std::decay_t<G>&>>>
     requires detail::TweenableValue<V> && std::is_invocable_v < std::decay_t<S>
@@ -286,8 +294,9 @@ public:
         return detail::StartCustom(
             Traits::KIND,
             detail::TweenGetter([g = std::forward<G>(getter)]() mutable { return Traits::Pack(g()); }),
-            detail::TweenSetter(
-                [s = std::forward<S>(setter)](const detail::TweenValue& v) mutable { s(Traits::Unpack(v)); }),
+            detail::TweenSetter([s = std::forward<S>(setter)](float x, float y, float z, float w) mutable {
+                s(Traits::FromLanes(x, y, z, w));
+            }),
             Traits::Pack(end), duration);
     }
 

@@ -1,0 +1,221 @@
+// Tween update cost per active tween, ours against tweeny, at 1,000 / 10,000 / 100,000 tweens of one
+// float and of three floats, plus the cost and heap allocations of starting a tween in steady state.
+// Counters: per_tween = time of one frame's update divided by the tweens updated; allocs_per_start
+// counts global operator new calls per started tween.
+//
+//   build/release/bench/bench_tween [--benchmark_filter=Float]
+// tweeny's headers use fixed-width ints without including <cstdint>, so it comes first.
+#include <cstdint>
+
+#include <tweeny/tweeny.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* CountedAlloc(std::size_t n, std::size_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1)
+                                                 : std::aligned_alloc(align, (n + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new[](std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float DT = 1.0f / 60;
+constexpr int32_t DT_MS = 16;
+constexpr float LONG_SECONDS = 1e6f;  // no tween ends while measured
+constexpr uint16_t LONG_MS =
+    60'000;  // tweeny keeps durations in 16 bits; past its end it keeps rendering the end
+
+void PerTween(benchmark::State& state, int64_t n) {
+    state.counters["per_tween"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ToybeltFloat(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    tb::Engine engine;
+    tb::TweenManager::Of(engine).Reserve(static_cast<size_t>(n));
+    std::vector<float> values(static_cast<size_t>(n));
+    for (float& v : values)
+        tb::Tween::To([p = &v] { return *p; }, [p = &v](float x) { *p = x; }, 1.0f, LONG_SECONDS);
+    for (auto _ : state) {
+        engine.Step(DT);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
+void BM_TweenyFloat(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut));
+    std::vector<float> values(static_cast<size_t>(n));
+    for (auto _ : state) {
+        for (size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(DT_MS);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
+void BM_ToybeltVec3(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    tb::Engine engine;
+    tb::TweenManager::Of(engine).Reserve(static_cast<size_t>(n));
+    std::vector<tb::Vec3> values(static_cast<size_t>(n));
+    for (tb::Vec3& v : values)
+        tb::Tween::To([p = &v] { return *p; }, [p = &v](tb::Vec3 x) { *p = x; }, tb::Vec3{1, 2, 3},
+                      LONG_SECONDS);
+    for (auto _ : state) {
+        engine.Step(DT);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
+void BM_TweenyVec3(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::vector<tweeny::tween<float, float, float>> tweens;
+    tweens.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        tweens.push_back(tweeny::from(0.0f, 0.0f, 0.0f)
+                             .to(1.0f, 2.0f, 3.0f)
+                             .during(LONG_MS)
+                             .via(tweeny::easing::quadraticOut));
+    std::vector<tb::Vec3> values(static_cast<size_t>(n));
+    for (auto _ : state) {
+        for (size_t i = 0; i < tweens.size(); ++i) {
+            const auto& v = tweens[i].step(DT_MS);
+            values[i] = {v[0], v[1], v[2]};
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
+// Transform moves for scale: each step looks the transform up by handle and writes a world position.
+void BM_ToybeltMoveTransform(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    tb::Engine engine;
+    tb::TweenManager::Of(engine).Reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        tb::Tween::Move(engine.CreateObject("mover")->GetTransform(), {1, 2, 3}, LONG_SECONDS);
+    for (auto _ : state) engine.Step(DT);
+    PerTween(state, n);
+}
+
+// Steady-state start: a move with ease, delay, id and a completion closure; the pool is recycled
+// every BATCH starts, as a game recycles finished tweens.
+void BM_ToybeltStart(benchmark::State& state) {
+    constexpr int BATCH = 4096;
+    tb::Engine engine;
+    tb::TweenManager::Of(engine).Reserve(BATCH);
+    tb::Transform& t = engine.CreateObject("mover")->GetTransform();
+    int done = 0;
+    auto start = [&] {
+        tb::Tween::Move(t, {1, 2, 3}, 0.5f)
+            .SetEase(tb::Ease::OutBack)
+            .SetDelay(0.1f)
+            .SetId(7)
+            .OnComplete([&done, ref = tb::Ref<tb::Transform>(&t)] { done += ref ? 1 : 0; });
+    };
+    for (int i = 0; i < BATCH; ++i) start();  // warm-up: every slot used once
+    tb::Tween::KillAll();
+    uint64_t starts = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        start();
+        if (++starts % BATCH == 0) tb::Tween::KillAll();
+    }
+    const uint64_t allocations = g_allocations.load() - before;
+    state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);
+    benchmark::DoNotOptimize(done);
+}
+
+void BM_TweenyStart(benchmark::State& state) {
+    constexpr size_t BATCH = 4096;
+    std::vector<tweeny::tween<float>> tweens(BATCH);
+    size_t next = 0;
+    uint64_t starts = 0;
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        tweens[next] = tweeny::from(0.0f).to(1.0f).during(500).via(tweeny::easing::backOut);
+        next = (next + 1) % BATCH;
+        ++starts;
+    }
+    const uint64_t allocations = g_allocations.load() - before;
+    state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1'000)->Arg(10'000)->Arg(100'000);
+}
+
+BENCHMARK(BM_ToybeltFloat)->Apply(Sizes);
+BENCHMARK(BM_TweenyFloat)->Apply(Sizes);
+BENCHMARK(BM_ToybeltVec3)->Apply(Sizes);
+BENCHMARK(BM_TweenyVec3)->Apply(Sizes);
+BENCHMARK(BM_ToybeltMoveTransform)->Arg(1'000)->Arg(10'000);
+BENCHMARK(BM_ToybeltStart);
+BENCHMARK(BM_TweenyStart);
+
+}  // namespace
+
+BENCHMARK_MAIN();

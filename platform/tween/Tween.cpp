@@ -105,7 +105,7 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
 
 TweenHandle TweenHandle::SetDelay(float seconds) const {
     if (TweenManager* m = TweenManager::Find())
-        if (auto* r = m->Resolve(*this)) {
+        if (auto* r = m->Resolve(*this); r && !(r->flags & TweenManager::STARTED)) {
             // The delay is time before zero on the tween's clock.
             TweenManager::TweenExtra& e = m->_extras[_slot];
             const float delay = TweenManager::SafeSeconds(seconds);

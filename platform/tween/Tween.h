@@ -3,8 +3,10 @@
 // per frame by the engine's tween service (TweenManager.h; FramePhase::Update, after component
 // Update and routines).
 //
-//   tb::Tween::Move(transform, {0, 2, 0}, 0.5f).SetEase(tb::Ease::OutBack).SetDelay(0.2f).OnComplete([ref]
-//   {...});
+//   tb::Tween::Move(transform, {0, 2, 0}, 0.5f)
+//       .SetEase(tb::Ease::OutBack)
+//       .SetDelay(0.2f)
+//       .OnComplete([ref] { ... });
 //
 // Sections
 //   1. Eases ................ Ease.h: Ease, EvaluateEase, EaseName, EaseFromName, DEFAULT_EASE (OutQuad)
@@ -36,8 +38,9 @@
 // from it, so a seeded headless run repeats exactly.
 //
 // Cost: tweens are plain records in one flat array, updated in place. Starting a tween allocates
-// nothing once the pool has reached its working size (TweenManager::Reserve grows it ahead), and
-// callbacks of up to SMALL_FUNCTION_BYTES are stored inline.
+// nothing once the pool has reached its working size (TweenManager::Reserve grows it ahead), as
+// long as OnUpdate/OnComplete closures fit SMALL_FUNCTION_BYTES (40) and getter/setter closures
+// 16 bytes (two pointers); larger closures take one heap block each.
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -134,6 +137,7 @@ concept TweenableValue = requires {
     TweenValueTraits<V>::KIND;
 };
 
+// Getters and setters keep up to 16 bytes inline: small entries keep the update's working set small.
 using TweenGetter = SmallFunction<TweenValue(), 16>;
 // The value's lanes as four floats: they travel in registers, never through memory.
 using TweenSetter = SmallFunction<void(float, float, float, float), 16>;
@@ -154,14 +158,17 @@ public:
     void Complete() const;
 
     // Every option returns the same handle, so calls chain; on an inactive handle they do nothing.
-    TweenHandle SetEase(Ease ease) const;  // default DEFAULT_EASE (OutQuad); shakes Linear
-    TweenHandle SetDelay(
-        float seconds) const;         // wait before moving; default 0; set it before the tween moves
-    TweenHandle SetId(int id) const;  // for KillId; default none
-    TweenHandle SetId(std::string_view id) const;       // for KillId; default none
-    TweenHandle SetUpdate(bool ignoreTimeScale) const;  // true: unscaled time; default false (scaled)
-    TweenHandle SetLoops(int count,
-                         LoopType type = LoopType::Restart) const;  // plays in all, -1 endless; default 1
+    // Ease of the whole tween; default DEFAULT_EASE (OutQuad), shakes Linear.
+    TweenHandle SetEase(Ease ease) const;
+    // Seconds to wait before moving; default 0. Ignored once the tween moves.
+    TweenHandle SetDelay(float seconds) const;
+    // Ids for KillId; default none. A tween may have one of each kind.
+    TweenHandle SetId(int id) const;
+    TweenHandle SetId(std::string_view id) const;
+    // true: advances by unscaled time, ignoring the time scale; default false (scaled).
+    TweenHandle SetUpdate(bool ignoreTimeScale) const;
+    // Plays in all (-1: endless; 0 counts as 1); default 1. OnComplete follows the last play.
+    TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
     // Links a tween that has no target of its own (To, DelayedCall, Wait) to an object or component:
     // it is then killed with it and dropped when it is destroyed. Asserts on tweens that have a target.
     TweenHandle SetTarget(const Component& target) const;

@@ -8,10 +8,12 @@
 //   Reserve(count)                  grows the pool so that `count` live tweens allocate nothing
 //   ActiveCount(), Capacity()       live tweens; slots in the pool
 //
-// Storage: TweenRecord, a plain record per slot in one vector, updated in place. Callbacks and
-// getter/setter closures live in parallel chunked arrays whose elements never move, so a callback
-// keeps running safely while it starts tweens that grow the pool. A slot stopped while callbacks run
-// is recycled only once they have returned.
+// Storage, one slot per tween: TweenRecord, a plain 64-byte record in one vector holding all that an
+// update of a moving tween reads; TweenExtra, a parallel vector of what only ids, loops, delays and
+// some kinds need; callbacks and getter/setter closures in parallel chunked arrays whose elements
+// never move, so a closure keeps running safely while it starts tweens that grow the pool. A slot
+// stopped while tweens update or callbacks run is recycled only once they have returned, so within
+// that time a live slot always holds the same tween. Handles match the slot's generation.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -77,11 +77,14 @@ TEST_F(TweenTest, EndsExactlyOnTheFirstUpdatePastDelayPlusDuration) {
 
 TEST_F(TweenTest, DefaultEaseIsOutQuadAndStartValueIsReadAfterTheDelay) {
     Transform& t = Make();
-    Tween::Move(t, {10, 0, 0}, 1).SetDelay(0.5f);
+    TweenHandle h = Tween::Move(t, {10, 0, 0}, 1).SetDelay(0.5f);
     Frames(15);
     t.SetPosition({2, 0, 0});  // moved by someone else while the tween waits
     Frames(15 + 30);           // delay over, then half the duration
     EXPECT_NEAR(t.Position().x, 2 + 8 * EvaluateEase(Ease::OutQuad, 0.5f), 1e-4f);
+    h.SetDelay(5);  // too late: it is moving
+    Frames(30);
+    EXPECT_EQ(t.Position().x, 10);
 }
 
 TEST_F(TweenTest, TimeScaleZeroHoldsScaledTweensWhileUnscaledOnesRun) {

@@ -1,5 +1,7 @@
 #include "game/ComponentAccess/ComponentFinder.h"
 
+#include "game/Movement/Points.h"
+#include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
 
 namespace Toybelt {
@@ -13,6 +15,14 @@ tb::RectTransform* ComponentFinder::CanvasRT() {
 
 Toybelt::ToySlotHandler* ComponentFinder::ToySlotHandler() {
     return Lazy(_toySlotHandler);
+}
+
+Toybelt::ToyHandler* ComponentFinder::ToyHandler() {
+    return Lazy(_toyHandler);
+}
+
+Toybelt::Points* ComponentFinder::Points() {
+    return Lazy(_points);
 }
 
 }  // namespace Toybelt

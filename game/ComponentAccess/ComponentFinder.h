@@ -12,6 +12,8 @@
 namespace Toybelt {
 
 class ToySlotHandler;
+class ToyHandler;
+class Points;
 
 class ComponentFinder : public Template::Singleton<ComponentFinder> {
 public:
@@ -19,6 +21,8 @@ public:
     tb::Canvas* Canvas() { return Lazy(_canvas); }
     tb::RectTransform* CanvasRT();
     Toybelt::ToySlotHandler* ToySlotHandler();
+    Toybelt::ToyHandler* ToyHandler();
+    Toybelt::Points* Points();
 
     // The rule behind every property: a live cached hit, or the first active one in all loaded scenes.
     template <class T>
@@ -34,6 +38,8 @@ private:
     tb::Ref<tb::Canvas> _canvas;
     tb::Ref<tb::RectTransform> _canvasRT;
     tb::Ref<Toybelt::ToySlotHandler> _toySlotHandler;
+    tb::Ref<Toybelt::ToyHandler> _toyHandler;
+    tb::Ref<Toybelt::Points> _points;
 };
 
 class MainComponents : public Template::Singleton<MainComponents> {

@@ -2,6 +2,7 @@
 
 #include "game/ComponentAccess/ComponentFinder.h"
 #include "game/Registration/ToyTypes.h"
+#include "game/Registration/TrailTypes.h"
 #include "game/SDK/ZeltoHandler.h"
 #include "game/ToyModule/ToySettings.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -37,6 +38,7 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
     reg.Asset<AnimationSettings>("AnimationSettings")
         .Field("toyPartJumpPunchScale", &AnimationSettings::toyPartJumpPunchScale);
     RegisterToyTypes(reg);
+    RegisterTrailTypes(reg);
 }
 
 void RegisterAllTypes() {

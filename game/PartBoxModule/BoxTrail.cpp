@@ -1,0 +1,105 @@
+#include "game/PartBoxModule/BoxTrail.h"
+
+#include <string>
+
+#include "game/Animations/PartFlight.h"
+#include "game/ComponentAccess/ComponentFinder.h"
+#include "game/ObjectCreation/ObjectCreator.h"
+#include "game/ToyModule/Toy.h"
+#include "game/ToyModule/ToyEvents.h"
+#include "game/ToySlots/ToySlotHandler.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace Toybelt {
+
+Toy* BoxTrail::ToyTarget() const {
+    return _toyTarget.Get();
+}
+
+Template::BaseMono* BoxTrail::CreateObject(Template::ColorType colorType) {
+    ObjectCreator* creator = ObjectCreator::instance();
+    PartBox* box = creator ? creator->CreateBox() : nullptr;
+    if (!box) {
+        tb::LogError("BoxTrail '" + GetName() + "': no part box could be made (ObjectCreator poolBox)");
+        return nullptr;
+    }
+    _partBoxCreated = box;
+    if (Template::ColorComponent* color = box->colorComponent.Get())
+        color->SetColor(colorType);
+    else
+        tb::LogError("BoxTrail '" + GetName() + "': the part box '" + box->GetName() +
+                     "' has no colorComponent; it will never be handed over");
+    return box;
+}
+
+bool BoxTrail::CanTransfer(Template::BaseMono& obj) {
+    _toyTarget.Reset();
+    auto* box = dynamic_cast<PartBox*>(&obj);
+    Template::ColorComponent* color = box ? box->colorComponent.Get() : nullptr;
+    if (!color) return false;
+    ComponentFinder* finder = ComponentFinder::instance();
+    ToySlotHandler* slots = finder ? finder->ToySlotHandler() : nullptr;
+    if (!slots) {
+        if (!_warnedNoSlots)
+            tb::LogError("BoxTrail '" + GetName() +
+                         "': no ToySlotHandler in the scene; no box is handed over");
+        _warnedNoSlots = true;
+        return false;
+    }
+    Toy* found = nullptr;
+    const bool available = slots->IsThereAvailableToy(color->currentColor, found);
+    _toyTarget = found;
+    return available && found;
+}
+
+void BoxTrail::TransferObject(Template::BaseMono& obj) {
+    auto& box = static_cast<PartBox&>(obj);  // CanTransfer let only part boxes through
+    Toy* toy = _toyTarget.Get();
+    ConnectionComponent* connection = toy ? toy->connectionComponent.Get() : nullptr;
+    const std::optional<ToyPartType> type = connection ? connection->GetNextPart() : std::nullopt;
+    tb::Transform* point = connection ? connection->GetNextConnectionPoint() : nullptr;
+    if (toy && type && point) {
+        ObjectCreator* creator = ObjectCreator::instance();
+        ToyPart* part = creator ? creator->CreateToyPart(*type) : nullptr;
+        if (part) {
+            if (Template::ColorComponent* partColor = part->colorComponent.Get())
+                partColor->SetColor(box.colorComponent->currentColor);
+            const tb::Transform* spawn = box.partSpawnPoint.Get();
+            part->GetTransform().SetPosition(spawn ? spawn->Position() : box.GetTransform().Position());
+            JumpAndConnectPart(*part, *toy, *point);
+        } else {
+            tb::LogError(
+                "BoxTrail '" + GetName() + "': no " + ToyPartName(*type) +
+                " part could be made (ObjectCreator toyParts); the box is used up without a delivery");
+        }
+    } else {
+        tb::LogError("BoxTrail '" + GetName() +
+                     "': the target toy is gone or needs no part; the box is used up");
+    }
+    GetGameObject().GetEngine().Destroy(&box.GetGameObject());
+    StartRoutine(PositionRemainingObjects());
+    StartRoutine(RotateRemainingObjects());
+}
+
+void BoxTrail::JumpAndConnectPart(ToyPart& toyPart, Toy& targetToy, tb::Transform& nextConnectionPoint) {
+    targetToy.connectionComponent->ConnectPartLogic(&toyPart);
+    const tb::Ref<ToyPart> partRef = &toyPart;
+    const tb::Ref<Toy> toyRef = &targetToy;
+    PartFlight::JumpAndSnap(toyPart, nextConnectionPoint, [partRef, toyRef] {
+        ToyPart* part = partRef.Get();
+        Toy* toy = toyRef.Get();
+        ConnectionComponent* connection = toy ? toy->connectionComponent.Get() : nullptr;
+        if (!part || !connection) return;
+        connection->ConnectPartVisual(part, toy);
+        // The attachment's handlers (completion among them) have run; reach everything afresh.
+        part = partRef.Get();
+        toy = toyRef.Get();
+        connection = toy ? toy->connectionComponent.Get() : nullptr;
+        if (!part || !connection) return;
+        ++connection->transferredParts;
+        ToyEvents::OnPartTransferDone.Raise(part, toy);
+    });
+}
+
+}  // namespace Toybelt

@@ -1,0 +1,43 @@
+#include "game/Registration/TrailTypes.h"
+
+#include "game/Movement/Points.h"
+#include "game/Movement/ToyLeaveSettingsSo.h"
+#include "game/PartBoxModule/BoxTrail.h"
+#include "game/PartBoxModule/PartBox.h"
+#include "game/ToyGameStates/ToyGameStateManager.h"
+#include "game/ToyModule/ToyHandler.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace Toybelt {
+
+void RegisterTrailTypes(tb::TypeRegistry& reg) {
+    reg.Component<PartBox>("PartBox")
+        .Base<Template::BaseMono>()
+        .Field("colorComponent", &PartBox::colorComponent)
+        .Field("partSpawnPoint", &PartBox::partSpawnPoint);
+    reg.Component<BoxTrail>("BoxTrail").Base<Template::ObjectTrail>();
+
+    reg.Record<ToyLeaveSettings>("ToyLeaveSettings")
+        .Field("moveFrontDisY", &ToyLeaveSettings::moveFrontDisY)
+        .Field("moveFrontDisZ", &ToyLeaveSettings::moveFrontDisZ)
+        .Field("moveStartDelay", &ToyLeaveSettings::moveStartDelay)
+        .Field("tweenMoveFront", &ToyLeaveSettings::tweenMoveFront)
+        .Field("packageSettings", &ToyLeaveSettings::packageSettings)
+        .Field("packageRotation", &ToyLeaveSettings::packageRotation)
+        .Field("packageRotationSettings", &ToyLeaveSettings::packageRotationSettings)
+        .Field("tweenMoveSpeedSlide", &ToyLeaveSettings::tweenMoveSpeedSlide);
+    reg.Asset<ToyLeaveSettingsSo>("ToyLeaveSettingsSo").Field("settings", &ToyLeaveSettingsSo::settings);
+    reg.Component<Points>("Points").Base<Template::BaseMono>().Field("packageExitPoint",
+                                                                     &Points::packageExitPoint);
+    reg.Component<ToyHandler>("ToyHandler")
+        .Base<Template::BaseMono>()
+        .Field("toyLeaveSettingsSo", &ToyHandler::toyLeaveSettingsSo)
+        .Field("totalToyCount", &ToyHandler::totalToyCount)
+        .Field("toyLeftCount", &ToyHandler::toyLeftCount);
+
+    reg.Component<ToyGameStateManager>("ToyGameStateManager")
+        .Base<Template::GameStateManager>()
+        .Field("timerCheckFail", &ToyGameStateManager::timerCheckFail);
+}
+
+}  // namespace Toybelt

@@ -1,0 +1,32 @@
+#pragma once
+// ToyGameStateManager: the puzzle's outcome rules. A level load starts play; every toy that leaves
+// triggers the completion check (won when the toy handler's left count reaches its toy count);
+// every toy placed in a slot and every part delivered restarts the fail-check timer, whose every
+// period checks for a loss (lost when every toy slot is occupied). The timer is not started by a
+// level start; the first toy placed starts it.
+#include "platform/scene/Ref.h"
+#include "template/GameStateModule/GameStateManager.h"
+#include "template/TimerModule/Timer.h"
+
+namespace Toybelt {
+
+class Toy;
+class ToySlot;
+class ToyPart;
+
+class ToyGameStateManager : public Template::GameStateManager {
+public:
+    tb::Ref<Template::Timer> timerCheckFail;  // its period is the fail-check interval
+
+    void SubscribeToEvents() override;
+    void UnsubscribeToEvents() override;
+    bool IsCompleted() override;
+    bool IsFailed() override;
+
+private:
+    void HandleToyTransfer(Toy* toy, ToySlot* slot);
+    void HandlePartTransfer(ToyPart* part, Toy* toy);
+    void RestartFailCheck();
+};
+
+}  // namespace Toybelt

@@ -5,7 +5,11 @@
 #include <memory>
 #include <sstream>
 
+#include "Bot.h"
+#include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
+#include "game/ToyModule/ToyHandler.h"
+#include "game/ToySlots/ToySlotHandler.h"
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
@@ -16,6 +20,7 @@
 #include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Trace.h"
+#include "template/GameStateModule/GameStateManager.h"
 #include "template/LevelModule/LevelManager.h"
 
 namespace Toybelt {
@@ -44,6 +49,24 @@ std::string DescribeState(tb::Engine& engine) {
     } else {
         s << ",\"levelManager\":null";
     }
+    if (auto* game = engine.FindFirstActive<Template::GameStateManager>())
+        s << ",\"gameState\":" << tb::JsonQuote(Template::ToString(game->currentState));
+    if (auto* toys = engine.FindFirstActive<ToyHandler>())
+        s << ",\"toysLeft\":" << toys->toyLeftCount << ",\"toysTotal\":" << toys->totalToyCount;
+    if (auto* slots = engine.FindFirstActive<ToySlotHandler>()) {
+        s << ",\"slots\":[";
+        bool first = true;
+        for (const auto& ref : slots->slots) {
+            if (!first) s << ",";
+            first = false;
+            const Template::Slot* slot = ref.Get();
+            const Template::BaseMono* held = slot ? slot->currentObject.Get() : nullptr;
+            s << (held ? tb::JsonQuote(held->GetName()) : "null");
+        }
+        s << "]";
+    }
+    if (auto* trail = engine.FindFirstActive<BoxTrail>())
+        s << ",\"conveyorRemaining\":" << trail->RemainingCount();
     s << "}";
     return s.str();
 }
@@ -170,7 +193,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const float dt = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
     size_t next = 0;
+    Bot bot;
     for (long long i = 0; i < frames; ++i) {
+        if (options.bot) bot.BeforeFrame(engine);
         // Actions due by now happen before the next frame (a tap is delivered in that frame).
         while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
             Perform(engine, options.actions[next++]);

@@ -1,0 +1,144 @@
+#include "Bot.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "game/ObjectConnectionModule/ConnectionComponent.h"
+#include "game/PartBoxModule/BoxTrail.h"
+#include "game/PartBoxModule/PartBox.h"
+#include "game/ToyModule/Toy.h"
+#include "game/ToySlots/ToySlotHandler.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Taps.h"
+#include "template/ColorModule/ColorComponent.h"
+#include "template/GameStateModule/GameStateManager.h"
+#include "template/InputModule/MouseDownInput.h"
+
+namespace Toybelt {
+namespace {
+
+using Template::ColorType;
+
+struct ToyView {
+    Toy* toy = nullptr;
+    ColorType color = ColorType::Red;
+    int missing = 0;  // parts not yet booked
+    bool slotted = false;
+};
+
+int Missing(const Toy& toy) {
+    const ConnectionComponent* c = toy.connectionComponent.Get();
+    if (!c) return 0;
+    return static_cast<int>(c->connectionPoints.size()) - static_cast<int>(c->connectedParts.size());
+}
+
+bool IsBlocked(const Toy& toy) {
+    const tb::BoxCollider* probe = toy.inputBlockCollider.Get();
+    return probe && Template::PhysicsUtility::IsColliderOverlappingOthers(*probe, probe->GetTransform());
+}
+
+bool Tap(tb::Engine& engine, Toy& toy) {
+    tb::Camera* camera = tb::Camera::Main();
+    if (!camera) return false;
+    // Aim at the toy's own tap collider, as a finger would.
+    tb::Vec3 point = toy.GetTransform().Position();
+    std::vector<tb::Collider*> colliders;
+    toy.GetGameObject().GetComponentsInChildren(colliders);
+    for (tb::Collider* c : colliders) {
+        if (c->isTrigger || c->GetGameObject().CompareTag("InputBlock")) continue;
+        point = c->Bounds().center;
+        break;
+    }
+    const tb::Vec3 screen = camera->WorldToScreenPoint(point);
+    engine.Service<tb::Taps>().QueueTapAtScreen({screen.x, screen.y});
+    return true;
+}
+
+}  // namespace
+
+void Bot::BeforeFrame(tb::Engine& engine) {
+    const double now = engine.GetTime().time;
+    if (now + 1e-9 < _nextTapTime) return;
+    auto* state = engine.FindFirstActive<Template::GameStateManager>();
+    if (!state || state->currentState != Template::GameState::Playing) return;
+    auto* slots = engine.FindFirstActive<ToySlotHandler>();
+    auto* trail = engine.FindFirstActive<BoxTrail>();
+    if (!slots || !trail) return;
+
+    int freeSlots = 0;
+    for (const auto& s : slots->slots)
+        if (const Template::Slot* slot = s.Get(); slot && slot->IsEmpty()) ++freeSlots;
+    if (freeSlots == 0) return;
+
+    // Toys still in play: slotted ones count as demand for their colour.
+    std::vector<ToyView> toys;
+    std::vector<Toy*> all;
+    engine.FindAll(all);
+    for (Toy* toy : all) {
+        if (!toy->GetGameObject().ActiveInHierarchy() || toy->IsPendingDestroy()) continue;
+        ToyView v;
+        v.toy = toy;
+        if (const auto* color = toy->colorComponent.Get()) v.color = color->currentColor;
+        v.missing = Missing(*toy);
+        Template::Slot* slot = nullptr;
+        v.slotted =
+            !toy->IsInputEnabled() || slots->TryGetSlotWithObject(toy, reinterpret_cast<ToySlot*&>(slot));
+        toys.push_back(v);
+    }
+    std::map<ColorType, int> demand;
+    for (const ToyView& v : toys)
+        if (v.slotted) demand[v.color] += v.missing;
+
+    // The next colours on the conveyor, front first.
+    std::vector<ColorType> upcoming;
+    for (const auto& o : trail->_objects)
+        if (const Template::BaseMono* obj = o.Get())
+            if (const auto* box = dynamic_cast<const PartBox*>(obj))
+                if (const auto* color = box->colorComponent.Get()) upcoming.push_back(color->currentColor);
+    for (ColorType c : trail->GenerationList()) upcoming.push_back(c);
+
+    // Walk the boxes; the first one nobody slotted can take needs a toy of its colour.
+    const int horizon = std::min<int>(LOOKAHEAD, static_cast<int>(upcoming.size()));
+    for (int i = 0; i < horizon; ++i) {
+        const ColorType need = upcoming[static_cast<size_t>(i)];
+        if (demand[need] > 0) {
+            --demand[need];
+            continue;
+        }
+        // A free, unblocked toy of that colour, most parts missing first (it uses more boxes).
+        Toy* best = nullptr;
+        int bestMissing = 0;
+        for (const ToyView& v : toys) {
+            if (v.slotted || v.color != need || v.missing <= 0 || !v.toy->IsInputEnabled()) continue;
+            if (IsBlocked(*v.toy)) continue;
+            if (v.missing > bestMissing) {
+                best = v.toy;
+                bestMissing = v.missing;
+            }
+        }
+        if (!best) {
+            // Every toy of that colour is blocked: clear the way with a toy needed soonest, keeping
+            // one slot for the colour that waits.
+            if (freeSlots < 2) return;
+            size_t bestAt = upcoming.size();
+            for (const ToyView& v : toys) {
+                if (v.slotted || v.missing <= 0 || !v.toy->IsInputEnabled() || IsBlocked(*v.toy)) continue;
+                auto at = static_cast<size_t>(std::find(upcoming.begin(), upcoming.end(), v.color) -
+                                              upcoming.begin());
+                if (at < bestAt) {
+                    bestAt = at;
+                    best = v.toy;
+                }
+            }
+        }
+        if (best && Tap(engine, *best)) {
+            ++_taps;
+            _nextTapTime = now + MIN_TAP_INTERVAL;
+        }
+        return;
+    }
+}
+
+}  // namespace Toybelt

@@ -32,7 +32,7 @@ bool ToySlotHandler::IsThereAvailableToy(Template::ColorType colorCheck, Toy*& t
     for (const tb::Ref<Toy>& entry : toysPlaced) {
         // A toy that has left reads missing and is never chosen.
         Toy* toy = entry.Get();
-        if (!toy || toy->IsPendingDestroy()) continue;
+        if (!toy) continue;
         const ConnectionComponent* connection = toy->connectionComponent.Get();
         const Template::ColorComponent* color = toy->colorComponent.Get();
         if (!connection || !color) continue;

@@ -13,8 +13,10 @@
 
 #include "game/ComponentAccess/ComponentFinder.h"
 #include "game/ObjectCreation/ObjectCreator.h"
+#include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyEvents.h"
+#include "game/ToyModule/ToySettings.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/animation/Animator.h"
 #include "platform/assets/Resources.h"
@@ -57,6 +59,8 @@ struct ToyWorld : testing::Test {
         Template::ClearTemplateChannels();
         tb::Resources::SetRoot(std::filesystem::path(TOYBELT_TEST_DATA_DIR) / "game/ToyModule/data");
         tb::Resources::ClearCache();
+        RegisterAllTypes();
+        ASSERT_NE(ToySettings::Instance(), nullptr);
         finder = engine.CreateObject("ComponentFinder")->AddComponent<ComponentFinder>();
         creator = engine.CreateObject("ObjectCreator")->AddComponent<ObjectCreator>();
         creator->poolTray = &trays.asset;

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "game/PartBoxModule/PuzzleWorld.h"
+#include "platform/core/Log.h"
+#include "platform/tween/Tween.h"
+
+namespace Toybelt::test {
+namespace {
+
+// With the world's timings a toy completed at t reaches: forward move t + 0.5, slot free t + 1.0,
+// packaged t + 1.4, slide from t + 1.6, left t + 1.6 + (20 - x) / 20.
+constexpr double FRONT_MOVE_AT = 0.5;
+constexpr double SLOT_FREE_AT = 1.0;
+constexpr double PACKAGED_AT = 1.4;
+constexpr double SLIDE_AT = 1.6;
+constexpr double SLACK = 2 * DT + 1e-4;
+
+struct ToyHandlerTest : PuzzleWorld {
+    // Taps the toy into a slot and feeds it red boxes until it is complete; returns the time.
+    double Complete(Toy* toy) {
+        EXPECT_TRUE(Tap(toy));
+        const int before = Count("OnToyCompleted");
+        EXPECT_TRUE(Until([&] { return Count("OnToyCompleted") > before; }, 5));
+        return Now();
+    }
+};
+
+TEST_F(ToyHandlerTest, InitStartsTheActiveToysAndIgnoresCompletionsRaisedMeanwhile) {
+    MakeLevel();
+    Toy* done = AddToy("Done", RED, {HEAD}, {HEAD}, 0);
+    AddToy("Lacking", RED, {HEAD}, {}, 2);
+    AddToy("Hidden", RED, {HEAD}, {}, 4)->GetGameObject().SetActive(false);
+    tb::LogCapture log;
+    StartLevel({});
+    EXPECT_EQ(handler->totalToyCount, 2);
+    EXPECT_EQ(handler->toyLeftCount, 0);
+    EXPECT_EQ(Count("OnToyCompleted"), 1);
+    EXPECT_FALSE(log.Contains(tb::LogLevel::Warning, "toy slot not found"));
+    ASSERT_TRUE(Tap(done));
+    Seconds(5);
+    EXPECT_TRUE(InSlot(done, 0)) << "a toy complete from the start keeps its slot";
+    EXPECT_EQ(Count("OnToyPackaged"), 0);
+}
+
+TEST_F(ToyHandlerTest, SlotIsFreeAgainOnlyWhenTheForwardMoveHasEnded) {
+    MakeLevel(1);
+    Toy* first = AddToy("First", RED, {HEAD}, {}, 0);
+    Toy* next = AddToy("Next", RED, {HEAD}, {}, 2);
+    StartLevel({{2, RED}});
+    const tb::Vec3 armRest = SlotAt(0)->handleArm->OriginalConnectorPos();
+    const double completed = Complete(first);
+    EXPECT_FALSE(first->gfxMain->GetGameObject().ActiveSelf()) << "the one-piece model is shown";
+    EXPECT_TRUE(first->graphicToyFull->GetGameObject().ActiveSelf());
+
+    Seconds(static_cast<float>(SLOT_FREE_AT - 0.1));
+    EXPECT_TRUE(InSlot(first, 0));
+    EXPECT_LT(glm::distance(SlotAt(0)->handleArm->connector->Position(), armRest), 1e-4f)
+        << "the arm is back";
+    ASSERT_TRUE(Tap(next));
+    EXPECT_TRUE(next->IsInputEnabled()) << "no free slot: the tap does nothing";
+
+    ASSERT_TRUE(Until([&] { return !InSlot(first, 0); }, 1));
+    EXPECT_NEAR(Now() - completed, SLOT_FREE_AT, SLACK);
+    EXPECT_EQ(first->GetTransform().Parent(), SlotAt(0)->objectHolder.Get()) << "it stays under the holder";
+    ASSERT_TRUE(Tap(next));
+    EXPECT_TRUE(InSlot(next, 0));
+}
+
+TEST_F(ToyHandlerTest, PackagedToyTiltsThenSlidesAlongXToTheExitAndIsCountedBeforeOnToyLeft) {
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    const tb::Ref<Toy> ref = toy;
+    bool tiltRunningAtPackaged = false;
+    ToyEvents::OnToyPackaged.Subscribe(1, [&](Toy* t) {
+        tiltRunningAtPackaged = tb::Tween::IsTweening(t->GetTransform());
+        EXPECT_NE(t->packageComponent->Box(), nullptr);
+    });
+    tb::Vec3 atLeft{0, 0, 0};
+    int countAtLeft = -1;
+    ToyEvents::OnToyLeft.Subscribe(1, [&] {
+        atLeft = ref->GetTransform().Position();
+        countAtLeft = handler->toyLeftCount;
+    });
+    const double completed = Complete(toy);
+    const tb::Vec3 start = toy->GetTransform().Position();
+    ASSERT_TRUE(Until([&] { return Count("OnToyPackaged") == 1; }, 3));
+    EXPECT_NEAR(Now() - completed, PACKAGED_AT, SLACK);
+    EXPECT_TRUE(tiltRunningAtPackaged) << "the tilt starts before OnToyPackaged";
+    const tb::Vec3 front = toy->GetTransform().Position();
+    EXPECT_NEAR(front.y - start.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(front.z - start.z, -2, 1e-4f);
+    Seconds(0.1f);
+    EXPECT_GT(std::abs(toy->GetTransform().EulerAngles().z), 1) << "tilting";
+
+    ASSERT_TRUE(Until([&] { return Count("OnToyLeft") == 1; }, 3));
+    EXPECT_NEAR(Now() - completed, SLIDE_AT + (EXIT_X - front.x) / 20, SLACK);
+    EXPECT_NEAR(atLeft.x, EXIT_X, 1e-4f);
+    EXPECT_NEAR(atLeft.y, front.y, 1e-4f) << "the slide keeps height and depth";
+    EXPECT_NEAR(atLeft.z, front.z, 1e-4f);
+    EXPECT_EQ(countAtLeft, 1);
+    Frames(1);
+    EXPECT_TRUE(ref.IsMissing()) << "the toy goes with its model, parts and package box";
+}
+
+TEST_F(ToyHandlerTest, ZeroTiltStillTakesItsDuration) {
+    leave.settings.packageRotation = {0, 0, 0};
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    const double completed = Complete(toy);
+    ASSERT_TRUE(Until([&] { return Count("OnToyLeft") == 1; }, 5));
+    EXPECT_NEAR(Now() - completed, SLIDE_AT + EXIT_X / 20, SLACK);
+}
+
+TEST_F(ToyHandlerTest, CompletedToyInNoSlotIsLeftAsItIs) {
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({});
+    tb::LogCapture log;
+    ToyEvents::OnToyCompleted.Raise(toy);
+    EXPECT_TRUE(log.Contains(tb::LogLevel::Warning, "toy slot not found, toy complete is not handled"));
+    Seconds(4);
+    EXPECT_TRUE(toy->gfxMain->GetGameObject().ActiveSelf());
+    EXPECT_EQ(toy->GetTransform().Position(), tb::Vec3(0, 0, 0));
+    EXPECT_EQ(Count("OnToyPackaged"), 0);
+}
+
+TEST_F(ToyHandlerTest, TwoToysOnTheirWayAtOnceShareOnlyTheCount) {
+    MakeLevel();
+    Toy* a = AddToy("A", RED, {HEAD}, {}, 0);
+    Toy* b = AddToy("B", RED, {HEAD}, {}, 2);
+    StartLevel({{2, RED}});
+    ASSERT_TRUE(Tap(a));
+    ASSERT_TRUE(Tap(b));
+    ASSERT_TRUE(Until([&] { return Count("OnToyLeft") == 2; }, 8));
+    EXPECT_EQ(handler->toyLeftCount, 2);
+    EXPECT_TRUE(handler->AreAllToysLeft());
+    EXPECT_LT(TimeOf("OnToyPackaged \"B\""), TimeOf("OnToyLeft"))
+        << "B is packaged while A is on its way out";
+}
+
+TEST_F(ToyHandlerTest, ReplacedLevelDropsTheSequenceAtEveryStep) {
+    // After completion: in the wait, the forward move, the fold, the tilt and the slide.
+    for (double at : {0.2, 0.7, 1.2, 1.5, 2.0}) {
+        SCOPED_TRACE(at);
+        MakeLevel();
+        Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+        StartLevel({{1, RED}});
+        const double completed = Complete(toy);
+        Seconds(static_cast<float>(at - (Now() - completed)));
+        const int packaged = Count("OnToyPackaged");
+        tb::LogCapture log;
+        engine.Destroy(level);
+        Seconds(4);
+        EXPECT_EQ(Count("OnToyPackaged"), packaged);
+        EXPECT_EQ(Count("OnToyLeft"), 0);
+        EXPECT_EQ(log.CountAt(tb::LogLevel::Error), 0);
+        events.clear();
+        eventTimes.clear();
+    }
+}
+
+TEST_F(ToyHandlerTest, MissingExitPointsAndSettingsAreReportedAndTheToyStillLeaves) {
+    MakeLevel();
+    handler->toyLeaveSettingsSo = nullptr;
+    engine.Destroy(level->GetTransform().Find("Exit")->GetGameObject().GetComponent<Points>());
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    tb::LogCapture log;
+    Complete(toy);
+    ASSERT_TRUE(Until([&] { return Count("OnToyLeft") == 1; }, 8));
+    EXPECT_EQ(log.Count(tb::LogLevel::Error, "'toyLeaveSettingsSo' is not set"), 1);
+    EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "no Points with a packageExitPoint"));
+}
+
+}  // namespace
+}  // namespace Toybelt::test

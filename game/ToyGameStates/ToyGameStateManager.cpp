@@ -13,6 +13,16 @@ namespace Toybelt {
 
 using Template::GameStateManager;
 
+namespace {
+// True while the component's object, or one above it, waits to be destroyed at the end of the
+// frame: a level being replaced, whose slots and counts no longer speak for the level in play.
+bool IsGoing(const tb::Component& c) {
+    for (const tb::Transform* t = &c.GetTransform(); t; t = t->Parent())
+        if (t->GetGameObject().IsPendingDestroy()) return true;
+    return false;
+}
+}  // namespace
+
 void ToyGameStateManager::SubscribeToEvents() {
     Template::LevelEvents::OnLevelLoaded.Subscribe<GameStateManager>(this,
                                                                      &ToyGameStateManager::LevelStarted);
@@ -51,13 +61,13 @@ void ToyGameStateManager::RestartFailCheck() {
 bool ToyGameStateManager::IsCompleted() {
     ComponentFinder* finder = ComponentFinder::instance();
     const ToyHandler* handler = finder ? finder->ToyHandler() : nullptr;
-    return handler && handler->toyLeftCount >= handler->totalToyCount;
+    return handler && !IsGoing(*handler) && handler->toyLeftCount >= handler->totalToyCount;
 }
 
 bool ToyGameStateManager::IsFailed() {
     ComponentFinder* finder = ComponentFinder::instance();
     const ToySlotHandler* slots = finder ? finder->ToySlotHandler() : nullptr;
-    return slots && slots->AreSlotsFull();
+    return slots && !IsGoing(*slots) && slots->AreSlotsFull();
 }
 
 }  // namespace Toybelt

@@ -3,7 +3,8 @@
 // triggers the completion check (won when the toy handler's left count reaches its toy count);
 // every toy placed in a slot and every part delivered restarts the fail-check timer, whose every
 // period checks for a loss (lost when every toy slot is occupied). The timer is not started by a
-// level start; the first toy placed starts it.
+// level start; the first toy placed starts it. Slots and toys of a level on its way out (replaced in
+// this frame) count for nothing.
 #include "platform/scene/Ref.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/TimerModule/Timer.h"

@@ -161,5 +161,24 @@ TEST_F(ToyGameStateTest, PlayedLevelFromTapToOutcome) {
     EXPECT_EQ(state->currentState, Template::GameState::Completed);
 }
 
+TEST_F(ToyGameStateTest, FailCheckInTheFrameOfARetryLooksAtTheNewLevelOnly) {
+    Load(1);
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, BLUE}});
+    ASSERT_TRUE(Tap(toy));
+    ASSERT_TRUE(Until([&] { return Count("OnLevelFailed") == 1; }, 5));
+    // Retry: the old level goes at the end of the next frame, the new one is there at once, and
+    // the fail check falls into that frame.
+    engine.Destroy(level);
+    Load(1);
+    EXPECT_EQ(state->currentState, Template::GameState::Playing);
+    failTimer->timerData.currentValue = FAIL_PERIOD - 1e-4f;
+    StartLevel({});  // one frame
+    EXPECT_EQ(state->currentState, Template::GameState::Playing)
+        << "the old level's full slot is not counted";
+    Seconds(3);
+    EXPECT_EQ(Count("OnLevelFailed"), 1);
+}
+
 }  // namespace
 }  // namespace Toybelt::test

@@ -82,9 +82,8 @@ void Bot::BeforeFrame(tb::Engine& engine) {
         v.toy = toy;
         if (const auto* color = toy->colorComponent.Get()) v.color = color->currentColor;
         v.missing = Missing(*toy);
-        Template::Slot* slot = nullptr;
-        v.slotted =
-            !toy->IsInputEnabled() || slots->TryGetSlotWithObject(toy, reinterpret_cast<ToySlot*&>(slot));
+        ToySlot* slot = nullptr;
+        v.slotted = !toy->IsInputEnabled() || slots->TryGetSlotWithObject(toy, slot);
         toys.push_back(v);
     }
     std::map<ColorType, int> demand;

@@ -26,9 +26,11 @@ public:
 
     // The rule behind every property: a live cached hit, or the first active one in all loaded scenes.
     template <class T>
+    // A level being replaced this frame still exists until the destroy point; its components count
+    // as missing here, so callers reach the level that replaces it.
     T* Lazy(tb::Ref<T>& slot) {
-        if (T* hit = slot.Get()) return hit;
-        T* found = GetGameObject().GetEngine().FindFirstActive<T>();
+        if (T* hit = slot.Get(); hit && !hit->GetGameObject().IsPendingDestroyInHierarchy()) return hit;
+        T* found = GetGameObject().GetEngine().FindFirstActive<T>(true);
         slot = found;
         return found;
     }

@@ -100,12 +100,14 @@ public:
     // Calls fn for every object of every loaded scene, depth first in child order; fn returns
     // false to stop.
     void ForEachObject(const std::function<bool(GameObject&)>& fn) const;
-    // First component of kind T that is enabled on an object active in the hierarchy.
+    // First component of kind T that is enabled on an object active in the hierarchy. With
+    // skipPendingDestroy, objects that go at the end of this frame (a replaced level) are passed over.
     template <class T>
-    T* FindFirstActive() const {
+    T* FindFirstActive(bool skipPendingDestroy = false) const {
         T* found = nullptr;
         ForEachObject([&](GameObject& o) {
             if (!o.ActiveInHierarchy()) return true;
+            if (skipPendingDestroy && o.IsPendingDestroyInHierarchy()) return true;
             for (size_t i = 0; i < o.ComponentCount(); ++i) {
                 Component* c = o.ComponentAt(i);
                 if (auto* t = dynamic_cast<T*>(c); t && c->Enabled()) {

@@ -43,6 +43,8 @@ public:
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool IsPendingDestroy() const { return _pendingDestroy; }
+    // This object or one of its parents was passed to Destroy and goes at the end of this frame.
+    bool IsPendingDestroyInHierarchy() const;
 
     // Adds a component; on an active object it wakes (Awake, OnEnable) before this returns.
     template <class T, class... Args>

@@ -46,6 +46,12 @@ Vec3 Transform::LossyScale() const {
     return _parent ? _parent->LossyScale() * _localScale : _localScale;
 }
 
+bool GameObject::IsPendingDestroyInHierarchy() const {
+    for (const Transform* t = _transform; t; t = t->Parent())
+        if (t->GetGameObject().IsPendingDestroy()) return true;
+    return false;
+}
+
 Transform* Transform::Root() const {
     const Transform* t = this;
     while (t->_parent) t = t->_parent;

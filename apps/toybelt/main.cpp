@@ -1,5 +1,6 @@
 // toybelt: the game. Until the window exists it runs headless: plain `toybelt` plays the first
-// level and prints what happens; `toybelt sim [flags]` is the scriptable runner (see --help).
+// level (the bot taps for the player) and prints what happens; `toybelt sim [flags]` is the
+// scriptable runner (see --help).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool plain = args.empty();
-    if (plain) args = {"sim", "--seconds", "30", "--trace", "-", "--state"};
+    if (plain) args = {"sim", "--bot", "--seconds", "30", "--trace", "-", "--state"};
 
     std::string error;
     auto command = Toybelt::ParseCommandLine(args, error);

@@ -33,6 +33,10 @@ run --level 3 --tap 0.5:Toy2 --tap 1:Toy3 --tap 1.5:Toy5 --seconds 10 --trace - 
 check "filling every slot loses level 3" 'tail -n 1 "$scratch/lose.txt" | grep -q "\"gameState\":\"Failed\""'
 check "OnLevelFailed is raised" 'grep -q "\"event\":\"OnLevelFailed\"" "$scratch/lose.txt"'
 
+run --level 4 --bot --seconds 30 --trace - > "$scratch/bot1.txt"
+run --level 4 --bot --seconds 30 --trace - > "$scratch/bot2.txt"
+check "a bot run repeats exactly" 'cmp -s "$scratch/bot1.txt" "$scratch/bot2.txt" && [[ -s "$scratch/bot1.txt" ]]'
+
 levels=$(grep -o '"Levels/Level[0-9]*"' "$content/Scenes/Main.json" | wc -l)
 for n in $(seq 1 "$levels"); do
     state=$(run --level "$n" --bot --seconds 90 --state | tail -n 1)

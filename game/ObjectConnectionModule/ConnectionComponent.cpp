@@ -78,7 +78,8 @@ void ConnectionComponent::ConnectPartVisual(ToyPart* toyPart, Toy* toyTarget) {
 }
 
 bool ConnectionComponent::IsAllPartsConnected() const {
-    return connectedParts.size() == connectionPoints.size();
+    // More booked parts than points (a template with a part too many) also counts as complete.
+    return connectedParts.size() >= connectionPoints.size();
 }
 
 int ConnectionComponent::NextPointIndex() const {

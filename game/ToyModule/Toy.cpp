@@ -122,7 +122,12 @@ void Toy::AddTray(Template::ColorType colorType) {
 }
 
 void Toy::RemoveTray() {
-    if (tb::GameObject* tray = _tray.Get()) tray->GetEngine().Destroy(tray);
+    // The tray goes back to its pool at a tap while the handle stays: only a tray this toy still
+    // carries is destroyed, never one another toy has pulled since.
+    tb::GameObject* tray = _tray.Get();
+    if (tray && tray->ActiveSelf() && tray->GetTransform().IsChildOf(&GetTransform()))
+        tray->GetEngine().Destroy(tray);
+    _tray.Reset();
 }
 
 void Toy::ShowGraphicToyFull() {

@@ -23,6 +23,8 @@ ToySlotHandler* FindSlotHandler() {
 }  // namespace
 
 void ToyHandler::Init() {
+    totalToyCount = 0;
+    toyLeftCount = 0;
     std::vector<Toy*> toys;
     GetGameObject().GetComponentsInChildren(toys);
     std::vector<tb::Ref<Toy>> refs(toys.begin(), toys.end());
@@ -110,6 +112,8 @@ void ToyHandler::PackageToy(Toy& toy) {
 }
 
 void ToyHandler::PackageDone(Toy& toy) {
+    // A level being replaced this frame pays no coin and starts no exit.
+    if (GetGameObject().IsPendingDestroyInHierarchy()) return;
     const tb::Ref<Toy> toyRef = &toy;
     PackagedToyExit(toy);
     if (Toy* t = toyRef.Get()) ToyEvents::OnToyPackaged.Raise(t);
@@ -148,6 +152,8 @@ void ToyHandler::PackagedToyExit(Toy& toy) {
 
 void ToyHandler::RemoveToy(Toy& toy) {
     GetGameObject().GetEngine().Destroy(&toy.GetGameObject());
+    // A level being replaced this frame counts nothing: the outcome check would find the new level.
+    if (GetGameObject().IsPendingDestroyInHierarchy()) return;
     ++toyLeftCount;
     ToyEvents::OnToyLeft.Raise();
 }

@@ -20,9 +20,10 @@ void EventQueueManager::Init() {
 void EventQueueManager::HandleOneEvent() {
     if (events.empty()) return;
     // Run a copy: the action may queue more actions, which moves the list's storage.
+    // The entry leaves the queue before it runs, so an action that edits the queue cannot lose another.
     const Action front = events.front();
+    events.erase(events.begin());
     if (front) front();
-    if (!events.empty()) events.erase(events.begin());
 }
 
 }  // namespace Template

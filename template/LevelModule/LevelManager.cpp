@@ -30,6 +30,12 @@ void BaseLevelManager::LoadNextLevel() {
         originalLevel = tb::Random::Range(settings.resetLevel, count + 1);
     }
     if (!settings.randomAfterLast && originalLevel > count) originalLevel = settings.resetLevel;
+    if (count > 0 && (originalLevel < 1 || originalLevel > count)) {
+        // A resetLevel outside the list would leave the player without a level.
+        tb::LogError("'" + GetName() + "': settings.resetLevel " + std::to_string(settings.resetLevel) +
+                     " is outside the level list (1 to " + std::to_string(count) + "); playing level 1");
+        originalLevel = 1;
+    }
     if (_currentLevelIndex != -1) UnLoadCurrentLevel();
     LoadLevelWithIndex(originalLevel - 1);
 }
@@ -54,7 +60,8 @@ void PrefabLevelManager::LoadLevelWithIndex(int index) {
     const int count = GetLevelCount();
     if (index < 0 || index >= count) {
         tb::LogError("level index " + std::to_string(index) + " is outside the level list (" +
-                     std::to_string(count) + " levels); check resetLevel and levelPrefabs of '" + GetName() + "'");
+                     std::to_string(count) + " levels); check resetLevel and levelPrefabs of '" + GetName() +
+                     "'");
         return;
     }
     tb::Prefab* prefab = levelPrefabs[static_cast<size_t>(index)];

@@ -14,7 +14,7 @@ void PoolManager::Init() {
     for (size_t i = 0; i < allPoolObjects.size(); ++i) {
         PoolObject* entry = allPoolObjects[i];
         if (!entry) {
-            tb::LogError("PoolManager '" + GetName() + "': otherPoolObjects[" + std::to_string(i) +
+            tb::LogError("PoolManager '" + GetName() + "': pool entry " + std::to_string(i) +
                          "] is empty; no pool built for it");
             continue;
         }

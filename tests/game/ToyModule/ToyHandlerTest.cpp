@@ -176,3 +176,47 @@ TEST_F(ToyHandlerTest, MissingExitPointsAndSettingsAreReportedAndTheToyStillLeav
 
 }  // namespace
 }  // namespace Toybelt::test
+
+namespace Toybelt::test {
+namespace {
+
+// Destroys an object from its Update, i.e. before that frame's tweens advance.
+struct DestroyInUpdate : tb::Component {
+    tb::ObjectRef victim;
+    int64_t atFrame = -1;
+    void Update() override {
+        if (tb::Time::FrameCount() == atFrame)
+            if (tb::GameObject* o = victim.Get()) o->GetEngine().Destroy(o);
+    }
+};
+
+TEST_F(ToyHandlerTest, AToyFinishingItsSlideInTheFrameItsLevelGoesCountsNothing) {
+    // A dry run finds the frame in which the slide ends.
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    Complete(toy);
+    int64_t leftFrame = -1;
+    const int64_t base = engine.GetTime().frameCount;
+    ToyEvents::OnToyLeft.Subscribe(7, [&] { leftFrame = engine.GetTime().frameCount; });
+    ASSERT_TRUE(Until([&] { return leftFrame >= 0; }, 8));
+    const int64_t slideEndsAfter = leftFrame - base;
+    ToyEvents::OnToyLeft.Unsubscribe(7);
+    engine.Destroy(level);
+    Frames(1);
+    events.clear();
+
+    // The same level again, replaced in exactly that frame before its tweens run.
+    MakeLevel();
+    toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    Complete(toy);
+    auto* killer = engine.CreateObject("killer")->AddComponent<DestroyInUpdate>();
+    killer->victim = level;
+    killer->atFrame = engine.GetTime().frameCount + slideEndsAfter;
+    Seconds(4);
+    EXPECT_EQ(Count("OnToyLeft"), 0) << "the toy of a level on its way out is not counted";
+}
+
+}  // namespace
+}  // namespace Toybelt::test

@@ -90,3 +90,21 @@ TEST(EventQueueSetup, MissingTimerIsReported) {
 
 }  // namespace
 }  // namespace Template
+
+namespace Template {
+namespace {
+
+TEST_F(EventQueueTest, AnActionThatClearsAndRefillsTheQueueLosesNothing) {
+    queue->AddEvent([this] {
+        ran.push_back("first");
+        queue->events.clear();
+        queue->AddEvent(Record("refilled"));
+    });
+    Frames(61);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    Frames(61);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "refilled"}));
+}
+
+}  // namespace
+}  // namespace Template

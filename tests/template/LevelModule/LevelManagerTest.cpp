@@ -5,9 +5,9 @@
 #include "platform/assets/SceneFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
+#include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Registration/TemplateTypes.h"
@@ -29,7 +29,8 @@ struct LevelManagerTest : testing::Test {
             std::vector<LevelPrefab*> levels;
             GetGameObject().GetEngine().FindAll(levels);
             for (LevelPrefab* l : levels)
-                if (!l->IsPendingDestroy() && !l->GetGameObject().IsPendingDestroy()) levelsSeen.push_back(l->GetName());
+                if (!l->IsPendingDestroy() && !l->GetGameObject().IsPendingDestroy())
+                    levelsSeen.push_back(l->GetName());
         }
     };
     Recorder* recorder = nullptr;
@@ -50,7 +51,8 @@ struct LevelManagerTest : testing::Test {
     PrefabLevelManager* MakeManager(int resetLevel, bool randomAfterLast) {
         manager = engine.CreateObject("levels")->AddComponent<PrefabLevelManager>();
         manager->settings = {resetLevel, randomAfterLast};
-        for (const char* p : {"Levels/L1", "Levels/L2", "Levels/L3"}) manager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
+        for (const char* p : {"Levels/L1", "Levels/L2", "Levels/L3"})
+            manager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
         return manager;
     }
     std::string LoadedName() {
@@ -128,12 +130,24 @@ TEST_F(LevelManagerTest, LevelPlacedInTheSceneIsPlayedAsItIs) {
     EXPECT_EQ(engine.FindFirstActive<LevelPrefab>()->GetName(), "L1");
 }
 
-TEST_F(LevelManagerTest, IndexOutsideTheListIsRefusedWithAnError) {
+TEST_F(LevelManagerTest, ResetLevelOutsideTheListFallsBackToTheFirstLevel) {
     tb::LogCapture log;
     MakeManager(9, false);
-    Play(4);
-    EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "level index 8 is outside the level list (3 levels)"));
-    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3})) << "a refused load announces nothing";
+    auto seen = Play(4);
+    EXPECT_TRUE(
+        log.Contains(tb::LogLevel::Error, "settings.resetLevel 9 is outside the level list (1 to 3)"));
+    EXPECT_EQ(seen.back(), (std::pair<std::string, int>{"L1", 4}))
+        << "the player is never left without a level";
+}
+
+TEST_F(LevelManagerTest, StartNumberOutsideTheListIsRefusedWithAnError) {
+    tb::LogCapture log;
+    MakeManager(1, false);
+    manager->originalLevel = 7;
+    manager->Init();
+    EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "level index 6 is outside the level list (3 levels)"));
+    EXPECT_TRUE(shown.empty()) << "a refused load announces nothing";
+    EXPECT_EQ(LoadedName(), "none");
 }
 
 }  // namespace

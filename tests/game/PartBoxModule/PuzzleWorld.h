@@ -11,6 +11,8 @@
 // of 0.4 s, 0.2 s tilt, then a slide at 20 units/s to x = 20.
 #include <gtest/gtest.h>
 
+#include "game/common/CodePool.h"
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -54,13 +56,6 @@ inline constexpr Template::ColorType BLUE = Template::ColorType::Blue;
 inline constexpr ToyPartType HEAD = ToyPartType::Head;
 inline constexpr ToyPartType LEFT_ARM = ToyPartType::LeftArm;
 inline constexpr ToyPartType RIGHT_ARM = ToyPartType::RightArm;
-
-// A pool filled in code (no template: it must not run dry).
-struct CodePool {
-    Template::PoolObject asset;
-    CodePool() { asset.poolingPattern = std::make_shared<Template::PoolingPattern>(nullptr); }
-    void Add(tb::GameObject* o) { asset.poolingPattern->AddObjToPool(o); }
-};
 
 struct PuzzleWorld : testing::Test {
     tb::Engine engine;

@@ -5,6 +5,8 @@
 // row of toy slots with arms. Settings come from tests/game/ToyModule/data (every motion 0.5 s).
 #include <gtest/gtest.h>
 
+#include "game/common/CodePool.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,14 +37,6 @@ inline constexpr Template::ColorType ALL_COLORS[] = {
     Template::ColorType::Brown, Template::ColorType::Purple, Template::ColorType::DarkGrey};
 inline constexpr ToyPartType ALL_PARTS[] = {ToyPartType::Head, ToyPartType::LeftArm, ToyPartType::RightArm,
                                             ToyPartType::LeftLeg, ToyPartType::RightLeg};
-
-// A code-filled pool behind a PoolObject (no template: it must not run dry).
-struct CodePool {
-    Template::PoolObject asset;
-    CodePool() { asset.poolingPattern = std::make_shared<Template::PoolingPattern>(nullptr); }
-    void Add(tb::GameObject* o) { asset.poolingPattern->AddObjToPool(o); }
-    size_t Size() const { return asset.poolingPattern->ObjPool().size(); }
-};
 
 struct ToyWorld : testing::Test {
     tb::Engine engine;

@@ -8,8 +8,14 @@ namespace {
 
 struct Listener : Component {
     std::vector<std::string>* log = nullptr;
-    void OnValue(int v) { log->push_back(GetName() + " " + std::to_string(v)); }
-    void Other(int v) { log->push_back(GetName() + " other " + std::to_string(v)); }
+    // Strings are built by appending: GCC 12 misreads chained + on them as overlapping copies.
+    void Say(const char* what, int v) {
+        std::string line = GetName();
+        line.append(what).append(std::to_string(v));
+        log->push_back(line);
+    }
+    void OnValue(int v) { Say(" ", v); }
+    void Other(int v) { Say(" other ", v); }
 };
 
 struct SignalTest : testing::Test {
@@ -63,7 +69,7 @@ TEST_F(SignalTest, TracerSeesEveryRaiseWithNamedPayload) {
     std::vector<std::string> traced;
     SetTracer([&](std::string_view channel, const std::vector<TraceField>& payload) {
         std::string line(channel);
-        for (auto& [k, v] : payload) line += " " + std::string(k) + "=" + v;
+        for (auto& [k, v] : payload) line.append(" ").append(k).append("=").append(v);
         traced.push_back(line);
     });
     Signal<Listener*, int> named{"OnPair", "who", "n"};

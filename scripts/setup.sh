@@ -2,7 +2,7 @@
 # Installs every Debian package the project builds, tests and runs with. Safe to run again.
 set -euo pipefail
 PACKAGES=(
-    build-essential cmake ninja-build pkg-config clang clang-format
+    build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev
     mono-mcs mono-runtime

@@ -198,11 +198,12 @@ void Engine::MoveToScene(GameObject* root, int handle) {
 
 void Engine::AttachRoot(Transform* t, int scene) {
     SceneOf(scene)->roots.push_back(t);
-    std::function<void(Transform*)> setScene = [&](Transform* x) {
-        x->_object->_scene = scene;
-        for (Transform* c : x->_children) setScene(c);
-    };
-    setScene(t);
+    SetSceneOfTree(t, scene);
+}
+
+void Engine::SetSceneOfTree(Transform* t, int scene) {
+    t->_object->_scene = scene;
+    for (Transform* c : t->_children) SetSceneOfTree(c, scene);
 }
 
 void Engine::Detach(Transform* t) {

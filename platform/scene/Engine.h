@@ -192,6 +192,7 @@ private:
     void FreeTree(GameObject* o);
     void Detach(Transform* t);
     void AttachRoot(Transform* t, int scene);
+    static void SetSceneOfTree(Transform* t, int scene);
     SceneInfo* SceneOf(int handle);
     bool TreeHasAwake(const GameObject* o) const;
     void SweepDestroyed();

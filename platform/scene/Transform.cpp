@@ -79,11 +79,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         _parent = parent;
         parent->_children.push_back(this);
-        std::function<void(Transform*)> setScene = [&](Transform* x) {
-            x->GetGameObject()._scene = parent->GetGameObject()._scene;
-            for (Transform* c : x->_children) setScene(c);
-        };
-        setScene(this);
+        engine.SetSceneOfTree(this, parent->GetGameObject()._scene);
     } else {
         engine.AttachRoot(this, GetGameObject()._scene);
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/common/CodePool.h"
+#include "game/common/CodeToy.h"
 
 #include <filesystem>
 #include <functional>
@@ -184,9 +185,7 @@ struct PuzzleWorld : testing::Test {
     // --- building -----------------------------------------------------------------------------
     tb::GameObject* Child(tb::GameObject* parent, const std::string& name, tb::Vec3 local = {0, 0, 0},
                           bool active = true) {
-        tb::GameObject* o = engine.CreateObject(name, parent ? &parent->GetTransform() : nullptr, active);
-        o->GetTransform().SetLocalPosition(local);
-        return o;
+        return CodeChild(engine, parent, name, local, active);
     }
     // Variant children for red, green and blue; `shown` is the only active one.
     Template::ColorComponent* AddVariants(tb::GameObject* owner, Template::ColorType shown) {
@@ -284,14 +283,7 @@ struct PuzzleWorld : testing::Test {
         toy->gfxMain = &gfx->GetTransform();
         toy->colorComponent = AddVariants(gfx, color);
 
-        tb::GameObject* body = Child(gfx, "Body");
-        body->AddComponent<tb::BoxCollider>();
-        body->AddComponent<Template::MouseDownInput>();
-        tb::GameObject* probe = Child(root, "Probe", {0, 0, -1.5f});
-        probe->tag = "InputBlock";
-        auto* probeCollider = probe->AddComponent<tb::BoxCollider>();
-        probeCollider->size = {0.8f, 0.8f, 0.8f};
-        toy->inputBlockCollider = probeCollider;
+        AddTapBodyAndProbe(engine, *toy, gfx);
 
         tb::GameObject* holder = Child(root, "PartHolder");
         auto* connection = root->AddComponent<ConnectionComponent>();
@@ -306,9 +298,7 @@ struct PuzzleWorld : testing::Test {
         for (ToyPartType t : attached) MakePart(t)->GetTransform().SetParent(&holder->GetTransform(), false);
         toy->connectionComponent = connection;
 
-        auto* package = root->AddComponent<PackageComponent>();
-        package->pointPackage = &Child(root, "PackagePoint", {0, 0.5f, 0})->GetTransform();
-        toy->packageComponent = package;
+        AddPackage(engine, *toy);
 
         tb::GameObject* full = Child(root, "Full", {0, 0, 0}, false);
         auto* graphic = full->AddComponent<GraphicToyFull>();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/common/CodePool.h"
+#include "game/common/CodeToy.h"
 
 #include <filesystem>
 #include <map>
@@ -86,9 +87,7 @@ struct ToyWorld : testing::Test {
 
     tb::GameObject* Child(tb::GameObject* parent, const std::string& name, tb::Vec3 local = {0, 0, 0},
                           bool active = true) {
-        tb::GameObject* o = engine.CreateObject(name, &parent->GetTransform(), active);
-        o->GetTransform().SetLocalPosition(local);
-        return o;
+        return CodeChild(engine, parent, name, local, active);
     }
     // Six variant children named after their colours; `shown` is the only active one.
     Template::ColorComponent* AddVariants(tb::GameObject* owner, tb::GameObject* under,
@@ -146,15 +145,7 @@ struct ToyWorld : testing::Test {
         toy->gfxMain = &gfx->GetTransform();
         toy->colorComponent = AddVariants(root, gfx, color);
 
-        tb::GameObject* body = Child(gfx, "Body");
-        body->AddComponent<tb::BoxCollider>();
-        body->AddComponent<Template::MouseDownInput>();
-
-        tb::GameObject* probe = Child(root, "Probe", {0, 0, -1.5f});
-        probe->tag = "InputBlock";
-        auto* probeCollider = probe->AddComponent<tb::BoxCollider>();
-        probeCollider->size = {0.8f, 0.8f, 0.8f};
-        toy->inputBlockCollider = probeCollider;
+        AddTapBodyAndProbe(engine, *toy, gfx);
 
         tb::GameObject* holder = Child(root, "PartHolder");
         auto* connection = root->AddComponent<ConnectionComponent>();
@@ -170,10 +161,7 @@ struct ToyWorld : testing::Test {
             MakePart(t, color)->GetTransform().SetParent(&holder->GetTransform(), false);
         toy->connectionComponent = connection;
 
-        tb::GameObject* packagePoint = Child(root, "PackagePoint", {0, 0.5f, 0});
-        auto* package = root->AddComponent<PackageComponent>();
-        package->pointPackage = &packagePoint->GetTransform();
-        toy->packageComponent = package;
+        AddPackage(engine, *toy);
 
         auto* animator = root->AddComponent<Template::ObjectAnimator>();
         animator->graphic = &gfx->GetTransform();

@@ -1,42 +1,36 @@
 #include "Options.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <functional>
 #include <map>
 
 namespace Toybelt {
 namespace {
 
-bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && out >= min && out <= max;
-}
+constexpr double MAX_SECONDS = 1e6;
 
-bool ParseNumber(const std::string& text, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && std::abs(out) <= 1e7;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool ParseSeconds(const std::string& text, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && out >= 0 && out <= 1e6;
-    } catch (...) {
-        return false;
-    }
-}
-
+// A game time in seconds, 0..MAX_SECONDS.
 bool ParseTime(const std::string& text, double& out) {
-    return ParseSeconds(text, out);
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out) && out >= 0 && out <= MAX_SECONDS;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseCoordinate(const std::string& text, float& out) {
+    try {
+        size_t used = 0;
+        const double v = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(v) || std::abs(v) > 1e7) return false;
+        out = static_cast<float>(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // "T:NAME"
@@ -55,165 +49,160 @@ bool ParseTapScreen(const std::string& v, ScriptedAction& a) {
     const std::string point = v.substr(colon + 1);
     const size_t comma = point.find(',');
     if (comma == std::string::npos) return false;
-    double x, y;
-    if (!ParseNumber(point.substr(0, comma), x) || !ParseNumber(point.substr(comma + 1), y)) return false;
     a.kind = ScriptedAction::Kind::TapScreen;
-    a.x = static_cast<float>(x);
-    a.y = static_cast<float>(y);
-    return ParseTime(v.substr(0, colon), a.time);
+    return ParseCoordinate(point.substr(0, comma), a.x) && ParseCoordinate(point.substr(comma + 1), a.y) &&
+           ParseTime(v.substr(0, colon), a.time);
+}
+
+// A CLI11 validator from a parse function: the value is checked as it is read, and a bad one is
+// reported with what was expected.
+template <class Parse>
+CLI::Validator Expect(const char* expected, Parse parse) {
+    return CLI::Validator(
+        [expected, parse](std::string& v) -> std::string {
+            ScriptedAction a;
+            return parse(v, a) ? std::string() : std::string("expected ") + expected + ", got '" + v + "'";
+        },
+        "");
+}
+
+bool ParsePauseTime(const std::string& v, ScriptedAction& a) {
+    return ParseTime(v, a.time);
+}
+
+void AddRunFlags(CLI::App& app, RunOptions& o) {
+    app.add_option("--content", o.content, "content folder (default: the project's content/)")
+        ->type_name("DIR")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("expected a folder") : std::string();
+        });
+    app.add_option("--data-dir", o.dataDir, "persistent data folder (the save file goes there)")
+        ->type_name("DIR")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("expected a folder") : std::string();
+        });
+    app.add_option("--fps", o.fps, "fixed frames per game second, 1..1000 (default 60)")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--seed", o.seed, "random seed (default 1)")->check(CLI::Range(0ULL, 1ULL << 62));
+    app.add_option("--level", o.level, "start at level number N (1 = the first level)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000));
+}
+
+// Scripted actions keep the order in which their flags were given, so that same-time actions
+// happen in command-line order.
+struct ActionFlag {
+    CLI::Option* option;
+    bool (*parse)(const std::string&, ScriptedAction&);
+    ScriptedAction::Kind kind;
+};
+
+void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions) {
+    AddRunFlags(app, o);
+    app.add_option("--seconds", o.seconds, "game seconds to run (default 10)")
+        ->check(CLI::Range(0.0, MAX_SECONDS));
+    app.add_option("--trace", o.trace, "write every event raise as one JSON line (- for standard output)")
+        ->type_name("FILE")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("expected a file or -") : std::string();
+        });
+    app.add_flag("--state", o.state, "print the final state as one JSON line");
+    app.add_flag("--bot", o.bot, "play by itself");
+
+    auto action = [&](const char* name, const char* help, const char* expected,
+                      bool (*parse)(const std::string&, ScriptedAction&), ScriptedAction::Kind kind) {
+        CLI::Option* opt =
+            app.add_option(name)->description(help)->type_name(expected)->check(Expect(expected, parse));
+        opt->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1);
+        opt->allow_extra_args(false);
+        actions.push_back({opt, parse, kind});
+    };
+    action("--tap", "at game time T, tap the object named NAME (through the main camera); repeatable",
+           "TIME:NAME", ParseTap, ScriptedAction::Kind::TapObject);
+    action("--tap-screen",
+           "at game time T, tap the screen point X,Y (pixels from the bottom left); repeatable", "TIME:X,Y",
+           ParseTapScreen, ScriptedAction::Kind::TapScreen);
+    action("--pause-at", "send the application's pause notification at game time T; repeatable", "TIME",
+           ParsePauseTime, ScriptedAction::Kind::Pause);
+    action("--resume-at", "send the application's resume notification at game time T; repeatable", "TIME",
+           ParsePauseTime, ScriptedAction::Kind::Resume);
+}
+
+// The actions in the order their flags appeared on the command line.
+void CollectActions(const CLI::App& app, const std::vector<ActionFlag>& flags, SimOptions& o) {
+    std::map<const CLI::Option*, size_t> used;
+    for (const CLI::Option* opt : app.parse_order()) {
+        auto flag =
+            std::find_if(flags.begin(), flags.end(), [&](const ActionFlag& f) { return f.option == opt; });
+        if (flag == flags.end()) continue;
+        const size_t i = used[opt]++;
+        if (i >= opt->results().size()) continue;
+        ScriptedAction a;
+        flag->parse(opt->results()[i], a);
+        a.kind = flag->kind;
+        o.actions.push_back(a);
+    }
+    std::stable_sort(o.actions.begin(), o.actions.end(),
+                     [](const ScriptedAction& a, const ScriptedAction& b) { return a.time < b.time; });
+}
+
+// CLI11's messages, shortened to one line that names the flag.
+std::string OneLine(const CLI::Error& e) {
+    std::string text = e.what();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
 }
 
 }  // namespace
 
-const char* UsageText() {
-    return "usage: toybelt [sim] [flags]\n"
-           "  Runs the game headless: loads the Main scene and plays with a fixed frame step.\n"
-           "  --content DIR     content folder (default: the project's content/)\n"
-           "  --data-dir DIR    persistent data folder (save file)\n"
-           "  --fps N           frames per game second, 1..1000 (default 60)\n"
-           "  --seconds S       game seconds to run (default 10)\n"
-           "  --seed N          random seed (default 1)\n"
-           "  --trace FILE      write every event raise as one JSON line (- for standard output)\n"
-           "  --state           print the final state as one JSON line\n"
-           "  --level N         start at level number N (1 = the first level)\n"
-           "  --tap T:NAME      at game time T, tap the object named NAME (through the main camera)\n"
-           "  --tap-screen T:X,Y  at game time T, tap the screen point X,Y (pixels from the bottom left)\n"
-           "  --bot             play by itself\n"
-           "  --pause-at T      send the application's pause notification at game time T (repeatable)\n"
-           "  --resume-at T     send the application's resume notification at game time T (repeatable)\n"
-           "  --help            this text\n";
-}
+std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& input, std::string& error) {
+    std::vector<std::string> args = input;
+    // Flags without a subcommand belong to `sim`.
+    if (!args.empty() && args[0].rfind("-", 0) == 0 && args[0] != "--help" && args[0] != "-h")
+        args.insert(args.begin(), "sim");
 
-std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     ParsedCommand cmd;
-    SimOptions& o = cmd.sim;
-    size_t i = 0;
-    if (i < args.size() && args[i] == "sim") ++i;
+    CLI::App app("Toybelt: a casual 3D puzzle. Tap a toy to send it to a free slot.", "toybelt");
+    app.require_subcommand(0, 1);
+    app.set_help_all_flag("--help-all", "every subcommand's flags");
 
-    using Handler = std::function<bool(const std::string&)>;
-    const std::map<std::string, std::pair<const char*, Handler>> withValue = {
-        {"--content",
-         {"a folder",
-          [&](const std::string& v) {
-              o.content = v;
-              return !v.empty();
-          }}},
-        {"--data-dir",
-         {"a folder",
-          [&](const std::string& v) {
-              o.dataDir = v;
-              return !v.empty();
-          }}},
-        {"--fps",
-         {"an integer from 1 to 1000",
-          [&](const std::string& v) {
-              long long n;
-              if (!ParseInt(v, 1, 1000, n)) return false;
-              o.fps = static_cast<int>(n);
-              return true;
-          }}},
-        {"--seconds",
-         {"a number of seconds from 0 to 1000000",
-          [&](const std::string& v) { return ParseSeconds(v, o.seconds); }}},
-        {"--seed",
-         {"a non-negative integer",
-          [&](const std::string& v) {
-              long long n;
-              if (!ParseInt(v, 0, (1LL << 62), n)) return false;
-              o.seed = static_cast<unsigned long long>(n);
-              return true;
-          }}},
-        {"--trace",
-         {"a file name or -",
-          [&](const std::string& v) {
-              o.trace = v;
-              return !v.empty();
-          }}},
-        {"--level",
-         {"a level number from 1",
-          [&](const std::string& v) {
-              long long n;
-              if (!ParseInt(v, 1, 1000000, n)) return false;
-              o.level = static_cast<int>(n);
-              return true;
-          }}},
-        {"--tap",
-         {"TIME:NAME (e.g. 1.5:Toy1)",
-          [&](const std::string& v) {
-              ScriptedAction a;
-              if (!ParseTap(v, a)) return false;
-              o.actions.push_back(a);
-              return true;
-          }}},
-        {"--tap-screen",
-         {"TIME:X,Y (e.g. 1.5:540,960)",
-          [&](const std::string& v) {
-              ScriptedAction a;
-              if (!ParseTapScreen(v, a)) return false;
-              o.actions.push_back(a);
-              return true;
-          }}},
-        {"--pause-at",
-         {"a game time in seconds",
-          [&](const std::string& v) {
-              ScriptedAction a;
-              a.kind = ScriptedAction::Kind::Pause;
-              if (!ParseTime(v, a.time)) return false;
-              o.actions.push_back(a);
-              return true;
-          }}},
-        {"--resume-at",
-         {"a game time in seconds",
-          [&](const std::string& v) {
-              ScriptedAction a;
-              a.kind = ScriptedAction::Kind::Resume;
-              if (!ParseTime(v, a.time)) return false;
-              o.actions.push_back(a);
-              return true;
-          }}},
-    };
+    CLI::App* sim = app.add_subcommand("sim", "run the game headless with a fixed frame step");
+    std::vector<ActionFlag> actionFlags;
+    AddSimFlags(*sim, cmd.sim, actionFlags);
 
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            cmd.kind = ParsedCommand::Kind::Help;
-            return cmd;
-        }
-        if (arg == "--state") {
-            o.state = true;
-            continue;
-        }
-        if (arg == "--bot") {
-            o.bot = true;
-            continue;
-        }
-        std::string name = arg, value;
-        bool inlineValue = false;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            inlineValue = true;
-        }
-        auto it = withValue.find(name);
-        if (it == withValue.end()) {
-            error = "unknown flag '" + arg + "'";
-            return std::nullopt;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = name + ": missing value (expected " + it->second.first + ")";
-                return std::nullopt;
-            }
-            value = args[++i];
-        }
-        if (!it->second.second(value)) {
-            error = name + ": expected " + std::string(it->second.first) + ", got '" + value + "'";
-            return std::nullopt;
-        }
+    CLI::App* play = app.add_subcommand("play", "play the game in a window");
+    AddRunFlags(*play, cmd.play);
+    play->add_option("--width", cmd.play.width, "window width in screen points (default 720)")
+        ->check(CLI::Range(1, 16384));
+    play->add_option("--height", cmd.play.height, "window height in screen points (default 1280)")
+        ->check(CLI::Range(1, 16384));
+
+    // CLI11 wants argv in reverse order.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        cmd.kind = ParsedCommand::Kind::Help;
+        CLI::App* which = &app;
+        for (CLI::App* sub : app.get_subcommands()) which = sub;
+        cmd.help = which->help();
+        return cmd;
+    } catch (const CLI::CallForAllHelp&) {
+        cmd.kind = ParsedCommand::Kind::Help;
+        cmd.help = app.help("", CLI::AppFormatMode::All);
+        return cmd;
+    } catch (const CLI::ParseError& e) {
+        error = OneLine(e);
+        return std::nullopt;
     }
-    // Same-time actions keep their command-line order.
-    std::stable_sort(o.actions.begin(), o.actions.end(),
-                     [](const ScriptedAction& a, const ScriptedAction& b) { return a.time < b.time; });
+
+    if (play->parsed()) {
+        cmd.kind = ParsedCommand::Kind::Play;
+    } else {
+        cmd.kind = ParsedCommand::Kind::Sim;
+        CollectActions(*sim, actionFlags, cmd.sim);
+    }
     return cmd;
 }
 

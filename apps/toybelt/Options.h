@@ -1,6 +1,9 @@
 #pragma once
-// Command line of the toybelt executable. `toybelt sim [flags]` runs the game headless; a bad flag
-// or value is reported with the flag's name and makes the program exit with code 2.
+// Command line of the toybelt executable, parsed with CLI11. Subcommands:
+//   toybelt sim [flags]    the game headless, with a fixed frame step (scripted input, bot, trace)
+//   toybelt play [flags]   the game in a window
+// Plain `toybelt` with only flags means `toybelt sim`. A bad flag or value is reported in one line
+// naming the flag, and the program exits with code 2; `--help` works on every subcommand.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,27 +19,37 @@ struct ScriptedAction {
     float x = 0, y = 0;  // TapScreen: pixels from the bottom-left corner
 };
 
-struct SimOptions {
-    std::string content;                  // content folder (--content); default: the project's content/
-    std::string dataDir;                  // persistent data folder (--data-dir); default: per-user folder
-    int fps = 60;                         // fixed frame rate of the headless loop (--fps)
+// Flags shared by every way of running the game.
+struct RunOptions {
+    std::string content;          // content folder (--content); default: the project's content/
+    std::string dataDir;          // persistent data folder (--data-dir); default: per-user folder
+    int fps = 60;                 // fixed frame rate of the game step (--fps)
+    unsigned long long seed = 1;  // random seed (--seed)
+    int level = 0;                // level number to start at (--level); 0: the level manager's own
+};
+
+struct SimOptions : RunOptions {
     double seconds = 10;                  // game seconds to run (--seconds)
-    unsigned long long seed = 1;          // random seed (--seed)
     std::string trace;                    // event trace file, "-" for standard output (--trace); empty: none
     bool state = false;                   // print the final state line (--state)
-    int level = 0;                        // level number to start at (--level); 0: the level manager's own
     bool bot = false;                     // play by itself (--bot)
     std::vector<ScriptedAction> actions;  // --tap, --tap-screen, --pause-at, --resume-at, by time
 };
 
-struct ParsedCommand {
-    enum class Kind { Sim, Help } kind = Kind::Sim;
-    SimOptions sim;
+struct PlayOptions : RunOptions {
+    int width = 720;    // window size in screen points (--width)
+    int height = 1280;  // (--height)
 };
 
-// Parses argv (without the program name). On error returns nullopt and fills `error`.
-std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+struct ParsedCommand {
+    enum class Kind { Sim, Play, Help } kind = Kind::Sim;
+    SimOptions sim;
+    PlayOptions play;
+    std::string help;  // Kind::Help: the text to print
+};
 
-const char* UsageText();
+// Parses argv (without the program name). On error returns nullopt and fills `error` with one
+// line naming the flag.
+std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace Toybelt

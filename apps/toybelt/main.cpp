@@ -1,6 +1,6 @@
-// toybelt: the game. Until the window exists it runs headless: plain `toybelt` plays the first
-// level (the bot taps for the player) and prints what happens; `toybelt sim [flags]` is the
-// scriptable runner (see --help).
+// toybelt: the game. `toybelt sim [flags]` is the scriptable headless runner, `toybelt play` the
+// window; plain `toybelt` plays the first level headless (the bot taps for the player) and prints
+// what happens. `toybelt --help` lists the subcommands, `toybelt SUBCOMMAND --help` their flags.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,12 +20,18 @@ int main(int argc, char** argv) {
     std::string error;
     auto command = Toybelt::ParseCommandLine(args, error);
     if (!command) {
-        std::cerr << "toybelt: " << error << "\n" << Toybelt::UsageText();
+        std::cerr << "toybelt: " << error << " (see toybelt --help)\n";
         return 2;
     }
-    if (command->kind == Toybelt::ParsedCommand::Kind::Help) {
-        std::cout << Toybelt::UsageText();
-        return 0;
+    switch (command->kind) {
+        case Toybelt::ParsedCommand::Kind::Help:
+            std::cout << command->help;
+            return 0;
+        case Toybelt::ParsedCommand::Kind::Play:
+            std::cerr << "toybelt play: this build has no window; run the game headless with `toybelt sim`\n";
+            return 1;
+        case Toybelt::ParsedCommand::Kind::Sim:
+            break;
     }
     if (command->sim.content.empty()) command->sim.content = TOYBELT_DEFAULT_CONTENT;
     return Toybelt::RunSim(command->sim, std::cout, std::cerr);

@@ -83,6 +83,18 @@ void Application::SetPaused(Engine& engine, bool paused) {
     engine.SetApplicationPaused(paused);
 }
 
+namespace {
+bool g_networkReachable = true;
+}
+
+bool Application::IsNetworkReachable() {
+    return g_networkReachable;
+}
+
+void Application::SetNetworkReachable(bool reachable) {
+    g_networkReachable = reachable;
+}
+
 const char* Application::PlatformName() {
 #if defined(__ANDROID__)
     return "Android";

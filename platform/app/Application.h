@@ -23,6 +23,11 @@ public:
     // (Engine::SetApplicationPaused).
     static void SetPaused(Engine& engine, bool paused);
 
+    // Whether the platform reports a network connection; true until SetNetworkReachable(false)
+    // (headless runs have no network to ask about).
+    static bool IsNetworkReachable();
+    static void SetNetworkReachable(bool reachable);
+
     // "Linux", "Android", "macOS", "iOS", "Windows" or "Unknown".
     static const char* PlatformName();
 };

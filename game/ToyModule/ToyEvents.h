@@ -9,7 +9,7 @@ namespace Toybelt {
 class Toy;
 class ToySlot;
 class ToyPart;
-class ConnectionPoint;
+struct ConnectionPoint;
 
 struct ToyEvents {
     ToyEvents() = delete;

@@ -1,5 +1,6 @@
 #include "platform/math/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tb {

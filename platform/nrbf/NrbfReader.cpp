@@ -190,7 +190,7 @@ private:
         for (std::size_t i = 0; i < sizeof(T); ++i)
             bits |= static_cast<Bits>(Bits{_bytes[_pos + i]} << (8 * i));
         _pos += sizeof(T);
-        out = std::bit_cast<T>(bits);
+        out = __builtin_bit_cast(T, bits);
         return true;
     }
     bool U8(uint8_t& out, std::string_view what) { return Fixed(out, what); }

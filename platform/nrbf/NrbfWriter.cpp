@@ -22,7 +22,7 @@ public:
             std::conditional_t<sizeof(T) == 1, uint8_t,
                                std::conditional_t<sizeof(T) == 2, uint16_t,
                                                   std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
-        Bits bits = std::bit_cast<Bits>(value);
+        Bits bits = __builtin_bit_cast(Bits, value);
         for (std::size_t i = 0; i < sizeof(T); ++i) U8(static_cast<uint8_t>(bits >> (8 * i)));
     }
     void I32(int32_t value) { LittleEndian(value); }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "platform/scene/Transform.h"
@@ -245,10 +247,20 @@ bool ReadValueAt(const FieldType& type, const json& j, const std::string& path,
 // Shortest text that reads back as the same float, so that 0.92f is written 0.92.
 double FloatForJson(float f) {
     char buffer[32];
+#if defined(__cpp_lib_to_chars) || !defined(__EMSCRIPTEN__)
     auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
     double d = f;
     std::from_chars(buffer, result.ptr, d);
     return d;
+#else
+    // The browser toolchain's library has no floating-point to_chars: the fewest digits that read
+    // back as the same float.
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buffer, nullptr) == f) return std::strtod(buffer, nullptr);
+    }
+    return f;
+#endif
 }
 
 json FloatArray(const float* v, size_t n) {

@@ -7,7 +7,19 @@
 //   co_await OtherCo();               // until a nested routine has finished
 // Routines stop (their frame is destroyed) when their component is disabled or destroyed.
 // A routine must not capture references to objects that may die; reach them through handles.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// Older libc++ (the browser toolchain's) has the coroutine library only under std::experimental;
+// the compiler finds it through these names in std.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
-    libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev
+    libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev librecast-dev
     mono-mcs mono-runtime
 )
 missing=()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
@@ -82,15 +83,19 @@ tb::Bounds Collider::Bounds() const {
 
 void Collider::OnEnable() {
     GetGameObject().GetEngine().Service<PhysicsWorld>().Add(*this);
+    GetGameObject().GetEngine().Service<DynamicsWorld>().AddCollider(*this);
 }
 
-// Only a registered collider reaches for the world, so leaving never creates one.
+// Only a registered collider reaches for the worlds, so leaving never creates one. Leaving the
+// dynamics world sends the trigger exits of the pairs it was in.
 void Collider::OnDisable() {
     if (_worldSlot >= 0) GetGameObject().GetEngine().Service<PhysicsWorld>().Remove(*this);
+    if (_dynamicsSlot >= 0) GetGameObject().GetEngine().Service<DynamicsWorld>().RemoveCollider(*this);
 }
 
 void Collider::OnDestroy() {
     if (_worldSlot >= 0) GetGameObject().GetEngine().Service<PhysicsWorld>().Remove(*this);
+    if (_dynamicsSlot >= 0) GetGameObject().GetEngine().Service<DynamicsWorld>().RemoveCollider(*this);
 }
 
 ColliderShape BoxCollider::WorldShape() const {

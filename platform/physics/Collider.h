@@ -1,7 +1,8 @@
 #pragma once
 // 3D colliders: the shapes that physics queries and taps find. A collider follows its transform
-// (world position, rotation, lossy scale) and is in the collision world while it is enabled on an
-// object active in the hierarchy. Tags and layers are the object's own.
+// (world position, rotation, lossy scale) and is in the collision world (queries) and the dynamics
+// world (bodies and triggers, DynamicsWorld.h) while it is enabled on an object active in the
+// hierarchy. Tags and layers are the object's own.
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
@@ -56,7 +57,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    int _worldSlot = -1;  // entry in the engine's collision world while registered
+    friend class DynamicsWorld;
+    int _worldSlot = -1;     // entry in the engine's collision world while registered
+    int _dynamicsSlot = -1;  // entry in the engine's dynamics world while registered
 };
 
 class BoxCollider : public Collider {

@@ -4,10 +4,11 @@
 // colliders are in Taps.h; the collision world itself, one per engine, in PhysicsWorld.h.
 //
 // What queries find: colliders that are enabled, on objects active in the hierarchy, whose layer is
-// in the layer mask. Trigger colliders are found unless the query's QueryTriggers says otherwise
-// (UseGlobal follows PhysicsWorld::queriesHitTriggers, true by default). Colliders moved, scaled or
-// resized since the last query are found where they are now; nothing needs syncing by hand.
-// Results hold raw collider pointers: valid for the current call only; keep a Ref to hold on.
+// in the layer mask (raycasts default to DEFAULT_RAYCAST_LAYERS, see Layers.h). Colliders of bodies
+// are found where the last physics step put them. Trigger colliders are found unless the query's
+// QueryTriggers says otherwise (UseGlobal follows PhysicsWorld::queriesHitTriggers, true by default).
+// Colliders moved, scaled or resized since the last query are found where they are now; nothing needs syncing
+// by hand. Results hold raw collider pointers: valid for the current call only; keep a Ref to hold on.
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -15,20 +16,14 @@
 #include "platform/math/Math.h"
 #include "platform/math/Ray.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tb {
 
 class PhysicsWorld;
 
-inline constexpr uint32_t LAYER_MASK_ALL = 0xFFFFFFFFu;
-inline constexpr int LAYER_COUNT = 32;
 inline constexpr float RAY_DISTANCE_INFINITY = std::numeric_limits<float>::infinity();
-
-// The mask bit of a layer; layers outside 0..31 count as layer 0.
-inline uint32_t LayerBit(int layer) {
-    return 1u << static_cast<unsigned>(layer >= 0 && layer < LAYER_COUNT ? layer : 0);
-}
 
 enum class QueryTriggers {
     UseGlobal,  // as PhysicsWorld::queriesHitTriggers says
@@ -56,26 +51,26 @@ public:
     // length). Colliders that contain the origin are not hit. A zero or non-finite direction, a
     // non-finite origin or a maxDistance that is not positive hits nothing.
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                        uint32_t layerMask = LAYER_MASK_ALL,
+                        uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
                         QueryTriggers triggers = QueryTriggers::UseGlobal);
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = RAY_DISTANCE_INFINITY,
-                        uint32_t layerMask = LAYER_MASK_ALL,
+                        uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
                         QueryTriggers triggers = QueryTriggers::UseGlobal);
     // Every collider along the ray within maxDistance, one hit each, nearest first.
     static std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
                                               float maxDistance = RAY_DISTANCE_INFINITY,
-                                              uint32_t layerMask = LAYER_MASK_ALL,
+                                              uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     // The same along a Ray.
     static bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
-                        uint32_t layerMask = LAYER_MASK_ALL,
+                        uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
                         QueryTriggers triggers = QueryTriggers::UseGlobal);
     static bool Raycast(const Ray& ray, float maxDistance = RAY_DISTANCE_INFINITY,
-                        uint32_t layerMask = LAYER_MASK_ALL,
+                        uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
                         QueryTriggers triggers = QueryTriggers::UseGlobal);
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = RAY_DISTANCE_INFINITY,
-                                              uint32_t layerMask = LAYER_MASK_ALL,
+                                              uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
                                               QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     // Whether UseGlobal queries see trigger colliders, for the current engine.

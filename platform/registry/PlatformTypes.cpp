@@ -60,7 +60,12 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.Component<Rigidbody>("Rigidbody")
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("useGravity", &Rigidbody::useGravity)
-        .Field("mass", &Rigidbody::mass);
+        .Field("mass", &Rigidbody::mass)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Field("constraints", &Rigidbody::constraints)
+        .Field("velocity", &Rigidbody::velocity)
+        .Field("angularVelocity", &Rigidbody::angularVelocity);
     reg.Component<Rigidbody2D>("Rigidbody2D")
         .Field("isKinematic", &Rigidbody2D::isKinematic)
         .Field("gravityScale", &Rigidbody2D::gravityScale);

@@ -546,13 +546,15 @@ void Engine::Step(float dt) {
     RunRoutines();
     // 6. Services
     RunServices(FramePhase::Update);
-    // 7. LateUpdate
+    // 7. Physics
+    RunServices(FramePhase::Physics);
+    // 8. LateUpdate
     ForEachBehaviour([](Component* c) {
         if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
     });
-    // 8. Services
+    // 9. Services
     RunServices(FramePhase::LateUpdate);
-    // 9. Destroy point
+    // 10. Destroy point
     SweepDestroyed();
     CompactRoutines();
 }

@@ -9,10 +9,15 @@
 //   4. Update: every started, enabled component on an active object, in creation order. Components
 //      added during the pass wait for the next frame; components destroyed during it are skipped.
 //   5. Routines: step routines whose wait is over resume, in start order.
-//   6. Services, phase Update: tweens and other per-frame services advance.
-//   7. LateUpdate: as Update.
-//   8. Services, phase LateUpdate.
-//   9. Destroy point (end of frame): every object and component passed to Destroy this frame goes,
+//   6. Services, phase Update: tweens, navigation agents and other per-frame services advance.
+//   7. Services, phase Physics: the dynamics world takes its fixed steps for the scaled time that has
+//      passed (none, one or several; see platform/physics/DynamicsWorld.h), bodies write their poses
+//      back to their transforms and trigger enter, stay and exit notifications go out. It comes after
+//      Update, routines and tweens so that this frame's moves (transforms, MovePosition, velocities)
+//      are simulated now, and before LateUpdate so that cameras and followers see the result.
+//   8. LateUpdate: as Update.
+//   9. Services, phase LateUpdate.
+//  10. Destroy point (end of frame): every object and component passed to Destroy this frame goes,
 //      with what their callbacks destroy in turn. For each: OnDisable for its enabled components
 //      (parents before children), then OnDestroy for awake components (children before parents,
 //      each object's components in order), then the storage is freed and every handle reads missing.
@@ -39,7 +44,7 @@
 
 namespace tb {
 
-enum class FramePhase { Input, Update, LateUpdate };
+enum class FramePhase { Input, Update, Physics, LateUpdate };
 
 // A per-engine service (tweens, physics, input...): made on first use, destroyed after all objects.
 class IEngineService {

@@ -205,7 +205,7 @@ TEST(EngineServiceTest, ServiceIsMadeOnceAndFoundAfterwards) {
     EXPECT_EQ(engine.FindService<CountingService>(), &s);
     EXPECT_EQ(&engine.Service<CountingService>(), &s);
     engine.Step(0.1f);
-    EXPECT_EQ(s.phases, 3) << "input, update and late update";
+    EXPECT_EQ(s.phases, 4) << "input, update, physics and late update";
 }
 
 }  // namespace

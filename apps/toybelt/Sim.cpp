@@ -208,4 +208,16 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+std::string StateLine(tb::Engine& engine) {
+    return DescribeState(engine);
+}
+
+std::string ScreenPointOf(tb::Engine& engine, const std::string& name) {
+    tb::GameObject* target = FindActiveByName(engine, name);
+    tb::Camera* camera = tb::Camera::Main();
+    if (!target || !camera) return "";
+    const tb::Vec3 screen = camera->WorldToScreenPoint(TapPoint(*target));
+    return FormatTime(screen.x) + "," + FormatTime(screen.y);
+}
+
 }  // namespace Toybelt

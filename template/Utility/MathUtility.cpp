@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/core/Chars.h"
 #include "template/Utility/UtilityErrors.h"
 
 namespace Template {
@@ -91,7 +92,7 @@ bool MathUtility::TryParseFloat(std::string_view token, float& value, const Numb
     float parsed = 0;
     const char* first = plain.data();
     const char* last = plain.data() + plain.size();
-    auto [ptr, ec] = std::from_chars(first, last, parsed);
+    auto [ptr, ec] = tb::FromChars(first, last, parsed);
     if (ec == std::errc::result_out_of_range) {
         // Too large gives an infinity, too small a zero, keeping the sign.
         const bool negative = plain.front() == '-';

@@ -1,0 +1,230 @@
+// The game in a browser page. The page's canvas takes pointer and touch presses (taps through the
+// engine's one tap path), page visibility sends the application's pause and resume notifications,
+// and the save file lives in the browser's IndexedDB (IDBFS mounted at /persistent, flushed on
+// pause, resume and quit). The game steps with the same fixed step as `toybelt sim`, driven by the
+// page's animation frames. The page reads the game through `Module.toybelt*` (state, trace).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/toybelt/Sim.h"
+#include "game/Registration/GameTypes.h"
+#include "platform/app/Application.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Taps.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Trace.h"
+
+namespace {
+
+constexpr const char* CANVAS = "#canvas";
+constexpr const char* MAIN_SCENE = "Scenes/Main";
+constexpr double STEP = 1.0 / 60.0;     // seconds per game step, as `toybelt sim`'s default
+constexpr int MAX_STEPS_PER_FRAME = 8;  // behind by more than this: the game slows down instead
+
+struct WebGame {
+    std::unique_ptr<tb::Engine> engine;
+    double lastNow = 0;      // page clock at the previous animation frame (ms); pacing only
+    double accumulator = 0;  // real seconds not yet stepped
+    bool paused = false;
+    std::vector<std::string> trace;  // event lines, read and cleared by the page
+};
+WebGame game;
+
+// Canvas size in device pixels, as the game's screen.
+void FitScreen() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    emscripten_set_canvas_element_size(CANVAS, width, height);
+    tb::Screen::SetSize(width, height);
+}
+
+// A press at a point in CSS pixels from the canvas's top-left corner.
+void TapAtCanvasPoint(double x, double y) {
+    if (!game.engine) return;
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const float px = static_cast<float>(x * ratio);
+    const float py = static_cast<float>(tb::Screen::Height() - y * ratio);
+    game.engine->Service<tb::Taps>().QueueTapAtScreen({px, py});
+}
+
+void FlushSave() {
+    EM_ASM(if (Module.toybeltStorage) FS.syncfs(
+        false, function(err) {
+            if (err) console.warn("toybelt: the save could not be stored in this browser:", err);
+        }););
+}
+
+void SetPaused(bool paused) {
+    if (!game.engine || paused == game.paused) return;
+    game.paused = paused;
+    tb::Application::SetPaused(*game.engine, paused);  // writes the save file
+    FlushSave();
+    game.accumulator = 0;
+}
+
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0) return EM_FALSE;
+    TapAtCanvasPoint(e->targetX, e->targetY);
+    return EM_TRUE;
+}
+
+EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].isChanged) TapAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
+    return EM_TRUE;  // no synthesised mouse press after a touch
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    SetPaused(e->hidden != 0);
+    return EM_TRUE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    FitScreen();
+    return EM_FALSE;
+}
+
+const char* OnBeforeUnload(int, const void*, void*) {
+    if (game.engine) game.engine->Quit();
+    FlushSave();
+    return nullptr;
+}
+
+void Frame() {
+    const double now = emscripten_get_now();
+    double elapsed = (now - game.lastNow) / 1000.0;
+    game.lastNow = now;
+    if (game.paused || !game.engine) return;
+    if (elapsed < 0) elapsed = 0;
+    game.accumulator = std::min(game.accumulator + elapsed, STEP * MAX_STEPS_PER_FRAME);
+    while (game.accumulator >= STEP) {
+        game.engine->Step(static_cast<float>(STEP));
+        game.accumulator -= STEP;
+    }
+}
+
+void ShowError(const std::string& text) {
+    EM_ASM(
+        {
+            if (Module.toybeltError) Module.toybeltError(UTF8ToString($0));
+        },
+        text.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+// Called by the page once the stored files are in place.
+EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
+    tb::SetLogSink([](tb::LogLevel level, std::string_view text) {
+        const std::string line = level == tb::LogLevel::Message
+                                     ? std::string(text)
+                                     : std::string(tb::ToString(level)) + ": " + std::string(text);
+        if (level == tb::LogLevel::Message)
+            emscripten_log(EM_LOG_CONSOLE, "%s", line.c_str());
+        else
+            emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "%s", line.c_str());
+    });
+    if (!storage)
+        tb::LogWarning("this browser keeps no files for the page: the game runs without saving its settings");
+    tb::Random::InitState(1);
+    tb::Application::SetPersistentDataPath("/persistent");
+    Toybelt::RegisterAllTypes();
+    tb::Resources::SetRoot("/content");
+    std::string report;
+    if (!tb::Resources::ValidateAll(&report)) {
+        emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", report.c_str());
+        ShowError(report);
+        return 1;
+    }
+    FitScreen();
+    game.engine = std::make_unique<tb::Engine>();
+    tb::SetTracer([](std::string_view channel, const std::vector<tb::TraceField>& payload) {
+        const tb::TimeState& time = game.engine->GetTime();
+        std::string line =
+            "{\"frame\":" + std::to_string(time.frameCount) + ",\"event\":" + tb::JsonQuote(channel);
+        for (const auto& [key, value] : payload) line += "," + tb::JsonQuote(key) + ":" + value;
+        game.trace.push_back(line + "}");
+    });
+    if (tb::LoadScene(*game.engine, MAIN_SCENE) == 0) {
+        ShowError(std::string("the scene \"") + MAIN_SCENE + "\" did not load");
+        return 1;
+    }
+    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, OnMouseDown);
+    emscripten_set_touchstart_callback(CANVAS, nullptr, EM_TRUE, OnTouchStart);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
+    game.lastNow = emscripten_get_now();
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}
+
+// The final-state line of `toybelt sim --state`, for the page and its tests.
+EMSCRIPTEN_KEEPALIVE const char* toybelt_state() {
+    static std::string text;
+    text = game.engine ? Toybelt::StateLine(*game.engine) : "{}";
+    return text.c_str();
+}
+
+// The event lines raised since the last call, one per line.
+EMSCRIPTEN_KEEPALIVE const char* toybelt_take_trace() {
+    static std::string text;
+    text.clear();
+    for (const std::string& line : game.trace) text += line + "\n";
+    game.trace.clear();
+    return text.c_str();
+}
+
+// A tap at a point in CSS pixels of the canvas (what a finger does; for tests and tools).
+EMSCRIPTEN_KEEPALIVE void toybelt_tap(double x, double y) {
+    TapAtCanvasPoint(x, y);
+}
+
+// The screen point (device pixels, from the bottom left) of an active object's tap point, as
+// "x,y", or "" when there is no such object: lets a test touch a toy where a player sees it.
+EMSCRIPTEN_KEEPALIVE const char* toybelt_screen_point(const char* name) {
+    static std::string text;
+    text = game.engine ? Toybelt::ScreenPointOf(*game.engine, name) : "";
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void toybelt_set_paused(int paused) {
+    SetPaused(paused != 0);
+}
+
+}  // extern "C"
+
+int main() {
+    // Files kept between visits: IndexedDB behind /persistent, read in before the game starts.
+    EM_ASM({
+        FS.mkdir('/persistent');
+        var start = function(storage) {
+            Module.toybeltStorage = storage;
+            var rc = Module._toybelt_start(storage ? 1 : 0);
+            if (Module.toybeltStarted) Module.toybeltStarted(rc);
+        };
+        try {
+            if (typeof indexedDB == = 'undefined') throw new Error('no IndexedDB');
+            FS.mount(IDBFS, {}, '/persistent');
+            FS.syncfs(
+                true, function(err) { start(!err); });
+        } catch (e) {
+            start(false);
+        }
+    });
+    return 0;
+}

@@ -99,8 +99,23 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.Component<NavMeshAgent>("NavMeshAgent")
         .Field("speed", &NavMeshAgent::speed)
         .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("baseOffset", &NavMeshAgent::baseOffset)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .Field("isStopped", &NavMeshAgent::isStopped);
     reg.Component<NavMeshObstacle>("NavMeshObstacle").Field("size", &NavMeshObstacle::size).Field("carve", &NavMeshObstacle::carve);
+    reg.Component<NavMeshSource>("NavMeshSource").Field("walkable", &NavMeshSource::walkable);
+    reg.Component<NavMeshSurface>("NavMeshSurface")
+        .Field("agentRadius", &NavMeshSurface::agentRadius)
+        .Field("agentHeight", &NavMeshSurface::agentHeight)
+        .Field("agentClimb", &NavMeshSurface::agentClimb)
+        .Field("agentSlope", &NavMeshSurface::agentSlope)
+        .Field("cellSize", &NavMeshSurface::cellSize)
+        .Field("cellHeight", &NavMeshSurface::cellHeight)
+        .Field("maxAgents", &NavMeshSurface::maxAgents);
     reg.Component<VideoPlayer>("VideoPlayer").Field("clip", &VideoPlayer::clip).Field("isLooping", &VideoPlayer::isLooping);
 
     reg.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},

@@ -6,6 +6,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev librecast-dev
     mono-mcs mono-runtime
+    emscripten dpkg-dev chromium
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,3 +9,7 @@ for preset in debug release; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The browser build and its tests in headless chromium.
+bash scripts/web.sh --build-only
+bash tests/web/run.sh build/release/apps/toybelt

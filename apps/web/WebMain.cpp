@@ -22,6 +22,7 @@
 #include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Trace.h"
+#include "template/Haptics/HapticManager.h"
 
 namespace {
 
@@ -60,10 +61,14 @@ void TapAtCanvasPoint(double x, double y) {
 }
 
 void FlushSave() {
-    EM_ASM(if (Module.toybeltStorage) FS.syncfs(
-        false, function(err) {
-            if (err) console.warn("toybelt: the save could not be stored in this browser:", err);
-        }););
+    // clang-format off
+    EM_ASM({
+        if (!Module.toybeltStorage) return;
+        FS.syncfs(false, function(err) {
+            if (err) console.warn('toybelt: the save could not be stored in this browser: ' + err);
+        });
+    });
+    // clang-format on
 }
 
 void SetPaused(bool paused) {
@@ -116,11 +121,9 @@ void Frame() {
 }
 
 void ShowError(const std::string& text) {
-    EM_ASM(
-        {
-            if (Module.toybeltError) Module.toybeltError(UTF8ToString($0));
-        },
-        text.c_str());
+    // clang-format off
+    EM_ASM({ if (Module.toybeltError) Module.toybeltError(UTF8ToString($0)); }, text.c_str());
+    // clang-format on
 }
 
 }  // namespace
@@ -206,25 +209,36 @@ EMSCRIPTEN_KEEPALIVE void toybelt_set_paused(int paused) {
     SetPaused(paused != 0);
 }
 
+// The player's haptics switch: 0 or 1 sets it (as the settings toggle does), anything else only
+// reads it. Returns the switch, or -1 before the game has started.
+EMSCRIPTEN_KEEPALIVE int toybelt_haptic(int set) {
+    auto* haptics = game.engine ? game.engine->FindFirstActive<Template::HapticManager>() : nullptr;
+    if (!haptics) return -1;
+    if (set == 0 || set == 1) haptics->EnableHaptic(set == 1);
+    return haptics->isHapticEnabled ? 1 : 0;
+}
+
 }  // extern "C"
 
 int main() {
     // Files kept between visits: IndexedDB behind /persistent, read in before the game starts.
+    // clang-format off
     EM_ASM({
         FS.mkdir('/persistent');
         var start = function(storage) {
             Module.toybeltStorage = storage;
             var rc = Module._toybelt_start(storage ? 1 : 0);
+            Module.toybeltRunning = rc === 0;
             if (Module.toybeltStarted) Module.toybeltStarted(rc);
         };
         try {
-            if (typeof indexedDB == = 'undefined') throw new Error('no IndexedDB');
+            if (typeof indexedDB === 'undefined') throw new Error('no IndexedDB');
             FS.mount(IDBFS, {}, '/persistent');
-            FS.syncfs(
-                true, function(err) { start(!err); });
+            FS.syncfs(true, function(err) { start(!err); });
         } catch (e) {
             start(false);
         }
     });
+    // clang-format on
     return 0;
 }

@@ -1,0 +1,152 @@
+// Browser tests of the web build in headless chromium (playwright-core driving the system's
+// chromium): the page starts and draws the first level, a touch on a toy sends it to a slot, level 1
+// is won by touches, the saved setting survives a reload, and the game runs where storage is
+// missing. Skips with one line where chromium cannot run.
+// usage: node browser_test.mjs BUILD_DIR [SHOT.png]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve } from './serve.mjs';
+
+const dir = path.resolve(process.argv[2] || 'build/web');
+const shotPath = process.argv[3] || path.join(dir, 'phone.png');
+let passed = 0, failed = 0;
+function check(name, ok, detail = '') {
+    if (ok) { passed++; console.log(`ok: ${name}`); }
+    else { failed++; console.log(`FAIL: ${name}${detail ? ': ' + detail : ''}`); }
+}
+
+function findChromium() {
+    if (process.env.TOYBELT_CHROMIUM) return process.env.TOYBELT_CHROMIUM;
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+        try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch {}
+    }
+    return null;
+}
+
+let chromium;
+try {
+    ({ chromium } = await import('playwright-core'));
+} catch {
+    console.log('browser tests skipped: playwright-core is not installed (npm install in tests/web)');
+    process.exit(0);
+}
+const executablePath = findChromium();
+if (!executablePath) {
+    console.log('browser tests skipped: no chromium on PATH');
+    process.exit(0);
+}
+if (!fs.existsSync(path.join(dir, 'index.html'))) {
+    console.log(`FAIL: no web build in ${dir} (run scripts/web.sh --build-only)`);
+    process.exit(1);
+}
+let browser;
+try {
+    browser = await chromium.launch({
+        executablePath,
+        args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+               '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+               ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+    });
+} catch (e) {
+    console.log(`browser tests skipped: chromium does not start here (${String(e.message).split('\n')[0]})`);
+    process.exit(0);
+}
+
+const server = await serve(dir);
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+async function open(context, { log } = {}) {
+    const page = await context.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+    const t0 = Date.now();
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.toybeltRunning && toybelt.state().gameState === 'Playing',
+                               null, { timeout: 30000 });
+    const started = Date.now() - t0;
+    if (log) log.push(...lines);
+    return { page, lines, started };
+}
+
+const state = (page) => page.evaluate(() => toybelt.state());
+const trace = (page) => page.evaluate(() => toybelt.takeTrace());
+async function touch(page, name) {
+    const p = await page.evaluate((n) => toybelt.screenPoint(n), name);
+    if (!p) return false;
+    await page.touchscreen.tap(p.x, p.y);
+    return true;
+}
+async function waitForState(page, test, timeout) {
+    try {
+        await page.waitForFunction(test, null, { timeout });
+        return true;
+    } catch {
+        return false;
+    }
+}
+
+try {
+    // 1. Start, first picture, a touch on a toy.
+    const context = await browser.newContext(phone);
+    const { page, lines, started } = await open(context);
+    console.log(`figure: page load to first game frame ${started} ms`);
+    check('the page starts level 1', (await state(page)).levelObject === 'Level1');
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: shotPath });
+    console.log(`figure: screenshot of the phone-sized page in ${shotPath}`);
+
+    check('a touch on Toy1 reaches the game', await touch(page, 'Toy1'));
+    const events = [];
+    let arrived = false;
+    for (let i = 0; i < 50 && !arrived; i++) {
+        await page.waitForTimeout(100);
+        events.push(...await trace(page));
+        arrived = events.some((e) => e.event === 'OnToyTransferDone' && e.toy === 'Toy1');
+    }
+    check('the touched toy arrives in a slot', arrived && (await state(page)).slots.includes('Toy1'),
+          JSON.stringify(await state(page)));
+
+    // 2. Level 1 won by touches.
+    await page.waitForTimeout(400);
+    await touch(page, 'Toy2');
+    await page.waitForTimeout(600);
+    await touch(page, 'Toy3');
+    const won = await waitForState(page, () => toybelt.state().gameState === 'Completed', 20000);
+    check('level 1 is won by touches', won, JSON.stringify(await state(page)));
+
+    // 3. The haptic setting survives a reload (saved on pause, kept in IndexedDB).
+    const before = await page.evaluate(() => toybelt.haptic());
+    await page.evaluate((on) => toybelt.haptic(on), !before);
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(500);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.toybeltRunning && toybelt.state().gameState === 'Playing',
+                               null, { timeout: 30000 });
+    const after = await page.evaluate(() => toybelt.haptic());
+    check('the haptic setting is kept across a reload', after === (before ? 0 : 1), `before ${before}, after ${after}`);
+    const problems = lines.filter((l) => /pageerror|Aborted|RuntimeError/.test(l));
+    check('no page errors', problems.length === 0, problems.join(' | '));
+    await context.close();
+
+    // 4. No storage: one warning, the game runs.
+    const bare = await browser.newContext(phone);
+    await bare.addInitScript(() => { delete window.indexedDB; });
+    const noStore = await open(bare);
+    const warned = noStore.lines.filter((l) => l.includes('without saving'));
+    check('without storage the game runs with one warning', warned.length === 1, noStore.lines.join(' | '));
+    await bare.close();
+} catch (e) {
+    check('browser session', false, e.stack || String(e));
+} finally {
+    await browser.close();
+    server.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -7,6 +7,7 @@
 #include "template/ItemModule/BaseItem.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Pool/PoolObject.h"
+#include "template/Registration/CharacterTypes.h"
 #include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/SavingTypes.h"
 #include "template/Registration/TrailTemplateTypes.h"
@@ -65,6 +66,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     RegisterSavingTypes(reg);
     RegisterTrailTemplateTypes(reg);
     RegisterToyTemplateTypes(reg);
+    RegisterCharacterTypes(reg);
 }
 
 }  // namespace Template

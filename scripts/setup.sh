@@ -7,6 +7,7 @@ PACKAGES=(
     libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev librecast-dev
     mono-mcs mono-runtime
     emscripten dpkg-dev chromium
+    libopenal-dev libstb-dev sox
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

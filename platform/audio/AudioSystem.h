@@ -1,0 +1,54 @@
+#pragma once
+// AudioSystem: the engine service behind every AudioSource. It owns one backend (silent until told
+// otherwise), gives each source a voice, pushes clip, volume, pitch and loop changes to it, and keeps
+// the play state itself: a source plays from Play() until Stop(), or until its clip has run out
+// (length / pitch seconds of real time; a looping source runs until stopped). Headless runs therefore
+// see what a player would hear, whatever the backend.
+//
+// Frame order: FramePhase::LateUpdate (after every game callback of the frame, so each frame's
+// plays and stops are in before the frame's samples are mixed), then the backend's EndFrame: the
+// loopback backend renders the samples of this frame step. Audio runs on unscaled time: a time scale
+// of 0 holds the game, not the sound.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
+
+namespace tb {
+
+class AudioSource;
+
+class AudioSystem final : public IEngineService {
+public:
+    explicit AudioSystem(Engine& engine);
+    ~AudioSystem() override;
+
+    // Replaces the backend (voices of existing sources are made again on the new one, stopped).
+    void SetBackend(std::unique_ptr<IAudioBackend> backend);
+    IAudioBackend& Backend() { return *_backend; }
+    // Opens the default output device; without one plays silent, with the one note
+    // "audio: no output device, playing silent (<reason>)". True when a device is open.
+    bool UseDevice();
+
+    void OnFramePhase(FramePhase phase) override;
+
+    // Used by AudioSource.
+    void Play(AudioSource& source);
+    void Stop(AudioSource& source);
+    void Release(AudioSource& source);
+    // Number of sources playing now.
+    int PlayingCount() const;
+
+private:
+    void Sync(AudioSource& source);
+    void Track(AudioSource& source);
+
+    Engine& _engine;
+    std::unique_ptr<IAudioBackend> _backend;
+    std::vector<Ref<AudioSource>> _sources;
+};
+
+}  // namespace tb

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -95,6 +96,33 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("pitch", &AudioSource::pitch)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake);
+    reg.Enum<ParticleSpace>("ParticleSpace",
+                            {{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}});
+    reg.Enum<ParticleBlend>("ParticleBlend",
+                            {{"Alpha", ParticleBlend::Alpha}, {"Additive", ParticleBlend::Additive}});
+    reg.Record<ParticleBurst>("ParticleBurst")
+        .Field("time", &ParticleBurst::time)
+        .Field("count", &ParticleBurst::count);
+    reg.Component<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startDelay", &ParticleSystem::startDelay)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("coneAngle", &ParticleSystem::coneAngle)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("blend", &ParticleSystem::blend)
+        .Field("texture", &ParticleSystem::texture);
     reg.Component<Animator>("Animator").Field("speed", &Animator::speed);
     reg.Component<NavMeshAgent>("NavMeshAgent")
         .Field("speed", &NavMeshAgent::speed)

@@ -16,7 +16,13 @@
 //      Update, routines and tweens so that this frame's moves (transforms, MovePosition, velocities)
 //      are simulated now, and before LateUpdate so that cameras and followers see the result.
 //   8. LateUpdate: as Update.
-//   9. Services, phase LateUpdate.
+//   9. Services, phase LateUpdate (independent of one another, so their creation order does not matter):
+//      - particles (ParticleWorld): every playing particle system emits and moves by the scaled
+//        delta; here, after all game callbacks and physics, so effects placed this frame emit where
+//        they were put and the renderer draws this frame's particles;
+//      - audio (AudioSystem): this frame's plays and stops reach the backend, play states advance by
+//        the unscaled delta, and the loopback backend renders exactly this frame step's samples; here,
+//        after all game callbacks, so a sound asked for in a frame starts in that frame's samples.
 //  10. Destroy point (end of frame): every object and component passed to Destroy this frame goes,
 //      with what their callbacks destroy in turn. For each: OnDisable for its enabled components
 //      (parents before children), then OnDestroy for awake components (children before parents,

@@ -1,6 +1,7 @@
 #include "game/Registration/GameTypes.h"
 
 #include "game/ComponentAccess/ComponentFinder.h"
+#include "game/Registration/FeedbackTypes.h"
 #include "game/Registration/ToyTypes.h"
 #include "game/Registration/TrailTypes.h"
 #include "game/SDK/ZeltoHandler.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
         .Field("toyPartJumpPunchScale", &AnimationSettings::toyPartJumpPunchScale);
     RegisterToyTypes(reg);
     RegisterTrailTypes(reg);
+    RegisterFeedbackTypes(reg);
 }
 
 void RegisterAllTypes() {

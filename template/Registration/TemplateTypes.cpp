@@ -8,6 +8,7 @@
 #include "template/LevelModule/LevelManager.h"
 #include "template/Pool/PoolObject.h"
 #include "template/Registration/CharacterTypes.h"
+#include "template/Registration/FeedbackTemplateTypes.h"
 #include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/SavingTypes.h"
 #include "template/Registration/TrailTemplateTypes.h"
@@ -67,6 +68,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     RegisterTrailTemplateTypes(reg);
     RegisterToyTemplateTypes(reg);
     RegisterCharacterTypes(reg);
+    RegisterFeedbackTemplateTypes(reg);
 }
 
 }  // namespace Template

@@ -1,0 +1,60 @@
+#include "game/EventListeners/VFXEventListener.h"
+
+#include "game/ObjectConnectionModule/ConnectionPoint.h"
+#include "game/ToyModule/Toy.h"
+#include "game/ToyModule/ToyEvents.h"
+#include "platform/core/Log.h"
+#include "template/Utility/GeneralUtils.h"
+#include "template/VFXModule/VFXManager.h"
+
+namespace Toybelt {
+
+using Template::VFXManager;
+using Template::VFXType;
+
+namespace {
+void Spawn(VFXType type, tb::Vec3 position, tb::Vec3 euler) {
+    if (VFXManager* manager = VFXManager::instance())
+        manager->Spawn(type, position, euler);
+    else
+        tb::LogWarning("VFXEventListener: no VFXManager in the scenes; no " + Template::ToString(type) +
+                       " effect");
+}
+}  // namespace
+
+void VFXEventListener::Init() {
+    tb::Ref<VFXEventListener> self = this;
+    Template::GeneralUtils::Delay(1.0f, [self] {
+        if (VFXEventListener* listener = self.Get()) listener->SubscribeToyChannels();
+    });
+}
+
+void VFXEventListener::SubscribeToyChannels() {
+    ToyEvents::OnPartConnected.Subscribe(this, &VFXEventListener::HandlePartConnected);
+    ToyEvents::OnToyCompleted.Subscribe(this, &VFXEventListener::HandleToyCompleted);
+    ToyEvents::OnToyPackaged.Subscribe(this, &VFXEventListener::HandleToyPackaged);
+}
+
+void VFXEventListener::OnDisable() {
+    ToyEvents::OnPartConnected.Unsubscribe(this, &VFXEventListener::HandlePartConnected);
+    ToyEvents::OnToyCompleted.Unsubscribe(this, &VFXEventListener::HandleToyCompleted);
+    ToyEvents::OnToyPackaged.Unsubscribe(this, &VFXEventListener::HandleToyPackaged);
+}
+
+void VFXEventListener::HandlePartConnected(ToyPart* /*toyPart*/, ConnectionPoint* connectionPoint) {
+    const tb::Transform* point = connectionPoint ? connectionPoint->point.Get() : nullptr;
+    if (!point) return;
+    Spawn(VFXType::PartConnected, point->Position(), point->EulerAngles());
+}
+
+void VFXEventListener::HandleToyCompleted(Toy* toy) {
+    if (!toy) return;
+    Spawn(VFXType::ToyCompleted, toy->GetTransform().Position(), {0, 0, 0});
+}
+
+void VFXEventListener::HandleToyPackaged(Toy* toy) {
+    if (!toy) return;
+    Spawn(VFXType::PackageDone, toy->GetTransform().Position() + tb::Vec3{0, offsetY, 0}, {-90, 0, 0});
+}
+
+}  // namespace Toybelt

@@ -25,8 +25,10 @@ public:
     // Plays from the start (restarts a playing voice).
     virtual void Play(int voice) = 0;
     virtual void Stop(int voice) = 0;
-    // End of a frame step: the mix up to `unscaledTime` seconds since the engine started is due.
-    virtual void EndFrame(double /*unscaledTime*/) {}
+    // End of the frame at `frameTime` (unscaled seconds since the engine started) whose step is
+    // `frameStep` long: the sound of this frame, [frameTime, frameTime + frameStep), is due. A sound
+    // started in the frame thus starts at the frame's time.
+    virtual void EndFrame(double /*frameTime*/, double /*frameStep*/) {}
 };
 
 class SilentAudio final : public IAudioBackend {

@@ -139,7 +139,7 @@ void AudioSystem::OnFramePhase(FramePhase phase) {
         }
     }
     if (gone) std::erase_if(_sources, [](const Ref<AudioSource>& r) { return r.IsMissing(); });
-    _backend->EndFrame(_engine.GetTime().unscaledTime);
+    _backend->EndFrame(_engine.GetTime().unscaledTime, dt);
 }
 
 }  // namespace tb

@@ -7,8 +7,9 @@
 //
 // Frame order: FramePhase::LateUpdate (after every game callback of the frame, so each frame's
 // plays and stops are in before the frame's samples are mixed), then the backend's EndFrame: the
-// loopback backend renders the samples of this frame step. Audio runs on unscaled time: a time scale
-// of 0 holds the game, not the sound.
+// loopback backend renders the samples of this frame step, [frame time, frame time + step), so a
+// sound started in a frame starts at that frame's time in the rendering. Audio runs on unscaled time: a time
+// scale of 0 holds the game, not the sound.
 #include <memory>
 #include <string>
 #include <vector>

@@ -162,17 +162,27 @@ public:
         alSourceStop(*s);
     }
 
-    void EndFrame(double unscaledTime) override {
+    void EndFrame(double frameTime, double frameStep) override {
         if (!_loopback) return;
-        const auto due = static_cast<int64_t>(std::llround(unscaledTime * LOOPBACK_SAMPLE_RATE));
-        int64_t frames = due - _rendered;
-        if (frames <= 0) return;
-        Current();
         constexpr int64_t CHUNK = 4096;
         if (_mix.size() < static_cast<size_t>(CHUNK * 2)) {
             _mix.resize(static_cast<size_t>(CHUNK * 2));
             _pcm.resize(static_cast<size_t>(CHUNK * 2));
         }
+        // Before the first frame nothing can have played: that stretch is silence.
+        const auto start = static_cast<int64_t>(std::llround(frameTime * LOOPBACK_SAMPLE_RATE));
+        if (_rendered < start) {
+            std::fill(_pcm.begin(), _pcm.end(), int16_t{0});
+            while (_rendered < start) {
+                const int64_t n = std::min(start - _rendered, CHUNK);
+                _wav.Write(_pcm.data(), static_cast<size_t>(n * 2));
+                _rendered += n;
+            }
+        }
+        const auto due = static_cast<int64_t>(std::llround((frameTime + frameStep) * LOOPBACK_SAMPLE_RATE));
+        int64_t frames = due - _rendered;
+        if (frames <= 0) return;
+        Current();
         while (frames > 0) {
             const int64_t n = std::min(frames, CHUNK);
             _render(_device, _mix.data(), static_cast<ALCsizei>(n));

@@ -13,7 +13,9 @@ constexpr int LOOPBACK_SAMPLE_RATE = 48000;
 // The default output device; nullptr with `reason` when there is none.
 std::unique_ptr<IAudioBackend> OpenDeviceAudio(std::string& reason);
 // A loopback device whose mix (stereo, LOOPBACK_SAMPLE_RATE) goes to a 16-bit WAV file; each
-// EndFrame renders exactly the samples from the previous frame's end to the given time. nullptr
+// EndFrame renders exactly the samples of that frame step, from the frame's time on, so the file's
+// sample at time t is what plays t seconds after the engine started (the stretch before the first
+// frame is silence). nullptr
 // with `error` when the file cannot be made or loopback rendering is not available.
 std::unique_ptr<IAudioBackend> OpenLoopbackAudio(const std::string& wavPath, std::string& error);
 

@@ -108,6 +108,12 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
         });
     app.add_flag("--state", o.state, "print the final state as one JSON line");
     app.add_flag("--bot", o.bot, "play by itself");
+    app.add_option("--audio-out", o.audioOut,
+                   "render the sound mix into a 16-bit stereo WAV file, exactly each frame step's samples")
+        ->type_name("FILE.wav")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("expected a file name") : std::string();
+        });
 
     auto action = [&](const char* name, const char* help, const char* expected,
                       bool (*parse)(const std::string&, ScriptedAction&), ScriptedAction::Kind kind) {

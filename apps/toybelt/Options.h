@@ -29,10 +29,11 @@ struct RunOptions {
 };
 
 struct SimOptions : RunOptions {
-    double seconds = 10;                  // game seconds to run (--seconds)
-    std::string trace;                    // event trace file, "-" for standard output (--trace); empty: none
-    bool state = false;                   // print the final state line (--state)
-    bool bot = false;                     // play by itself (--bot)
+    double seconds = 10;   // game seconds to run (--seconds)
+    std::string trace;     // event trace file, "-" for standard output (--trace); empty: none
+    bool state = false;    // print the final state line (--state)
+    bool bot = false;      // play by itself (--bot)
+    std::string audioOut;  // WAV file of the mix, rendered in step with game time (--audio-out)
     std::vector<ScriptedAction> actions;  // --tap, --tap-screen, --pause-at, --resume-at, by time
 };
 

@@ -13,6 +13,8 @@
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/OpenAL.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -160,6 +162,15 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     tb::Engine engine;
+    if (!options.audioOut.empty()) {
+        std::string error;
+        auto loopback = tb::OpenLoopbackAudio(options.audioOut, error);
+        if (!loopback) {
+            err << "--audio-out: " << error << "\n";
+            return 1;
+        }
+        engine.Service<tb::AudioSystem>().SetBackend(std::move(loopback));
+    }
     if (trace) {
         tb::SetTracer([trace, &engine](std::string_view channel, const std::vector<tb::TraceField>& payload) {
             const tb::TimeState& time = engine.GetTime();

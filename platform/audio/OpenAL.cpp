@@ -55,6 +55,11 @@ public:
     }
 
     bool OpenLoopback(const std::string& path, std::string& error) {
+#ifndef ALC_SOFT_loopback
+        (void)path;
+        error = "this OpenAL has no ALC_SOFT_loopback";
+        return false;
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
             error = "OpenAL has no ALC_SOFT_loopback";
             return false;
@@ -95,6 +100,7 @@ public:
         _loopback = true;
         Current();
         return true;
+#endif
     }
 
     int CreateVoice() override {
@@ -185,7 +191,9 @@ public:
         Current();
         while (frames > 0) {
             const int64_t n = std::min(frames, CHUNK);
+#ifdef ALC_SOFT_loopback
             _render(_device, _mix.data(), static_cast<ALCsizei>(n));
+#endif
             for (int64_t i = 0; i < n * 2; ++i) {
                 const float v = std::clamp(_mix[static_cast<size_t>(i)], -1.0f, 1.0f);
                 _pcm[static_cast<size_t>(i)] = static_cast<int16_t>(std::lrint(v * 32767.0f));
@@ -235,8 +243,10 @@ private:
     ALCdevice* _device = nullptr;
     ALCcontext* _context = nullptr;
     bool _loopback = false;
+#ifdef ALC_SOFT_loopback
     LPALCLOOPBACKOPENDEVICESOFT _loopOpen = nullptr;
     LPALCRENDERSAMPLESSOFT _render = nullptr;
+#endif
     std::vector<ALuint> _sources;  // by voice; 0 for a voice OpenAL could not give a source
     std::vector<int> _free;
     std::map<uint64_t, BufferEntry> _buffers;

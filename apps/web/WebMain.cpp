@@ -16,6 +16,8 @@
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/OpenAL.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -162,6 +164,11 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
         for (const auto& [key, value] : payload) line += "," + tb::JsonQuote(key) + ":" + value;
         game.trace.push_back(line + "}");
     });
+    std::string reason;
+    if (auto device = tb::OpenDeviceAudio(reason))
+        game.engine->Service<tb::AudioSystem>().SetBackend(std::move(device));
+    else
+        tb::Log("no sound: " + reason);
     if (tb::LoadScene(*game.engine, MAIN_SCENE) == 0) {
         ShowError(std::string("the scene \"") + MAIN_SCENE + "\" did not load");
         return 1;

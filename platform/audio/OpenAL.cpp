@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>  // ALC_SOFT_loopback (OpenAL Soft); the browser's OpenAL has no extensions
+#endif
 
 #include <algorithm>
 #include <cmath>

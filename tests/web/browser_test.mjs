@@ -99,6 +99,12 @@ try {
     console.log(`figure: screenshot of the phone-sized page in ${shotPath}`);
 
     check('a touch on Toy1 reaches the game', await touch(page, 'Toy1'));
+    const audio = await page.evaluate(() => {
+        if (typeof AL === 'undefined') return 'no OpenAL';
+        const states = Object.values(AL.contexts).map((c) => c.audioCtx.state);
+        return states.length ? states.join(',') : 'no context';
+    });
+    check('sound runs once the page has been touched', audio.split(',').every((s) => s === 'running'), audio);
     const events = [];
     let arrived = false;
     for (let i = 0; i < 50 && !arrived; i++) {

@@ -1,6 +1,7 @@
 #include "platform/assets/ObjectTree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "platform/assets/Prefab.h"
@@ -504,14 +505,77 @@ bool CompileSceneFile(const json& file, const std::string& displayPath, const st
 
 std::vector<GameObject*> BuildTree(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
                                    const Vec3* position, const Quat* rotation) {
-    std::vector<GameObject*> objects(tree.nodes.size(), nullptr);
-    std::vector<std::vector<Component*>> components(tree.nodes.size());
+    TreeBuild build(engine, tree, parent, scene, position, rotation);
+    while (!build.Done() && !build.Broken()) build.Step(SIZE_MAX);
+    return build.Alive();
+}
 
-    // 1. Objects and components, with every root inactive so that nothing wakes yet.
-    std::function<void(int, Transform*, bool)> create = [&](int n, Transform* under, bool isRoot) {
-        const TreeNode& node = tree.nodes[static_cast<size_t>(n)];
-        GameObject* o = engine.CreateObject(node.name, under, isRoot ? false : node.active);
-        if (isRoot && !under && scene != 0) engine.MoveToScene(o, scene);
+TreeBuild::TreeBuild(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
+                     const Vec3* position, const Quat* rotation)
+    : _engine(engine), _tree(tree), _parent(parent), _scene(scene) {
+    if (position) {
+        _hasPosition = true;
+        _position = *position;
+    }
+    if (rotation) {
+        _hasRotation = true;
+        _rotation = *rotation;
+    }
+    _objects.assign(tree.nodes.size(), nullptr);
+    _refs.assign(tree.nodes.size(), ObjectRef());
+    _components.resize(tree.nodes.size());
+    for (const TreeNode& node : tree.nodes) _fieldsTotal += node.components.size();
+}
+
+float TreeBuild::Progress() const {
+    if (_stage == Stage::Done) return 1;
+    const double work = static_cast<double>(_tree.nodes.size() + _fieldsTotal) + 1;  // + 1: waking
+    return static_cast<float>(static_cast<double>(_made + _fieldsDone) / work);
+}
+
+bool TreeBuild::StillThere() const {
+    for (size_t n = 0; n < _refs.size(); ++n)
+        if (_objects[n] && !_refs[n].Get()) return false;
+    return true;
+}
+
+void TreeBuild::Abandon() {
+    for (int root : _tree.roots)
+        if (GameObject* o = _refs[static_cast<size_t>(root)].Get()) _engine.Destroy(o);
+    _stage = Stage::Broken;
+}
+
+size_t TreeBuild::Step(size_t budget) {
+    if (_stage == Stage::Done || _stage == Stage::Broken) return 0;
+    // Between frames someone else may have destroyed what this build made.
+    if (_steps++ > 0 && !StillThere()) {
+        Abandon();
+        return 0;
+    }
+    size_t used = 0;
+
+    // 1. Objects and components, depth first in child order, with every root inactive so that
+    // nothing wakes yet.
+    while (_stage == Stage::Create && used < budget) {
+        if (_pending.empty()) {
+            if (_rootsPushed == _tree.roots.size()) {
+                if (!_tree.roots.empty()) {
+                    Transform& first = _objects[static_cast<size_t>(_tree.roots.front())]->GetTransform();
+                    if (_hasPosition) first.SetPosition(_position);
+                    if (_hasRotation) first.SetRotation(_rotation);
+                }
+                _stage = Stage::Fields;
+                break;
+            }
+            _pending.emplace_back(_tree.roots[_rootsPushed++], -1);
+        }
+        const auto [n, parentNode] = _pending.back();
+        _pending.pop_back();
+        const TreeNode& node = _tree.nodes[static_cast<size_t>(n)];
+        const bool isRoot = parentNode < 0;
+        Transform* under = isRoot ? _parent : &_objects[static_cast<size_t>(parentNode)]->GetTransform();
+        GameObject* o = _engine.CreateObject(node.name, under, isRoot ? false : node.active);
+        if (isRoot && !under && _scene != 0) _engine.MoveToScene(o, _scene);
         o->tag = node.tag;
         o->layer = node.layer;
         o->isStatic = node.isStatic;
@@ -522,43 +586,57 @@ std::vector<GameObject*> BuildTree(Engine& engine, const ObjectTree& tree, Trans
         for (const TreeComponent& part : node.components) {
             Component* c = o->AddComponent(part.type->CreateComponent());
             if (!part.enabled) c->SetEnabled(false);
-            components[static_cast<size_t>(n)].push_back(c);
+            _components[static_cast<size_t>(n)].push_back(c);
         }
-        objects[static_cast<size_t>(n)] = o;
-        for (int child : node.children) create(child, &t, false);
-    };
-    for (int root : tree.roots) create(root, parent, true);
-    if (!tree.roots.empty()) {
-        Transform& first = objects[static_cast<size_t>(tree.roots.front())]->GetTransform();
-        if (position) first.SetPosition(*position);
-        if (rotation) first.SetRotation(*rotation);
+        _objects[static_cast<size_t>(n)] = o;
+        _refs[static_cast<size_t>(n)] = ObjectRef(o);
+        ++_made;
+        ++used;
+        // Children in order: pushed last first.
+        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
+            _pending.emplace_back(*it, n);
     }
 
     // 2. Fields and references.
-    FieldApplyContext context;
-    context.object = [&](int n) { return objects[static_cast<size_t>(n)]; };
-    context.component = [&](int n, int c) -> Component* {
-        if (c < 0) return &objects[static_cast<size_t>(n)]->GetTransform();
-        return components[static_cast<size_t>(n)][static_cast<size_t>(c)];
-    };
-    for (size_t n = 0; n < tree.nodes.size(); ++n)
-        for (size_t c = 0; c < tree.nodes[n].components.size(); ++c) {
-            const TreeComponent& part = tree.nodes[n].components[c];
-            ApplyFieldSet(*part.type, part.type->FromComponent(components[n][c]), part.fields, &context);
+    if (_stage == Stage::Fields) {
+        FieldApplyContext context;
+        context.object = [this](int n) { return _objects[static_cast<size_t>(n)]; };
+        context.component = [this](int n, int c) -> Component* {
+            if (c < 0) return &_objects[static_cast<size_t>(n)]->GetTransform();
+            return _components[static_cast<size_t>(n)][static_cast<size_t>(c)];
+        };
+        while (used < budget && _fieldNode < _tree.nodes.size()) {
+            const TreeNode& node = _tree.nodes[_fieldNode];
+            if (_fieldComponent >= node.components.size()) {
+                ++_fieldNode;
+                _fieldComponent = 0;
+                continue;
+            }
+            const TreeComponent& part = node.components[_fieldComponent];
+            ApplyFieldSet(*part.type, part.type->FromComponent(_components[_fieldNode][_fieldComponent]),
+                          part.fields, &context);
+            ++_fieldComponent;
+            ++_fieldsDone;
+            ++used;
         }
-
-    // 3. Wake: each root takes its own active flag (callbacks may destroy what comes later).
-    std::vector<ObjectRef> roots;
-    for (int root : tree.roots) roots.emplace_back(objects[static_cast<size_t>(root)]);
-    std::vector<GameObject*> alive;
-    for (size_t i = 0; i < roots.size(); ++i) {
-        GameObject* o = roots[i].Get();
-        if (!o) continue;
-        o->SetActive(tree.nodes[static_cast<size_t>(tree.roots[i])].active);
+        if (_fieldNode >= _tree.nodes.size()) _stage = Stage::Wake;
+        return used;
     }
-    for (const ObjectRef& r : roots)
-        if (GameObject* o = r.Get()) alive.push_back(o);
-    return alive;
+
+    // 3. Wake, in a step of its own: each root takes its own active flag (callbacks may destroy
+    // what comes later).
+    if (_stage == Stage::Wake && used < budget) {
+        std::vector<ObjectRef> roots;
+        for (int root : _tree.roots) roots.push_back(_refs[static_cast<size_t>(root)]);
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (GameObject* o = roots[i].Get())
+                o->SetActive(_tree.nodes[static_cast<size_t>(_tree.roots[i])].active);
+        for (const ObjectRef& r : roots)
+            if (GameObject* o = r.Get()) _alive.push_back(o);
+        _stage = Stage::Done;
+        ++used;
+    }
+    return used;
 }
 
 }  // namespace tb::detail

@@ -61,6 +61,51 @@ bool CompileSceneFile(const nlohmann::json& file, const std::string& displayPath
 std::vector<GameObject*> BuildTree(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
                                    const Vec3* position = nullptr, const Quat* rotation = nullptr);
 
+// BuildTree in steps, for loading over several frames: Step(budget) does at most `budget` units
+// of work (one object made, or one component's fields set) and returns the units it used; when
+// both are done, the next Step wakes the whole tree at once (each root takes its own active flag).
+// The tree must outlive the build. An object that was made and is gone before the tree woke
+// (destroyed from outside) breaks the build: Step stops and Broken() is true; Abandon() destroys
+// what was made.
+class TreeBuild {
+public:
+    TreeBuild(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
+              const Vec3* position = nullptr, const Quat* rotation = nullptr);
+
+    size_t Step(size_t budget);
+    bool Done() const { return _stage == Stage::Done; }
+    bool Broken() const { return _stage == Stage::Broken; }
+    // 0 before anything was made, 1 once woken.
+    float Progress() const;
+    // Before waking: true once every object is made and every field set.
+    bool ReadyToWake() const { return _stage == Stage::Wake; }
+    // The roots still alive after waking.
+    const std::vector<GameObject*>& Alive() const { return _alive; }
+    void Abandon();
+
+private:
+    enum class Stage { Create, Fields, Wake, Done, Broken };
+    bool StillThere() const;
+
+    Engine& _engine;
+    const ObjectTree& _tree;
+    Transform* _parent;
+    int _scene;
+    bool _hasPosition = false, _hasRotation = false;
+    Vec3 _position{0, 0, 0};
+    Quat _rotation = QuatIdentity();
+    Stage _stage = Stage::Create;
+    std::vector<GameObject*> _objects;                 // by node
+    std::vector<ObjectRef> _refs;                      // by node, to tell whether they are still there
+    std::vector<std::vector<Component*>> _components;  // by node
+    std::vector<std::pair<int, int>> _pending;         // creation stack: node, parent node (-1: _parent)
+    size_t _rootsPushed = 0;
+    size_t _made = 0;
+    size_t _fieldNode = 0, _fieldComponent = 0, _fieldsDone = 0, _fieldsTotal = 0;
+    size_t _steps = 0;
+    std::vector<GameObject*> _alive;
+};
+
 // Loads an asset referenced from `site` in `file` through the resource cache; on failure sets
 // `error` (a missing asset or a cycle is reported at the site, a malformed one in its own file
 // with "used by" this site) and returns nullptr.

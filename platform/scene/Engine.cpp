@@ -182,6 +182,10 @@ const SceneInfo* Engine::FindSceneByName(std::string_view name) const {
     return nullptr;
 }
 
+void Engine::SetSceneLoading(int handle, bool loading) {
+    if (SceneInfo* scene = SceneOf(handle)) scene->loading = loading;
+}
+
 void Engine::UnloadScene(int handle) {
     SceneInfo* scene = SceneOf(handle);
     if (!scene || scene->unloading) return;
@@ -484,7 +488,7 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
         return true;
     };
     for (auto& s : _scenes) {
-        if (s->unloading) continue;
+        if (s->unloading || s->loading) continue;
         for (Transform* root : s->roots)
             if (!walk(root)) return;
     }

@@ -23,6 +23,9 @@
 //      - audio (AudioSystem): this frame's plays and stops reach the backend, play states advance by
 //        the unscaled delta, and the loopback backend renders exactly this frame step's samples; here,
 //        after all game callbacks, so a sound asked for in a frame starts in that frame's samples.
+//      - scene loading (SceneManager): the per-frame budget of additive loads and unloads; here,
+//        after the frame's game logic, so that a scene finished in this frame wakes whole (and
+//        announces itself) before the destroy point and starts on the next frame.
 //  10. Destroy point (end of frame): every object and component passed to Destroy this frame goes,
 //      with what their callbacks destroy in turn. For each: OnDisable for its enabled components
 //      (parents before children), then OnDestroy for awake components (children before parents,
@@ -70,6 +73,7 @@ struct SceneInfo {
     std::string name;
     std::vector<Transform*> roots;
     bool unloading = false;
+    bool loading = false;  // its objects are still being made over frames: finds pass over it
 };
 
 class Engine {
@@ -89,6 +93,8 @@ public:
     const SceneInfo* FindScene(int handle) const;
     const SceneInfo* FindSceneByName(std::string_view name) const;
     const std::vector<std::unique_ptr<SceneInfo>>& Scenes() const { return _scenes; }
+    // Marks a scene whose objects are being made over frames (SceneManager): finds pass over it.
+    void SetSceneLoading(int handle, bool loading);
     // Destroys every object of the scene at the destroy point, then forgets the scene.
     void UnloadScene(int handle);
     // Moves a root object (and its children) into another scene.
@@ -108,8 +114,8 @@ public:
     size_t ObjectCount() const { return _liveObjects; }
 
     // --- Finds ------------------------------------------------------------------------------
-    // Calls fn for every object of every loaded scene, depth first in child order; fn returns
-    // false to stop.
+    // Calls fn for every object of every loaded scene (not those still loading or unloading), depth first in
+    // child order; fn returns false to stop.
     void ForEachObject(const std::function<bool(GameObject&)>& fn) const;
     // First component of kind T that is enabled on an object active in the hierarchy. With
     // skipPendingDestroy, objects that go at the end of this frame (a replaced level) are passed over.

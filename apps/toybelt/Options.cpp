@@ -87,6 +87,14 @@ void AddRunFlags(CLI::App& app, RunOptions& o) {
     app.add_option("--level", o.level, "start at level number N (1 = the first level)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000000));
+    app.add_option("--scene", o.scene,
+                   "scene to start, under content/Scenes/ (default Main), e.g. Samples/Characters")
+        ->type_name("NAME")
+        ->check([](const std::string& v) {
+            const bool bad = v.empty() || v.front() == '/' || v.find("..") != std::string::npos ||
+                             v.find('\\') != std::string::npos;
+            return bad ? std::string("expected a scene name such as Samples/Characters") : std::string();
+        });
 }
 
 // Scripted actions keep the order in which their flags were given, so that same-time actions

@@ -26,6 +26,7 @@ struct RunOptions {
     int fps = 60;                 // fixed frame rate of the game step (--fps)
     unsigned long long seed = 1;  // random seed (--seed)
     int level = 0;                // level number to start at (--level); 0: the level manager's own
+    std::string scene = "Main";   // scene to start, under the content's Scenes/ (--scene)
 };
 
 struct SimOptions : RunOptions {

@@ -22,18 +22,57 @@
 #include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Trace.h"
+#include "template/CharacterModule/DemoCharacter.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/LevelModule/LevelManager.h"
 
 namespace Toybelt {
 namespace {
 
-constexpr const char* MAIN_SCENE = "Scenes/Main";
-
 std::string FormatTime(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4f", t);
     return buf;
+}
+
+std::string FormatFloat(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+// The sample characters and trigger zones of a scene: where each character is (to the last digit)
+// and whether it arrived, and who walked into each zone.
+void DescribeCharacters(tb::Engine& engine, std::ostringstream& s) {
+    std::vector<Template::DemoCharacter*> characters;
+    engine.FindAll(characters);
+    if (!characters.empty()) {
+        bool all = true;
+        s << ",\"characters\":[";
+        for (size_t i = 0; i < characters.size(); ++i) {
+            const Template::DemoCharacter& c = *characters[i];
+            const tb::Vec3 p = c.GetTransform().Position();
+            all = all && c.HasArrived();
+            s << (i ? "," : "") << "{\"name\":" << tb::JsonQuote(c.GetName()) << ",\"position\":["
+              << FormatFloat(p.x) << "," << FormatFloat(p.y) << "," << FormatFloat(p.z)
+              << "],\"arrived\":" << (c.HasArrived() ? "true" : "false");
+            if (c.HasArrived()) s << ",\"arrivalTime\":" << FormatTime(c.ArrivalTime());
+            s << "}";
+        }
+        s << "],\"allArrived\":" << (all ? "true" : "false");
+    }
+    std::vector<Template::DemoTriggerZone*> zones;
+    engine.FindAll(zones);
+    if (!zones.empty()) {
+        s << ",\"zones\":[";
+        for (size_t i = 0; i < zones.size(); ++i) {
+            s << (i ? "," : "") << "{\"name\":" << tb::JsonQuote(zones[i]->GetName()) << ",\"entered\":[";
+            const auto& visitors = zones[i]->Visitors();
+            for (size_t j = 0; j < visitors.size(); ++j) s << (j ? "," : "") << tb::JsonQuote(visitors[j]);
+            s << "]}";
+        }
+        s << "]";
+    }
 }
 
 // The final state line: what the run ended with.
@@ -69,6 +108,7 @@ std::string DescribeState(tb::Engine& engine) {
     }
     if (auto* trail = engine.FindFirstActive<BoxTrail>())
         s << ",\"conveyorRemaining\":" << trail->RemainingCount();
+    DescribeCharacters(engine, s);
     s << "}";
     return s.str();
 }
@@ -181,15 +221,16 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         });
     }
 
-    if (tb::LoadScene(engine, MAIN_SCENE) == 0) {
-        err << "cannot start: the scene \"" << MAIN_SCENE << "\" did not load\n";
+    const std::string scenePath = "Scenes/" + options.scene;
+    if (tb::LoadScene(engine, scenePath) == 0) {
+        err << "cannot start: the scene \"" << scenePath << "\" did not load\n";
         return 1;
     }
 
     if (options.level > 0) {
         auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
         if (!levels) {
-            err << "--level: the Main scene has no level manager\n";
+            err << "--level: the scene \"" << scenePath << "\" has no level manager\n";
             return 2;
         }
         if (options.level > levels->GetLevelCount()) {

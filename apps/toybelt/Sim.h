@@ -1,5 +1,5 @@
 #pragma once
-// The headless runner: loads the Main scene from the content folder and steps the engine with a
+// The headless runner: loads the Main scene (or --scene) from the content folder and steps the engine with a
 // fixed frame time, writing the event trace and the final state as JSON lines.
 #include <ostream>
 #include <string>

@@ -4,6 +4,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+#include "template/Movement/Components/SnapAgentToGround.h"
 #include "template/Movement/NavMeshAgent/AgentMovers.h"
 
 namespace Template {
@@ -23,6 +24,8 @@ void DemoCharacter::Init() {
         return;
     }
     m->Init();
+    if (speed > 0) m->SetSpeed(speed);
+    if (auto* snap = GetGameObject().GetComponent<SnapAgentToGround>()) snap->Init();
     if (auto* agentMover = dynamic_cast<BaseAgentMover*>(m)) agentMover->EnableAgent();
     _arrived = false;
     _started = true;
@@ -67,6 +70,7 @@ void DemoCharacter::Arrive() {
 void DemoCharacter::Update() {
     BaseMovement* m = mover.Get();
     if (!_started || !isUpdateActive || !m) return;
+    if (auto* snap = GetGameObject().GetComponent<SnapAgentToGround>()) snap->OnUpdate();
     switch (route) {
         case DemoRoute::Follow: {
             m->OnUpdate();
@@ -82,11 +86,15 @@ void DemoCharacter::Update() {
             if (_arrived) break;
             tb::GameObject* pushed = target.Get();
             tb::GameObject* goal = waypoints.empty() ? nullptr : waypoints.front().Get();
-            if (pushed && goal &&
-                GroundDistance(pushed->GetTransform().Position(), goal->GetTransform().Position()) <=
-                    arriveDistance) {
-                Arrive();
-                break;
+            if (pushed && goal) {
+                const tb::Vec3 p = pushed->GetTransform().Position(), g = goal->GetTransform().Position();
+                const tb::Vec3 way =
+                    GetTransform().TransformDirection(tb::Vec3(moveDirection.x, 0, moveDirection.z));
+                const bool past = glm::dot(tb::Vec3(p.x - g.x, 0, p.z - g.z), way) >= 0;
+                if (GroundDistance(p, g) <= arriveDistance || past) {
+                    Arrive();
+                    break;
+                }
             }
             m->Move(moveDirection);
             break;

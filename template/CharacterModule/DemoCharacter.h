@@ -10,7 +10,9 @@
 //              by target has arrived and this one is within arriveDistance of its followPoint.
 //   Push       the mover moves by moveDirection every frame (an RBMover on a kinematic body pushes);
 //              arrived when target (the pushed thing) is within arriveDistance of the first waypoint
-//              on the ground plane.
+//              on the ground plane, or has been pushed past it.
+// Init starts the mover (and a SnapAgentToGround on the same object, which it then updates each
+// frame), sets the mover's speed when speed is positive, and sets off.
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@ public:
     tb::ObjectRef target;
     tb::Vec3 moveDirection{0, 0, 1};
     float arriveDistance = 0.5f;
+    float speed = 0;  // the mover's speed; 0 keeps the mover's own
 
     void Init() override;
     bool HasArrived() const { return _arrived; }

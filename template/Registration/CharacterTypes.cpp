@@ -66,7 +66,8 @@ void RegisterCharacterTypes(tb::TypeRegistry& reg) {
         .Field("waypoints", &DemoCharacter::waypoints)
         .Field("target", &DemoCharacter::target)
         .Field("moveDirection", &DemoCharacter::moveDirection)
-        .Field("arriveDistance", &DemoCharacter::arriveDistance);
+        .Field("arriveDistance", &DemoCharacter::arriveDistance)
+        .Field("speed", &DemoCharacter::speed);
     reg.Component<DemoTriggerZone>("DemoTriggerZone").Field("triggerOnce", &DemoTriggerZone::triggerOnce);
 }
 

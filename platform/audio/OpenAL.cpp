@@ -6,7 +6,11 @@
 #include <AL/alext.h>  // ALC_SOFT_loopback (OpenAL Soft); the browser's OpenAL has no extensions
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -23,6 +27,30 @@ namespace {
 uint64_t ClipKey(const AudioClip* clip) {
     return clip->serial;
 }
+
+// Standard error goes to /dev/null while it lives.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            dup2(_saved, STDERR_FILENO);
+            close(_saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
+};
 
 class OpenALAudio final : public IAudioBackend {
 public:
@@ -42,7 +70,12 @@ public:
     const char* Name() const override { return _loopback ? "loopback" : "device"; }
 
     bool OpenDevice(std::string& reason) {
-        _device = alcOpenDevice(nullptr);
+        {
+            // Probing the sound servers and cards prints their own complaints on a machine without
+            // any; the one note of the audio service says it instead.
+            QuietStderr quiet;
+            _device = alcOpenDevice(nullptr);
+        }
         if (!_device) {
             reason = "alcOpenDevice found none";
             return false;

@@ -170,5 +170,19 @@ TEST_F(AudioTest, LoopbackToAnUnwritablePathFailsWithAMessage) {
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
+TEST_F(AudioTest, WithoutAnOutputDeviceTheGameRunsSilentWithOneNote) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
+    LogCapture log;
+    Engine engine;
+    EXPECT_FALSE(engine.Service<AudioSystem>().UseDevice());
+    EXPECT_EQ(log.Entries().size(), size_t{1});
+    EXPECT_TRUE(log.Contains(LogLevel::Message, "audio: no output device, playing silent"));
+    EXPECT_STREQ(engine.Service<AudioSystem>().Backend().Name(), "silent");
+    AudioSource* s = Source(engine, "Audio/PartAttached");
+    s->Play();
+    Frames(engine, 1);
+    EXPECT_TRUE(s->IsPlaying());
+}
+
 }  // namespace
 }  // namespace tb

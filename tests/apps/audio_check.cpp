@@ -7,7 +7,8 @@
 //   - the win jingle at OnLevelCompleted,
 //   - the background music from OnLevelStarted, and again at every loop, until the level is won,
 //     with no silent stretch in between;
-// and that toy events of the first second (before the listener hears them) make no sound.
+// that toy events of the first second (before the listener hears them) make no sound, and that the
+// same run renders the same samples.
 // usage: audio_check <toybelt binary> <content dir> <scratch dir>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,19 @@ int main(int argc, char** argv) {
     if (std::system(cmd.c_str()) != 0) {
         std::cerr << "the run failed: " << cmd << "\n";
         return 1;
+    }
+    // The same run again renders the same bytes.
+    std::string again = cmd;
+    again.replace(again.find(wav), wav.size(), wav + ".again");
+    if (std::system(again.c_str()) != 0) {
+        std::cerr << "the run failed: " << again << "\n";
+        return 1;
+    }
+    {
+        std::ifstream a(wav, std::ios::binary), b(wav + ".again", std::ios::binary);
+        const std::string first((std::istreambuf_iterator<char>(a)), {}),
+            second((std::istreambuf_iterator<char>(b)), {});
+        Check(!first.empty() && first == second, "a second run renders the same samples");
     }
 
     tb::WavData data;

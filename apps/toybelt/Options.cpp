@@ -54,6 +54,18 @@ bool ParseTapScreen(const std::string& v, ScriptedAction& a) {
            ParseTime(v.substr(0, colon), a.time);
 }
 
+// "T:OBJECT:Operation"
+bool ParseInvoke(const std::string& v, ScriptedAction& a) {
+    const size_t first = v.find(':');
+    const size_t last = v.rfind(':');
+    if (first == std::string::npos || last == first || last + 1 >= v.size() || last == first + 1)
+        return false;
+    a.kind = ScriptedAction::Kind::Invoke;
+    a.target = v.substr(first + 1, last - first - 1);
+    a.operation = v.substr(last + 1);
+    return ParseTime(v.substr(0, first), a.time);
+}
+
 // A CLI11 validator from a parse function: the value is checked as it is read, and a bad one is
 // reported with what was expected.
 template <class Parse>
@@ -136,6 +148,8 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
     action("--tap-screen",
            "at game time T, tap the screen point X,Y (pixels from the bottom left); repeatable", "TIME:X,Y",
            ParseTapScreen, ScriptedAction::Kind::TapScreen);
+    action("--invoke", "at game time T, run the operation of the named object's component; repeatable",
+           "TIME:OBJECT:OPERATION", ParseInvoke, ScriptedAction::Kind::Invoke);
     action("--pause-at", "send the application's pause notification at game time T; repeatable", "TIME",
            ParsePauseTime, ScriptedAction::Kind::Pause);
     action("--resume-at", "send the application's resume notification at game time T; repeatable", "TIME",

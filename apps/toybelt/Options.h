@@ -10,13 +10,14 @@
 
 namespace Toybelt {
 
-// Something the runner does at a game time: a tap on a named object or a screen point, or an
-// application pause or resume notification.
+// Something the runner does at a game time: a tap on a named object or a screen point, an
+// application pause or resume notification, or an operation of a named object's component.
 struct ScriptedAction {
-    enum class Kind { TapObject, TapScreen, Pause, Resume } kind = Kind::TapObject;
-    double time = 0;     // game seconds (scaled time since start)
-    std::string target;  // TapObject: the object's name
-    float x = 0, y = 0;  // TapScreen: pixels from the bottom-left corner
+    enum class Kind { TapObject, TapScreen, Pause, Resume, Invoke } kind = Kind::TapObject;
+    double time = 0;        // game seconds (scaled time since start)
+    std::string target;     // TapObject, Invoke: the object's name
+    std::string operation;  // Invoke: the operation's name
+    float x = 0, y = 0;     // TapScreen: pixels from the bottom-left corner
 };
 
 // Flags shared by every way of running the game.

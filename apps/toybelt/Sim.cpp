@@ -20,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
+#include "platform/reflect/Operations.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Trace.h"
 #include "template/CharacterModule/DemoCharacter.h"
@@ -80,6 +81,14 @@ std::string DescribeState(tb::Engine& engine) {
     std::ostringstream s;
     const tb::TimeState& time = engine.GetTime();
     s << "{\"event\":\"State\",\"frame\":" << time.frameCount << ",\"time\":" << FormatTime(time.time);
+    s << ",\"scenes\":[";
+    bool firstScene = true;
+    for (const auto& scene : engine.Scenes()) {
+        if (scene->loading || scene->unloading) continue;
+        s << (firstScene ? "" : ",") << tb::JsonQuote(scene->name);
+        firstScene = false;
+    }
+    s << "]";
     if (auto* levels = engine.FindFirstActive<Template::BaseLevelManager>()) {
         s << ",\"originalLevel\":" << levels->originalLevel << ",\"fakeLevel\":" << levels->fakeLevel
           << ",\"levelIndex\":" << levels->CurrentLevelIndex();
@@ -143,6 +152,18 @@ void Perform(tb::Engine& engine, const ScriptedAction& action) {
         case ScriptedAction::Kind::TapScreen:
             engine.Service<tb::Taps>().QueueTapAtScreen({action.x, action.y});
             break;
+        case ScriptedAction::Kind::Invoke: {
+            tb::GameObject* target = FindActiveByName(engine, action.target);
+            bool done = false;
+            for (size_t i = 0; target && !done && i < target->ComponentCount(); ++i)
+                done = tb::Operations::Invoke(*target->ComponentAt(i), action.operation);
+            if (!done)
+                tb::LogWarning("--invoke " + FormatTime(action.time) + ":" + action.target + ":" +
+                               action.operation +
+                               (target ? ": no component of that object has this operation"
+                                       : ": no active object of that name"));
+            break;
+        }
         case ScriptedAction::Kind::TapObject: {
             tb::GameObject* target = FindActiveByName(engine, action.target);
             tb::Camera* camera = tb::Camera::Main();

@@ -2,6 +2,7 @@
 
 #include "game/ComponentAccess/ComponentFinder.h"
 #include "game/Registration/FeedbackTypes.h"
+#include "game/Registration/CreativeTypes.h"
 #include "game/Registration/ToyTypes.h"
 #include "game/Registration/TrailTypes.h"
 #include "game/SDK/ZeltoHandler.h"
@@ -41,6 +42,7 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
     RegisterToyTypes(reg);
     RegisterTrailTypes(reg);
     RegisterFeedbackTypes(reg);
+    RegisterCreativeTypes(reg);
 }
 
 void RegisterAllTypes() {

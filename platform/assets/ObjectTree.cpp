@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/assets/BoundActionCheck.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/scene/Engine.h"
@@ -467,6 +468,7 @@ bool CompileTemplateFile(const json& file, const std::string& displayPath, const
     if (!compiler.Object(file["root"], -1, "root", defaultName, 0, root)) return false;
     tree.roots.push_back(root);
     if (!compiler.ResolveReferences()) return false;
+    if (!CheckBoundActions(tree, displayPath, error)) return false;
     out = std::move(tree);
     return true;
 }
@@ -499,6 +501,7 @@ bool CompileSceneFile(const json& file, const std::string& displayPath, const st
         }
     }
     if (!compiler.ResolveReferences()) return false;
+    if (!CheckBoundActions(tree, displayPath, error)) return false;
     out = std::move(tree);
     return true;
 }

@@ -27,6 +27,8 @@ bool Taps::TapNow(Vec3 origin, Vec3 direction) {
 }
 
 bool Taps::TapNowAtScreen(Vec2 screenPoint) {
+    _lastPressPoint = screenPoint;
+    _lastPressFrame = _engine.GetTime().frameCount;
     Camera* camera = Camera::Main();
     if (!camera) {
         LogWarning("screen tap dropped: no main camera");

@@ -43,6 +43,10 @@ public:
     void QueueTap(const Ray& ray) { QueueTap(ray.origin, ray.direction); }
     void QueueTapAtScreen(Vec2 screenPoint);
     size_t QueuedCount() const { return _queue.size(); }
+    // The latest screen press delivered (pixels from the bottom-left corner; the default screen's
+    // centre before any) and the frame it was delivered in (0: none yet). A press lasts one frame.
+    Vec2 LastPressPoint() const { return _lastPressPoint; }
+    int64_t LastPressFrame() const { return _lastPressFrame; }
 
     void OnFramePhase(FramePhase phase) override;
 
@@ -54,6 +58,8 @@ private:
     };
     Engine& _engine;  // the owner; services end before it does
     std::vector<QueuedTap> _queue;
+    Vec2 _lastPressPoint{540, 960};
+    int64_t _lastPressFrame = 0;
 };
 
 }  // namespace tb

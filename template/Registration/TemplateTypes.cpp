@@ -11,6 +11,7 @@
 #include "template/Registration/FeedbackTemplateTypes.h"
 #include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/SavingTypes.h"
+#include "template/Registration/CreativeTemplateTypes.h"
 #include "template/Registration/SceneLoadingTypes.h"
 #include "template/Registration/TrailTemplateTypes.h"
 #include "template/Registration/ToyTemplateTypes.h"
@@ -67,6 +68,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     RegisterRuntimeTypes(reg);
     RegisterSavingTypes(reg);
     RegisterSceneLoadingTypes(reg);
+    RegisterCreativeTemplateTypes(reg);
     RegisterTrailTemplateTypes(reg);
     RegisterToyTemplateTypes(reg);
     RegisterCharacterTypes(reg);

@@ -35,6 +35,21 @@ check "--level beyond the list exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--level"
 out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 2 --seconds 1 --trace - 2>/dev/null | head -n 1)
 check "--level 2 starts at level 2" '[[ "$out" == *"\"level\":2}"* ]]'
 
+for creative in "SparkleHint --tap 1:RedToy" DamagedSet ToyField GrowIn ToyTrail "HandCues --tap 1:BackToy --tap 2:FrontToy"; do
+    # shellcheck disable=SC2086
+    "$bin" sim --content "$content" --data-dir "$scratch/data" --scene Creatives/$creative --seconds 6 \
+        >/dev/null 2>"$scratch/err"; rc=$?
+    check "creative scene $creative runs without a message" '[[ $rc -eq 0 && ! -s "$scratch/err" ]]'
+done
+"$bin" sim --content "$content" --data-dir "$scratch/data" --scene Creatives/NoSuch --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "--scene of a missing file exits 1 naming it" '[[ $rc -eq 1 ]] && grep -q "Creatives/NoSuch.json: no such scene file" "$scratch/err"'
+state=$("$bin" sim --content "$content" --data-dir "$scratch/data" --scene Creatives/DamagedSet --seconds 1 \
+    --invoke 0.2:Set:StartShaking --invoke 0.3:Set:Explode --state 2>"$scratch/err" | tail -n 1)
+check "--invoke runs an operation and warns about an unknown one" \
+    '[[ "$state" == *"\"scenes\":[\"DamagedSet\"]"* ]] && grep -q -- "--invoke 0.3000:Set:Explode: no component" "$scratch/err" && [[ $(wc -l < "$scratch/err") -eq 1 ]]'
+"$bin" sim --invoke 1:Set >/dev/null 2>"$scratch/err"; rc=$?
+check "a malformed --invoke exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--invoke" "$scratch/err"'
+
 rm -rf "$scratch/save"
 "$bin" sim --content "$content" --data-dir "$scratch/save" --seconds 1 --pause-at 0.5 --resume-at 0.7 >/dev/null 2>&1
 check "the save file is written in --data-dir" '[[ -s "$scratch/save/SaveData.quorl" ]]'

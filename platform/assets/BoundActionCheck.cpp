@@ -1,0 +1,110 @@
+#include "platform/assets/BoundActionCheck.h"
+
+#include <algorithm>
+
+#include "platform/assets/ObjectTree.h"
+#include "platform/reflect/Operations.h"
+#include "platform/scene/Transform.h"
+
+namespace tb {
+
+namespace detail {
+namespace {
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+
+struct ActionChecker {
+    ObjectTree& tree;
+    const std::string& file;
+    ContentError& error;
+
+    const TypeInfo* TypeAt(int node, int component) const {
+        if (component < 0) return TypeRegistry::Instance().Find<Transform>();
+        return tree.nodes[static_cast<size_t>(node)].components[static_cast<size_t>(component)].type;
+    }
+
+    bool Fail(const std::string& path, std::string message) {
+        error = ContentError{file, path, std::move(message), ""};
+        return false;
+    }
+
+    // One BoundAction's fields, as read from the file.
+    bool CheckAction(std::vector<FieldEntry>& fields, const std::string& where) {
+        FieldValue* target = nullptr;
+        FieldValue* operation = nullptr;
+        for (FieldEntry& e : fields) {
+            if (e.field->name == "target") target = &e.value;
+            if (e.field->name == "operation") operation = &e.value;
+        }
+        const std::string name = operation ? operation->text : std::string();
+        const bool hasTarget = target && target->node >= 0;
+        if (name.empty() && !hasTarget) return true;  // an empty action
+        const std::string targetSite = target && !target->site.empty() ? target->site : where + ".target";
+        std::string site = targetSite;
+        if (site.size() >= 7 && site.compare(site.size() - 7, 7, ".target") == 0)
+            site.replace(site.size() - 7, 7, ".operation");
+        if (!hasTarget)
+            return Fail(targetSite, "an action needs a target (\"path:Type\") for \"" + name + "\"");
+        if (name.empty()) return Fail(site, "an action needs an operation name");
+        const int node = target->node;
+        if (target->component < 0) {
+            // Written without ":Type": the first component of the object that has the operation.
+            const auto& components = tree.nodes[static_cast<size_t>(node)].components;
+            for (size_t c = 0; c < components.size(); ++c)
+                if (Operations::Find(*components[c].type, name)) {
+                    target->component = static_cast<int>(c);
+                    return true;
+                }
+            std::vector<std::string> all;
+            for (const auto& c : components)
+                for (const std::string& n : Operations::Names(*c.type))
+                    all.push_back(c.type->Name() + "." + n);
+            return Fail(site, "no component of \"" + tree.nodes[static_cast<size_t>(node)].name +
+                                  "\" has an operation \"" + name + "\" (it has: " + Join(all) + ")");
+        }
+        const TypeInfo* type = TypeAt(node, target->component);
+        if (!Operations::Find(*type, name))
+            return Fail(site, type->Name() + " has no operation \"" + name +
+                                  "\" (it has: " + Join(Operations::Names(*type)) + ")");
+        return true;
+    }
+
+    bool CheckValue(const FieldType& type, FieldValue& value, const std::string& where) {
+        if (type.kind == FieldKind::List) {
+            for (size_t i = 0; i < value.items.size(); ++i)
+                if (!CheckValue(*type.element, value.items[i], where + "[" + std::to_string(i) + "]"))
+                    return false;
+            return true;
+        }
+        if (type.kind != FieldKind::Record) return true;
+        if (type.target == typeid(BoundAction)) return CheckAction(value.fields, where);
+        return CheckSet(value.fields, where);
+    }
+
+    bool CheckSet(std::vector<FieldEntry>& set, const std::string& where) {
+        for (FieldEntry& e : set)
+            if (!CheckValue(*e.field->type, e.value, where + "." + e.field->name)) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool CheckBoundActions(ObjectTree& tree, const std::string& file, ContentError& error) {
+    ActionChecker checker{tree, file, error};
+    for (size_t n = 0; n < tree.nodes.size(); ++n)
+        for (size_t c = 0; c < tree.nodes[n].components.size(); ++c) {
+            TreeComponent& part = tree.nodes[n].components[c];
+            if (!checker.CheckSet(part.fields, tree.nodes[n].name + ":" + part.type->Name() + ".fields"))
+                return false;
+        }
+    return true;
+}
+
+}  // namespace detail
+
+}  // namespace tb

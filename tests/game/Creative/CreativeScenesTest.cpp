@@ -1,0 +1,246 @@
+// The ad creative scenes as shipped: each scene file is loaded from the content folder and played
+// headless with scripted taps and bound actions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/Creative/AdManagers.h"
+#include "game/Creative/CreativeCross.h"
+#include "game/Creative/ToyTrail.h"
+#include "game/Registration/GameTypes.h"
+#include "game/ToyModule/Toy.h"
+#include "game/ToyModule/ToyEvents.h"
+#include "game/ToySlots/ToySlotHandler.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Taps.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "template/Creative/CreativeCues.h"
+#include "template/Events/Events.h"
+
+namespace Toybelt {
+namespace {
+
+constexpr float DT = 1.0f / 60;
+
+struct CreativeScenesTest : testing::Test {
+    tb::Engine engine;
+    tb::LogCapture log;
+
+    void SetUp() override {
+        ClearToyChannels();
+        Template::ClearTemplateChannels();
+        RegisterAllTypes();
+        tb::Random::InitState(1);
+        tb::Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    }
+    void TearDown() override {
+        ClearToyChannels();
+        Template::ClearTemplateChannels();
+    }
+    void Load(const char* name) {
+        ASSERT_NE(tb::LoadScene(engine, std::string("Scenes/Creatives/") + name), 0) << name;
+    }
+    void Seconds(float s) {
+        for (int i = 0, n = static_cast<int>(s / DT + 0.5f); i < n; ++i) engine.Step(DT);
+    }
+    tb::GameObject* Named(const std::string& name) {
+        tb::GameObject* found = nullptr;
+        engine.ForEachObject([&](tb::GameObject& o) {
+            if (o.name != name) return true;
+            found = &o;
+            return false;
+        });
+        return found;
+    }
+    // A finger on the object's collider, through the main camera and the engine's tap path.
+    void Tap(const std::string& name) {
+        tb::GameObject* o = Named(name);
+        ASSERT_NE(o, nullptr) << name;
+        auto* collider = o->GetComponentInChildren<tb::Collider>();
+        ASSERT_NE(collider, nullptr);
+        const tb::Vec3 screen = tb::Camera::Main()->WorldToScreenPoint(collider->Bounds().center);
+        engine.Service<tb::Taps>().QueueTapAtScreen({screen.x, screen.y});
+    }
+    void ExpectNoWarnings() {
+        std::string text;
+        for (const auto& e : log.Entries()) text += e.text + "\n";
+        EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), 0) << text;
+        EXPECT_EQ(log.CountAt(tb::LogLevel::Error), 0) << text;
+    }
+};
+
+TEST_F(CreativeScenesTest, TheSparkleGoesOutAtTheFirstAcceptedTapNotAtARefusedOne) {
+    Load("SparkleHint");
+    Seconds(0.5f);
+    tb::GameObject* sparkle = Named("Sparkle");
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_TRUE(sparkle->ActiveSelf());
+    // A tap on another toy leaves it on.
+    Tap("BlueToy");
+    Seconds(0.5f);
+    EXPECT_TRUE(sparkle->ActiveSelf());
+    Tap("RedToy");
+    Seconds(0.1f);
+    EXPECT_FALSE(sparkle->ActiveSelf());
+    Seconds(2);
+    ExpectNoWarnings();
+}
+
+TEST_F(CreativeScenesTest, TheSparkleGoesOutEvenWhenNoSlotIsFree) {
+    Load("SparkleHint");
+    Seconds(0.2f);
+    auto* slots = engine.FindFirstActive<ToySlotHandler>();
+    ASSERT_NE(slots, nullptr);
+    for (auto& slot : slots->slots) slot->FillSlot(Named("GreenToy")->GetComponent<Toy>());
+    Tap("RedToy");
+    Seconds(0.1f);
+    EXPECT_FALSE(Named("Sparkle")->ActiveSelf());
+    EXPECT_EQ(Named("RedToy")->GetTransform().Position().z, 0) << "the toy stays: no free slot";
+}
+
+TEST_F(CreativeScenesTest, TheCountdownShowsEverySecondThenHidesAndRunsItsAction) {
+    Load("DamagedSet");
+    auto* timer = engine.FindFirstActive<Template::CreativeTimer>();
+    ASSERT_NE(timer, nullptr);
+    auto* label = timer->txtTimer.Get();
+    auto* group = timer->canvasGroup.Get();
+    Seconds(0.1f);
+    EXPECT_EQ(label->text, "3");
+    EXPECT_EQ(group->alpha, 0) << "hidden until shown";
+    Seconds(0.5f);  // Show and StartTimer at 0.5 s
+    EXPECT_EQ(group->alpha, 1);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 3; ++i) {
+        Seconds(1);
+        shown.push_back(label->text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_EQ(group->alpha, 0) << "hidden at the end";
+    EXPECT_FALSE(Named("Intact")->ActiveSelf()) << "onDone ran StartShaking";
+    EXPECT_TRUE(Named("Damaged")->ActiveSelf());
+    const tb::Vec3 before = Named("Trail")->GetTransform().LocalPosition();
+    Seconds(5);
+    EXPECT_NE(Named("Trail")->GetTransform().LocalPosition(), before) << "still shaking";
+    ExpectNoWarnings();
+}
+
+TEST_F(CreativeScenesTest, TheFieldHoldsBetweenThreeAndTenModelsPerStackBuiltARowAFrame) {
+    Load("ToyField");
+    auto* field = engine.FindFirstActive<AdManager4>();
+    ASSERT_NE(field, nullptr);
+    engine.Step(DT);  // Start: Init, the first row
+    const int firstRow = field->SpawnedCount();
+    EXPECT_GE(firstRow, 5 * 3);
+    EXPECT_LE(firstRow, 5 * 10);
+    Seconds(0.5f);
+    EXPECT_GE(field->SpawnedCount(), 75);
+    EXPECT_LE(field->SpawnedCount(), 250);
+    std::vector<GraphicToyFull*> models;
+    engine.FindAll(models);
+    EXPECT_EQ(static_cast<int>(models.size()), field->SpawnedCount());
+    for (GraphicToyFull* m : models) {
+        EXPECT_TRUE(m->GetGameObject().isStatic);
+        EXPECT_NE(m->colorComponents.front()->currentColor, Template::ColorType::DarkGrey) << "excluded";
+    }
+    EXPECT_FLOAT_EQ(field->disX, 2);
+    ExpectNoWarnings();
+}
+
+TEST_F(CreativeScenesTest, ToysAreInvisibleUntilShownThenGrowInOneByOneWithAFreshTray) {
+    Load("GrowIn");
+    Seconds(0.2f);
+    auto* reveal = engine.FindFirstActive<AdManager5>();
+    ASSERT_NE(reveal, nullptr);
+    ASSERT_EQ(reveal->toysInLevel.size(), 6u);
+    std::vector<tb::GameObject*> traysBefore;
+    for (auto& toy : reveal->toysInLevel) {
+        EXPECT_EQ(toy->gfxMain->LocalScale(), tb::Vec3(0, 0, 0));
+        traysBefore.push_back(toy->Tray());
+    }
+    Seconds(0.35f);  // ShowToys at 0.5 s; the second toy starts 0.1 s after the first
+    EXPECT_GT(reveal->toysInLevel[0]->gfxMain->LocalScale().x, 0);
+    EXPECT_EQ(reveal->toysInLevel[5]->gfxMain->LocalScale().x, 0);
+    Seconds(2);
+    for (size_t i = 0; i < 6; ++i) {
+        Toy* toy = reveal->toysInLevel[i].Get();
+        EXPECT_NEAR(toy->gfxMain->LocalScale().x, 1, 1e-4f);
+        EXPECT_NE(toy->Tray(), nullptr);
+        EXPECT_NE(toy->Tray(), traysBefore[i]) << "a fresh tray";
+    }
+    ExpectNoWarnings();
+}
+
+TEST_F(CreativeScenesTest, TheToyTrailDressesItsToysAndNeverMovesThem) {
+    Load("ToyTrail");
+    Seconds(0.5f);
+    auto* trail = engine.FindFirstActive<ToyTrail>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->_objects.size(), 6u);
+    std::vector<tb::Vec3> places;
+    for (auto& obj : trail->_objects) {
+        auto* toy = dynamic_cast<Toy*>(obj.Get());
+        ASSERT_NE(toy, nullptr);
+        EXPECT_FALSE(toy->IsInputEnabled());
+        places.push_back(toy->GetTransform().Position());
+        std::vector<ToyPart*> parts;
+        toy->GetGameObject().GetComponentsInChildren(parts);
+        ASSERT_EQ(parts.size(), 2u);
+        std::vector<ToyPartType> types;
+        for (ToyPart* p : parts) {
+            types.push_back(p->toyPartType);
+            EXPECT_EQ(p->colorComponent->currentColor, toy->colorComponent->currentColor);
+        }
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, (std::vector<ToyPartType>{ToyPartType::Head, ToyPartType::LeftArm}));
+    }
+    // Taps and timer ticks change nothing.
+    auto* first = dynamic_cast<Toy*>(trail->_objects.front().Get());
+    first->GetGameObject().name = "TrailToy";
+    Tap("TrailToy");
+    Seconds(3);
+    ASSERT_EQ(trail->_objects.size(), 6u);
+    for (size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(trail->_objects[i]->GetTransform().Position(), places[i]);
+    ExpectNoWarnings();
+}
+
+TEST_F(CreativeScenesTest, EachRefusedTapMovesTheCrossToTheHandAndRestartsIt) {
+    Load("HandCues");
+    Seconds(0.2f);
+    auto* cross = engine.FindFirstActive<CreativeCross>();
+    auto* hand = engine.FindFirstActive<Template::CreativeHand>();
+    ASSERT_TRUE(cross && hand);
+    tb::GameObject* gfx = &cross->gfxMain->GetGameObject();
+    EXPECT_FALSE(gfx->ActiveSelf());
+    Tap("BackToy");  // blocked by the toy in front
+    engine.Step(DT);
+    EXPECT_FALSE(Named("Free")->ActiveSelf()) << "pressed pose in the frame of the press";
+    EXPECT_TRUE(Named("HoldDown")->ActiveSelf());
+    EXPECT_TRUE(gfx->ActiveSelf());
+    const tb::Vec2 firstPlace = cross->RectTransform()->anchoredPosition;
+    EXPECT_EQ(firstPlace, hand->rectTransform->anchoredPosition);
+    engine.Step(DT);
+    EXPECT_TRUE(Named("Free")->ActiveSelf()) << "released on the next frame";
+    Seconds(0.3f);
+    engine.Service<tb::Taps>().QueueTapAtScreen({100, 200});  // the finger moves; a press on nothing
+    Seconds(0.1f);
+    Tap("BackToy");
+    engine.Step(DT);
+    EXPECT_EQ(cross->RectTransform()->anchoredPosition, hand->rectTransform->anchoredPosition);
+    EXPECT_TRUE(gfx->ActiveSelf());
+    Seconds(6);
+    ExpectNoWarnings();
+}
+
+}  // namespace
+}  // namespace Toybelt

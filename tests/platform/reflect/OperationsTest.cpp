@@ -1,0 +1,103 @@
+#include "platform/reflect/Operations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/assets/ObjectTree.h"
+#include "platform/scene/Engine.h"
+
+namespace tb {
+namespace {
+
+struct Lamp : Component {
+    int switched = 0;
+    void Switch() { ++switched; }
+};
+struct BigLamp : Lamp {
+    int dimmed = 0;
+    void Dim() { ++dimmed; }
+};
+struct Panel : Component {
+    std::vector<BoundAction> onPress;
+    BoundAction single;
+};
+
+void Register() {
+    TypeRegistry& reg = TypeRegistry::Instance();
+    RegisterBoundAction(reg);
+    reg.Component<Lamp>("OpsTestLamp");
+    reg.Component<BigLamp>("OpsTestBigLamp").Base<Lamp>();
+    reg.Component<Panel>("OpsTestPanel").Field("onPress", &Panel::onPress).Field("single", &Panel::single);
+    Operations::Add<Lamp>("Switch", &Lamp::Switch);
+    Operations::Add<BigLamp>("Dim", &BigLamp::Dim);
+}
+
+// A scene with a panel whose actions are `actions` (JSON), a lamp and a big lamp.
+bool Compile(const std::string& actions, detail::ObjectTree& tree, ContentError& error) {
+    const std::string text = R"({"type": "Scene", "objects": [
+        {"name": "Panel", "components": [{"type": "OpsTestPanel", "fields": {"onPress": )" +
+                             actions + R"(}}]},
+        {"name": "Lamp", "components": ["OpsTestLamp"]},
+        {"name": "Big", "components": ["OpsTestBigLamp"]}]})";
+    std::string name;
+    return detail::CompileSceneFile(nlohmann::json::parse(text), "content/Scenes/Test.json", "Test", tree,
+                                    name, error);
+}
+
+TEST(OperationsTest, BoundActionsAreCheckedWhenTheFileLoads) {
+    Register();
+    struct Case {
+        const char* actions;
+        const char* error;  // nullptr: loads
+    } cases[] = {
+        {R"([{"target": "Lamp:OpsTestLamp", "operation": "Switch"}])", nullptr},
+        {R"([{"target": "Big", "operation": "Dim"}, {"target": "Big", "operation": "Switch"}])", nullptr},
+        {R"([{}])", nullptr},
+        {R"([{"target": "Lamp:OpsTestLamp", "operation": "Swtich"}])",
+         R"(content/Scenes/Test.json: objects[0].components[0].fields.onPress[0].operation: OpsTestLamp has no operation "Swtich" (it has: Switch))"},
+        {R"([{"target": "Lamp", "operation": "Dim"}])",
+         R"(onPress[0].operation: no component of "Lamp" has an operation "Dim" (it has: OpsTestLamp.Switch))"},
+        {R"([{"target": "Nowhere:OpsTestLamp", "operation": "Switch"}])", "onPress[0].target"},
+        {R"([{"operation": "Switch"}])", "an action needs a target"},
+        {R"([{"target": "Lamp:OpsTestLamp"}])", "an action needs an operation name"},
+    };
+    for (const Case& c : cases) {
+        detail::ObjectTree tree;
+        ContentError error;
+        const bool ok = Compile(c.actions, tree, error);
+        if (!c.error) {
+            EXPECT_TRUE(ok) << c.actions << ": " << error.Text();
+        } else {
+            EXPECT_FALSE(ok) << c.actions;
+            EXPECT_NE(error.Text().find(c.error), std::string::npos) << error.Text();
+        }
+    }
+}
+
+TEST(OperationsTest, BoundActionsRunTheirOperationAndNothingOnceTheTargetIsGone) {
+    Register();
+    detail::ObjectTree tree;
+    ContentError error;
+    ASSERT_TRUE(Compile(
+        R"([{"target": "Big", "operation": "Dim"}, {"target": "Big:OpsTestBigLamp", "operation": "Switch"}])",
+        tree, error))
+        << error.Text();
+    Engine engine;
+    const std::vector<GameObject*> roots = detail::BuildTree(engine, tree, nullptr, 0);
+    ASSERT_EQ(roots.size(), 3u);
+    auto* panel = roots[0]->GetComponent<Panel>();
+    auto* big = roots[2]->GetComponent<BigLamp>();
+    for (const BoundAction& a : panel->onPress) a.Invoke();
+    EXPECT_EQ(big->dimmed, 1);
+    EXPECT_EQ(big->switched, 1) << "an operation of a registered base";
+    EXPECT_TRUE(Operations::Invoke(*big, "Dim"));
+    EXPECT_FALSE(Operations::Invoke(*big, "Explode"));
+    engine.DestroyImmediate(roots[2]);
+    for (const BoundAction& a : panel->onPress) a.Invoke();  // the target is gone: nothing
+    panel->single.Invoke();                                  // an empty action: nothing
+}
+
+}  // namespace
+}  // namespace tb

@@ -112,7 +112,8 @@ private:
     bool _arrived = false;
     NavMeshPathStatus _pathStatus = NavMeshPathStatus::PathInvalid;
     Vec3 _pathEnd{0, 0, 0};
-    Vec3 _written{0, 0, 0};  // transform position written by the last update
+    float _lastRemaining = 0;  // remaining distance after the last update
+    Vec3 _written{0, 0, 0};    // transform position written by the last update
     bool _hasWritten = false;
 };
 

@@ -541,7 +541,7 @@ void Navigation::UpdateAgents(float dt) {
         if (a->_hasWritten && a->GetTransform().Position() != a->_written)
             AgentWarp(*a, a->GetTransform().Position() - Vec3(0, a->baseOffset, 0));
         const bool nearGoal =
-            a->_hasPath && !a->_arrived && AgentRemainingDistance(*a) < std::max(1.0f, 2 * a->radius);
+            a->_hasPath && !a->_arrived && a->_lastRemaining < std::max(1.0f, 2 * a->radius);
         const dtCrowdAgentParams params = Impl::ParamsOf(*a, nearGoal);
         const dtCrowdAgent* ag = m.CrowdAgent(*a);
         if (ag && std::memcmp(&ag->params, &params, sizeof params) != 0)
@@ -555,6 +555,7 @@ void Navigation::UpdateAgents(float dt) {
         if (!ag || ag->state == DT_CROWDAGENT_STATE_INVALID) continue;
         if (a->_hasPath && !a->_arrived) {
             const float left = AgentRemainingDistance(*a);
+            a->_lastRemaining = left;
             const float stop = std::isfinite(a->stoppingDistance)
                                    ? std::max(a->stoppingDistance, ARRIVE_DISTANCE)
                                    : ARRIVE_DISTANCE;
@@ -608,6 +609,7 @@ bool Navigation::AgentSetDestination(NavMeshAgent& a, Vec3 destination) {
     a._arrived = false;
     a._pathStatus = plan.path.status;
     a._pathEnd = plan.end;
+    a._lastRemaining = plan.path.Length();
     return true;
 }
 

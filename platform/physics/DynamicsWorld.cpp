@@ -161,6 +161,7 @@ struct DynamicsWorld::Impl {
         e.inWorld = false;
         if (e.body >= 0) {
             BodyEntry& b = bodies[static_cast<size_t>(e.body)];
+            LeaveWorld(b);  // it may be using the part's shape, which is about to go
             const int slot = static_cast<int>(&e - colliders.data());
             std::erase(b.parts, slot);
             b.shapeDirty = true;
@@ -258,6 +259,7 @@ struct DynamicsWorld::Impl {
             if (!e.btShape || !local.SameSize(e.shape) ||
                 !Near(local.position, e.shape.position, LOCAL_POSE_TOLERANCE) ||
                 !Near(local.rotation, e.shape.rotation, LOCAL_POSE_TOLERANCE)) {
+                LeaveWorld(b);  // it may be using the old shape
                 e.shape = local;
                 e.btShape = MakeShape(local);
                 b.shapeDirty = true;
@@ -268,6 +270,13 @@ struct DynamicsWorld::Impl {
     }
 
     // --- bodies ---------------------------------------------------------------------------
+
+    // Takes a body out of the Bullet world until its next rebuild.
+    void LeaveWorld(BodyEntry& b) {
+        if (b.inWorld) world.removeRigidBody(b.rb.get());
+        b.inWorld = false;
+        b.shapeDirty = true;
+    }
 
     void ReleaseBody(int slot) {
         BodyEntry& b = bodies[static_cast<size_t>(slot)];
@@ -300,11 +309,22 @@ struct DynamicsWorld::Impl {
         b.inWorld = false;
         while (b.compound->getNumChildShapes() > 0)
             b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
+        ColliderEntry* only = nullptr;
+        int shaped = 0;
         for (int part : b.parts) {
             ColliderEntry& e = colliders[static_cast<size_t>(part)];
             if (!e.btShape || e.warned) continue;
             b.compound->addChildShape(ToBt(e.shape.position, e.shape.rotation), e.btShape.get());
+            only = &e;
+            ++shaped;
         }
+        if (shaped > 0) b.compound->recalculateLocalAabb();
+        // One shape centred on the body needs no compound (much cheaper contacts); the compound stays
+        // for several shapes, an offset one, and none.
+        const bool single = shaped == 1 && Near(only->shape.position, Vec3(0), LOCAL_POSE_TOLERANCE) &&
+                            Near(only->shape.rotation, QuatIdentity(), LOCAL_POSE_TOLERANCE);
+        b.rb->setCollisionShape(single ? only->btShape.get()
+                                       : static_cast<btCollisionShape*>(b.compound.get()));
         b.kinematic = rb.isKinematic;
         b.mass = ValidMass(b, rb);
         ApplyMass(b);
@@ -316,6 +336,7 @@ struct DynamicsWorld::Impl {
         else
             b.rb->forceActivationState(ACTIVE_TAG);
         world.addRigidBody(b.rb.get(), GROUP_BODY, MASK_BODY);
+        if (!b.kinematic) b.rb->activate(true);  // a changed body starts awake, its rest timer at 0
         b.inWorld = true;
         b.shapeDirty = false;
     }
@@ -326,7 +347,7 @@ struct DynamicsWorld::Impl {
         } else {
             btVector3 inertia(0, 0, 0);
             if (b.compound->getNumChildShapes() > 0) {
-                b.compound->calculateLocalInertia(b.mass, inertia);
+                b.rb->getCollisionShape()->calculateLocalInertia(b.mass, inertia);
             } else {
                 inertia = btVector3(1, 1, 1) * (0.1f * b.mass);  // a point-like body: a small sphere's
             }
@@ -500,7 +521,7 @@ struct DynamicsWorld::Impl {
         const int body = object->getUserIndex2();
         if (body < 0 || static_cast<size_t>(body) >= bodies.size()) return -1;
         const BodyEntry& b = bodies[static_cast<size_t>(body)];
-        // The compound holds the parts that have a shape, in part order.
+        // The body's shape (or its compound's children) are the parts that have a shape, in part order.
         int child = 0;
         for (int p : b.parts) {
             const ColliderEntry& e = colliders[static_cast<size_t>(p)];

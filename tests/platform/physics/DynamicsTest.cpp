@@ -172,6 +172,32 @@ TEST(DynamicsTest, ChildCollidersAreTheBodysShape) {
     EXPECT_NEAR(root->GetTransform().Position().y, 0.25f, 0.03f) << "rests on its two boxes";
 }
 
+TEST(DynamicsTest, ShapesOfBodiesCanChangeWhileSimulated) {
+    Engine engine;
+    MakeFloor(engine);
+    Rigidbody* single = MakeCrate(engine, "Single", Vec3(-3, 1, 0));
+    GameObject* root = engine.CreateObject("Pair");
+    root->GetTransform().SetPosition(Vec3(3, 1, 0));
+    root->AddComponent<Rigidbody>();
+    BoxCollider* left = MakeBox(engine, "Left", Vec3(2.5f, 1, 0), Vec3(0.5f), &root->GetTransform());
+    MakeBox(engine, "Right", Vec3(3.5f, 1, 0), Vec3(0.5f), &root->GetTransform());
+    Simulate(engine, 1);
+    single->GetComponent<BoxCollider>()->size = Vec3(2);
+    left->size = Vec3(1);
+    Simulate(engine, 1);
+    EXPECT_NEAR(single->GetTransform().Position().y, 1, 0.03f) << "stands on its bigger box";
+    engine.DestroyImmediate(&left->GetGameObject());
+    left = nullptr;
+    Simulate(engine, 1);
+
+    single->GetComponent<BoxCollider>()->SetEnabled(false);
+    Simulate(engine, 0.5f);
+    EXPECT_LT(single->GetTransform().Position().y, 0) << "without a shape it falls through the floor";
+    ASSERT_EQ(root->GetTransform().ChildCount(), 1);
+    EXPECT_NEAR(root->GetTransform().GetChild(0)->Position().y, 0.25f, 0.05f)
+        << "the pair's last box rests on the floor";
+}
+
 TEST(DynamicsTest, SameSceneGivesTheSamePositionsToTheLastDigit) {
     auto simulate = [] {
         Engine engine;

@@ -88,7 +88,10 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
         .Field("width", &LineRenderer::width);
     reg.Component<MeshFilter>("MeshFilter").Field("mesh", &MeshFilter::mesh);
-    reg.Component<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
+    reg.Component<Light>("Light")
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("shadowStrength", &Light::shadowStrength);
 
     reg.Component<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
@@ -154,7 +157,9 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("worldCamera", &Canvas::worldCamera)
         .Field("scaleFactor", &Canvas::scaleFactor)
         .Field("planeDistance", &Canvas::planeDistance)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     reg.Component<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
@@ -169,12 +174,23 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.Component<Image>("Image")
         .Field("color", &Image::color)
         .Field("sprite", &Image::sprite)
-        .Field("raycastTarget", &Image::raycastTarget);
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("cornerRadius", &Image::cornerRadius);
+    reg.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                        {"UpperCenter", TextAnchor::UpperCenter},
+                                        {"UpperRight", TextAnchor::UpperRight},
+                                        {"MiddleLeft", TextAnchor::MiddleLeft},
+                                        {"MiddleCenter", TextAnchor::MiddleCenter},
+                                        {"MiddleRight", TextAnchor::MiddleRight},
+                                        {"LowerLeft", TextAnchor::LowerLeft},
+                                        {"LowerCenter", TextAnchor::LowerCenter},
+                                        {"LowerRight", TextAnchor::LowerRight}});
     reg.Component<Text>("Text")
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
         .Field("color", &Text::color)
-        .Field("raycastTarget", &Text::raycastTarget);
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Field("alignment", &Text::alignment);
 }
 
 }  // namespace tb

@@ -1,6 +1,14 @@
 #pragma once
 // Render-side component kinds. Headless builds keep their data only (what is shown, in which
-// colour); the window build draws them. Materials are plain values owned by their renderer.
+// colour); the window and offscreen pictures draw them (platform/render/GlRenderer.h). Materials are
+// plain values owned by their renderer.
+//   - MeshRenderer draws the mesh of the MeshFilter on its own object, or else on its parent (one
+//     filter can serve the colour variants below it), tinted by its first material's colour.
+//   - LineRenderer draws a flat ribbon `width` wide through its positions, lying in the ground plane
+//     where it can (its sides are horizontal).
+//   - SpriteRenderer draws a `size` quad in its object's XY plane, facing -Z.
+//   - Light: the first enabled one on an active object is the sun, shining along its object's
+//     forward axis (+Z); without one the renderer uses a soft light from above.
 #include <string>
 #include <vector>
 
@@ -59,6 +67,7 @@ class Light : public Component {
 public:
     Color color;
     float intensity = 1;
+    float shadowStrength = 0.55f;  // 0: no shadows, 1: black shadows
 };
 
 }  // namespace tb

@@ -52,6 +52,21 @@ Camera* Canvas::RenderCamera() const {
 }
 
 float Canvas::EffectiveScaleFactor() const {
+    const Vec2 ref = referenceResolution;
+    if (std::isfinite(ref.x) && std::isfinite(ref.y) && ref.x > 0 && ref.y > 0) {
+        float match = matchWidthOrHeight;
+        if (!std::isfinite(match) || match < 0 || match > 1) {
+            if (!_warnedReference) {
+                _warnedReference = true;
+                LogWarning("Canvas '" + GetName() + "': matchWidthOrHeight " + std::to_string(match) +
+                           " is outside 0..1; using " + (std::isfinite(match) && match > 1 ? "1" : "0"));
+            }
+            match = std::isfinite(match) && match > 1 ? 1.0f : 0.0f;
+        }
+        const float w = std::log2(static_cast<float>(Screen::Width()) / ref.x);
+        const float h = std::log2(static_cast<float>(Screen::Height()) / ref.y);
+        return std::exp2(w + (h - w) * match);
+    }
     if (std::isfinite(scaleFactor) && scaleFactor > 0) return scaleFactor;
     if (!_warnedScale) {
         _warnedScale = true;

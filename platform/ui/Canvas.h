@@ -26,6 +26,11 @@ public:
     float scaleFactor = 1;      // screen pixels per canvas unit (screen modes); <= 0 reads as 1
     float planeDistance = 100;  // ScreenSpaceCamera: world units in front of worldCamera
     int sortingOrder = 0;       // draw order among root canvases, higher on top
+    // Screen modes: when both are above 0, the canvas is laid out for this many units and scaled to
+    // the screen (scaleFactor is then ignored): the scale blends the width ratio (0) and the height
+    // ratio (1) by matchWidthOrHeight, geometrically, so anchored layouts hold on other aspects.
+    Vec2 referenceResolution{0, 0};
+    float matchWidthOrHeight = 0.5f;
 
     // True when no enabled canvas is above this one.
     bool IsRootCanvas() const;
@@ -52,6 +57,7 @@ private:
     mutable bool _warnedNoCamera = false;
     mutable bool _warnedScale = false;
     mutable bool _warnedPlane = false;
+    mutable bool _warnedReference = false;
 };
 
 }  // namespace tb

@@ -1,5 +1,6 @@
 #pragma once
-// Image: a UI element drawn as a sprite tinted by a colour inside its RectTransform.
+// Image: a UI element drawn as a sprite tinted by a colour inside its RectTransform. The sprite is
+// the PNG content/Sprites/<sprite>.png (a missing or broken file: one warning, a placeholder).
 #include <string>
 
 #include "platform/math/Math.h"
@@ -12,6 +13,7 @@ public:
     Color color;                // tint; white by default
     std::string sprite;         // sprite name; empty draws a plain rectangle
     bool raycastTarget = true;  // pointer rays stop on it
+    float cornerRadius = 0;     // rounded corners, canvas units; 0: square
 };
 
 }  // namespace tb

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/assets/Font.h"
+
 namespace tb {
 
 Vec2 Text::GetPreferredValues(std::string_view s) const {
+    if (const Font* font = Font::Default()) return font->Measure(s, fontSize);
+    return EstimatedValues(s);
+}
+
+Vec2 Text::EstimatedValues(std::string_view s) const {
     if (s.empty()) return {0, 0};
     int lines = 1;
     int longest = 0;

@@ -1,7 +1,12 @@
 #pragma once
-// Text: a UI label. Without font rendering the measured size is an approximation: every character
-// (UTF-8 code point) is CHARACTER_WIDTH_FACTOR x fontSize wide and every line LINE_HEIGHT_FACTOR x
-// fontSize tall; lines are split at '\n'.
+// Text: a UI label, drawn in the game's font (Font::Default(), content/Fonts/DejaVuSans.ttf) and
+// measured with that font's metrics: the same sizes in the window, in pictures and headless. Lines
+// are split at '\n'. Without the font (no content folder set, or the file is missing) the measured
+// size is an estimate: every character (UTF-8 code point) is CHARACTER_WIDTH_FACTOR x fontSize wide
+// and every line LINE_HEIGHT_FACTOR x fontSize tall.
+// Drawn: inside its RectTransform on a canvas, placed by `alignment`; without a RectTransform (a
+// label in the 3D scene) centred on the screen point of its object's position, at fontSize pixels
+// on a 1920-pixel-tall screen.
 #include <string>
 #include <string_view>
 
@@ -9,6 +14,18 @@
 #include "platform/scene/Component.h"
 
 namespace tb {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Component {
 public:
@@ -19,12 +36,15 @@ public:
     float fontSize = 36;         // pixels per em; a negative size measures as 0
     Color color;                 // white by default
     bool raycastTarget = false;  // pointer rays stop on it
+    TextAnchor alignment = TextAnchor::MiddleCenter;  // where the lines sit in the rect
 
     // Width of the longest line and height of all lines of `text`; (0, 0) for an empty text.
     float PreferredWidth() const { return GetPreferredValues(text).x; }
     float PreferredHeight() const { return GetPreferredValues(text).y; }
     // The same measure for another string in this label's font size.
     Vec2 GetPreferredValues(std::string_view s) const;
+    // The estimate used without a font.
+    Vec2 EstimatedValues(std::string_view s) const;
 };
 
 }  // namespace tb

@@ -1,0 +1,228 @@
+// meshgen: writes the game's shipped meshes (content/Meshes/*.glb) from rounded primitives.
+// usage: meshgen <output dir>
+// Every shape is a rounded box: a box of half extents `half` whose edges and corners are rounded
+// with `radius` (radius = the smallest half extent gives a capsule or a sphere). Sizes are in world
+// units in the engine's frame (Y up, the toy's front towards -Z); positions are the object's local
+// space, so each mesh sits where its object is placed in the content.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/assets/MeshData.h"
+
+namespace {
+
+using tb::MeshData;
+using tb::Vec3;
+using tb::Vec4;
+
+struct Shape {
+    Vec3 center{0, 0, 0};
+    Vec3 half{0.5f, 0.5f, 0.5f};
+    float radius = 0.1f;
+    Vec4 color{1, 1, 1, 1};
+    Vec3 euler{0, 0, 0};  // degrees, applied about the centre
+    int segments = 10;    // per face side
+};
+
+// Appends one rounded box: a subdivided cube whose points are pulled onto the rounded surface.
+void AddRoundedBox(MeshData& mesh, const Shape& s) {
+    const float r = std::min({s.radius, s.half.x, s.half.y, s.half.z});
+    const Vec3 inner = s.half - Vec3(r);
+    const tb::Quat rot = tb::Quat(glm::radians(s.euler));
+    const int n = s.segments;
+    // Six faces: normal axis, and the two axes that span the face.
+    const Vec3 axes[6][3] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& face : axes) {
+        const auto base = static_cast<uint32_t>(mesh.positions.size());
+        for (int j = 0; j <= n; ++j) {
+            for (int i = 0; i <= n; ++i) {
+                // Points spread by a tangent so the rounded corners get their share.
+                const float u = std::tan((static_cast<float>(i) / n * 2 - 1) * 0.785398f);
+                const float v = std::tan((static_cast<float>(j) / n * 2 - 1) * 0.785398f);
+                const Vec3 cube = face[0] + face[1] * u + face[2] * v;  // on the unit cube
+                const Vec3 p = cube * s.half;
+                const Vec3 q = glm::clamp(p, -inner, inner);
+                Vec3 normal = p - q;
+                const float len = glm::length(normal);
+                normal = len > 1e-6f ? normal / len : face[0];
+                const Vec3 surface = q + normal * r;
+                mesh.positions.push_back(s.center + rot * surface);
+                mesh.normals.push_back(rot * normal);
+                mesh.colors.push_back(s.color);
+            }
+        }
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const uint32_t a = base + static_cast<uint32_t>(j * (n + 1) + i);
+                const uint32_t b = a + 1, c = a + static_cast<uint32_t>(n + 1), d = c + 1;
+                // Counter-clockwise seen from outside in a left-handed frame.
+                mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
+            }
+        }
+    }
+}
+
+void AddSphere(MeshData& m, Vec3 c, float r, Vec4 color = {1, 1, 1, 1}) {
+    AddRoundedBox(m, {.center = c, .half = Vec3(r), .radius = r, .color = color});
+}
+
+constexpr Vec4 WHITE{1, 1, 1, 1};
+constexpr Vec4 EYE{0.12f, 0.12f, 0.14f, 1};
+constexpr Vec4 CHEEK{1.0f, 0.78f, 0.78f, 1};
+constexpr Vec4 SHADE{0.82f, 0.82f, 0.85f, 1};
+
+// The toy's pieces, each about its own attach point (see Templates/Toys/Toy.json).
+void Body(MeshData& m, Vec3 o) {
+    AddRoundedBox(m, {.center = o, .half = {0.34f, 0.40f, 0.28f}, .radius = 0.22f});
+    AddRoundedBox(m, {.center = o + Vec3(0, -0.05f, -0.27f), .half = {0.16f, 0.12f, 0.03f}, .radius = 0.03f,
+                      .color = SHADE, .segments = 4});  // a belly patch
+}
+void Head(MeshData& m, Vec3 o) {
+    AddRoundedBox(m, {.center = o, .half = {0.34f, 0.31f, 0.30f}, .radius = 0.28f});
+    AddSphere(m, o + Vec3(-0.12f, 0.04f, -0.27f), 0.055f, EYE);
+    AddSphere(m, o + Vec3(0.12f, 0.04f, -0.27f), 0.055f, EYE);
+    AddSphere(m, o + Vec3(-0.2f, -0.08f, -0.24f), 0.045f, CHEEK);
+    AddSphere(m, o + Vec3(0.2f, -0.08f, -0.24f), 0.045f, CHEEK);
+    AddSphere(m, o + Vec3(-0.24f, 0.3f, 0), 0.1f);  // ears
+    AddSphere(m, o + Vec3(0.24f, 0.3f, 0), 0.1f);
+}
+void Arm(MeshData& m, Vec3 o, float side) {
+    AddRoundedBox(m, {.center = o + Vec3(side * 0.04f, -0.13f, 0), .half = {0.11f, 0.25f, 0.11f}, .radius = 0.11f,
+                      .euler = {0, 0, side * 12}});
+}
+void Leg(MeshData& m, Vec3 o) {
+    AddRoundedBox(m, {.center = o + Vec3(0, -0.12f, 0), .half = {0.13f, 0.22f, 0.14f}, .radius = 0.12f});
+}
+
+struct Entry {
+    const char* name;
+    std::function<void(MeshData&)> build;
+};
+
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> entries = {
+        {"toy_body", [](MeshData& m) { Body(m, {0, 0, 0}); }},
+        {"toy_head", [](MeshData& m) { Head(m, {0, 0, 0}); }},
+        {"toy_arm_left", [](MeshData& m) { Arm(m, {0, 0, 0}, -1); }},
+        {"toy_arm_right", [](MeshData& m) { Arm(m, {0, 0, 0}, 1); }},
+        {"toy_leg_left", [](MeshData& m) { Leg(m, {0, 0, 0}); }},
+        {"toy_leg_right", [](MeshData& m) { Leg(m, {0, 0, 0}); }},
+        // The whole toy in one piece, about a point 0.8 above its feet.
+        {"toy_full",
+         [](MeshData& m) {
+             const Vec3 feet(0, -0.8f, 0);
+             Body(m, feet + Vec3(0, 0.7f, 0));
+             Head(m, feet + Vec3(0, 1.45f, 0));
+             Arm(m, feet + Vec3(-0.45f, 0.95f, 0), -1);
+             Arm(m, feet + Vec3(0.45f, 0.95f, 0), 1);
+             Leg(m, feet + Vec3(-0.18f, 0.35f, 0));
+             Leg(m, feet + Vec3(0.18f, 0.35f, 0));
+         }},
+        // Cotton puffs show where a part is missing.
+        {"cotton_head",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, -0.3f, 0}, .half = {0.2f, 0.08f, 0.17f}, .radius = 0.08f});
+             AddSphere(m, {-0.08f, -0.24f, 0.02f}, 0.07f);
+             AddSphere(m, {0.09f, -0.25f, -0.03f}, 0.06f);
+         }},
+        {"cotton_arm", [](MeshData& m) { AddSphere(m, {0, 0, 0}, 0.12f); }},
+        {"cotton_leg", [](MeshData& m) { AddSphere(m, {0, 0.02f, 0}, 0.12f); }},
+        {"toy_tray",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, -0.04f, 0}, .half = {0.62f, 0.05f, 0.55f}, .radius = 0.05f,
+                               .color = {0.85f, 0.85f, 0.85f, 1}});
+             AddRoundedBox(m, {.center = {0, 0.0f, 0}, .half = {0.5f, 0.02f, 0.43f}, .radius = 0.02f,
+                               .segments = 4});
+         }},
+        {"part_box",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, 0.3f, 0}, .half = {0.4f, 0.3f, 0.4f}, .radius = 0.09f,
+                               .color = {0.88f, 0.88f, 0.88f, 1}});
+             AddRoundedBox(m, {.center = {0, 0.61f, 0}, .half = {0.3f, 0.02f, 0.3f}, .radius = 0.02f,
+                               .segments = 4});  // a lighter lid
+         }},
+        {"slot_base",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, -0.04f, 0}, .half = {0.85f, 0.09f, 0.85f}, .radius = 0.09f});
+             AddRoundedBox(m, {.center = {0, 0.05f, 0}, .half = {0.6f, 0.01f, 0.6f}, .radius = 0.01f,
+                               .color = {0.85f, 0.9f, 1.0f, 1}, .segments = 4});
+         }},
+        // The slot's arm: a post behind the slot up to a beam; the claw hangs from the beam.
+        {"arm_base",
+         [](MeshData& m) {
+             const Vec4 steel{0.75f, 0.78f, 0.85f, 1};
+             AddRoundedBox(m, {.center = {0, -1.2f, 0.25f}, .half = {0.12f, 1.2f, 0.12f}, .radius = 0.1f, .color = steel});
+             AddRoundedBox(m, {.center = {0, 0.1f, 0.0f}, .half = {0.16f, 0.14f, 0.45f}, .radius = 0.12f});
+         }},
+        {"arm_claw",
+         [](MeshData& m) {
+             const Vec4 dark{0.35f, 0.38f, 0.45f, 1};
+             AddRoundedBox(m, {.center = {0, -0.05f, 0}, .half = {0.22f, 0.08f, 0.14f}, .radius = 0.06f});
+             AddRoundedBox(m, {.center = {-0.17f, -0.22f, 0}, .half = {0.04f, 0.14f, 0.07f}, .radius = 0.035f,
+                               .color = dark, .euler = {0, 0, -10}});
+             AddRoundedBox(m, {.center = {0.17f, -0.22f, 0}, .half = {0.04f, 0.14f, 0.07f}, .radius = 0.035f,
+                               .color = dark, .euler = {0, 0, 10}});
+         }},
+        // The package: a coloured band at the foot, four card walls hinged at their lower edges and
+        // a lid hinged at the back's upper edge (the cards fold about their object's origin).
+        {"package_band",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, 0.12f, 0}, .half = {0.72f, 0.13f, 0.62f}, .radius = 0.05f});
+         }},
+        {"package_side",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, 0.95f, 0}, .half = {0.035f, 0.95f, 0.55f}, .radius = 0.03f, .segments = 4});
+         }},
+        {"package_face",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, 0.95f, 0}, .half = {0.65f, 0.95f, 0.035f}, .radius = 0.03f, .segments = 4});
+         }},
+        {"package_lid",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, 0.03f, -0.55f}, .half = {0.68f, 0.035f, 0.57f}, .radius = 0.03f, .segments = 4});
+             AddRoundedBox(m, {.center = {0, 0.075f, -0.55f}, .half = {0.2f, 0.01f, 0.57f}, .radius = 0.01f,
+                               .color = {0.8f, 0.72f, 0.55f, 1}, .segments = 2});  // tape
+         }},
+        // The stage: a wide floor, and a rounded table top at y = 0 that the level stands on.
+        {"floor",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, -0.6f, 0}, .half = {60, 0.5f, 60}, .radius = 0.1f, .segments = 2});
+         }},
+        {"table",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0, -0.25f, 0}, .half = {0.5f, 0.25f, 0.5f}, .radius = 0.08f, .segments = 6});
+         }},
+    };
+    return entries;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: meshgen <output dir>\n");
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    for (const Entry& e : Entries()) {
+        MeshData mesh;
+        e.build(mesh);
+        mesh.ComputeBounds();
+        std::string error;
+        const auto file = dir / (std::string(e.name) + ".glb");
+        if (!tb::SaveMeshFile(file, mesh, error)) {
+            std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("%s: %zu triangles\n", file.string().c_str(), mesh.indices.size() / 3);
+    }
+    return 0;
+}

@@ -1,0 +1,298 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/assets/Font.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace tb {
+
+size_t DrawList::InstanceCount() const {
+    size_t n = 0;
+    for (const MeshBatch& b : batches) n += b.instances.size();
+    return n;
+}
+
+namespace {
+
+constexpr float REFERENCE_SCREEN_HEIGHT = 1920;  // a scene label's fontSize is pixels at this height
+constexpr float RIBBON_LIFT = 0.012f;            // a ribbon floats this far above its points
+
+Vec4 ToVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+std::string PathOf(const GameObject& o) {
+    std::string path = o.name;
+    for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().name + "/" + path;
+    return path;
+}
+
+void SetCamera(const Camera& cam, int width, int height, DrawList& out) {
+    out.hasCamera = true;
+    out.view = cam.WorldToCameraMatrix();
+    out.cameraPosition = cam.GetTransform().Position();
+    float aspect = cam.aspectOverride > 0 ? cam.aspectOverride
+                                          : static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    if (!std::isfinite(aspect) || aspect <= 0) aspect = 1;
+    float nearPlane = std::isfinite(cam.nearClipPlane) && cam.nearClipPlane > 0 ? cam.nearClipPlane : 0.01f;
+    float farPlane = std::isfinite(cam.farClipPlane) && cam.farClipPlane > nearPlane ? cam.farClipPlane : nearPlane + 1000;
+    if (cam.orthographic) {
+        const float hh = std::isfinite(cam.orthographicSize) && cam.orthographicSize > 1e-5f ? cam.orthographicSize : 1e-5f;
+        out.projection = glm::orthoLH_NO(-hh * aspect, hh * aspect, -hh, hh, nearPlane, farPlane);
+    } else {
+        float fov = cam.fieldOfView;
+        fov = std::isfinite(fov) ? std::clamp(fov, 0.01f, 179.99f) : 60.0f;
+        out.projection = glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
+    }
+}
+
+struct Collector {
+    DrawList& out;
+    const Camera* camera;
+    std::unordered_map<std::string, size_t> batchOf;
+    std::vector<WorldQuad> billboards;
+    std::vector<BillboardQuad> scratch;
+
+    MeshBatch& Batch(const std::string& name, const GameObject& user) {
+        auto it = batchOf.find(name);
+        if (it != batchOf.end()) return out.batches[it->second];
+        batchOf.emplace(name, out.batches.size());
+        MeshBatch& b = out.batches.emplace_back();
+        b.meshName = name;
+        b.mesh = MeshLibrary::Find(name, PathOf(user));
+        return b;
+    }
+
+    void Mesh(GameObject& o, MeshRenderer& r) {
+        const MeshFilter* filter = o.GetComponent<MeshFilter>();
+        if (!filter && o.GetTransform().Parent()) filter = o.GetTransform().Parent()->GetGameObject().GetComponent<MeshFilter>();
+        if (!filter) return;  // nothing to draw: a renderer without a mesh holder
+        MeshBatch& b = Batch(filter->mesh, o);
+        b.instances.push_back({o.GetTransform().LocalToWorldMatrix(), ToVec4(r.GetMaterial().color)});
+        b.castsShadow.push_back(r.castShadows);
+    }
+
+    void Line(GameObject& o, LineRenderer& line) {
+        const size_t n = line.positions.size();
+        if (n < 2) return;
+        const Mat4 m = line.useWorldSpace ? Mat4(1) : o.GetTransform().LocalToWorldMatrix();
+        std::vector<Vec3> p(n);
+        for (size_t i = 0; i < n; ++i) p[i] = Vec3(m * Vec4(line.positions[i], 1));
+        Ribbon& ribbon = out.ribbons.emplace_back();
+        ribbon.color = ToVec4(line.GetMaterial().color);
+        const float half = std::max(line.width, 0.0f) * 0.5f;
+        for (size_t i = 0; i < n; ++i) {
+            Vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+            Vec3 side = glm::cross(VEC3_UP, tangent);
+            const float len = glm::length(side);
+            side = len > 1e-6f ? side / len : VEC3_RIGHT;
+            const Vec3 lift(0, RIBBON_LIFT, 0);
+            ribbon.vertices.push_back({p[i] + side * half + lift, VEC3_UP});
+            ribbon.vertices.push_back({p[i] - side * half + lift, VEC3_UP});
+        }
+    }
+
+    void Sprite(GameObject& o, SpriteRenderer& s) {
+        const Mat4 m = o.GetTransform().LocalToWorldMatrix();
+        const Vec2 h = s.size * 0.5f;
+        WorldQuad q;
+        q.corners[0] = Vec3(m * Vec4(-h.x, -h.y, 0, 1));
+        q.corners[1] = Vec3(m * Vec4(-h.x, h.y, 0, 1));
+        q.corners[2] = Vec3(m * Vec4(h.x, h.y, 0, 1));
+        q.corners[3] = Vec3(m * Vec4(h.x, -h.y, 0, 1));
+        q.color = ToVec4(s.GetMaterial().color);
+        q.sprite = s.sprite;
+        out.worldQuads.push_back(std::move(q));
+    }
+
+    void Billboards(const IBillboardSource& source) {
+        if (!camera) return;
+        scratch.clear();
+        source.CollectBillboards(scratch);
+        const Transform& t = camera->GetTransform();
+        const Vec3 right = t.Right(), up = t.Up();
+        for (const BillboardQuad& b : scratch) {
+            const float a = glm::radians(b.rotation);
+            const Vec3 r = (right * std::cos(a) + up * std::sin(a)) * (b.size.x * 0.5f);
+            const Vec3 u = (up * std::cos(a) - right * std::sin(a)) * (b.size.y * 0.5f);
+            WorldQuad q;
+            q.corners[0] = b.center - r - u;
+            q.corners[1] = b.center - r + u;
+            q.corners[2] = b.center + r + u;
+            q.corners[3] = b.center + r - u;
+            q.color = ToVec4(b.color);
+            q.sprite = b.sprite;
+            q.softDot = b.sprite.empty();
+            billboards.push_back(std::move(q));
+        }
+    }
+};
+
+// --- UI -------------------------------------------------------------------------------------------
+
+struct UiPass {
+    DrawList& out;
+    Vec2 pixelScale;  // target pixels per screen pixel
+
+    // Screen pixels of a world point on this canvas (overlay: x, y as they are).
+    Vec2 ToTarget(Vec3 world, const Camera* cam) const {
+        Vec2 screen = cam ? Vec2(cam->WorldToScreenPoint(world)) : Vec2(world);
+        return screen * pixelScale;
+    }
+
+    void Text(const tb::Text& label, const Vec2 (&corners)[4], float pxPerUnit, float alpha) {
+        const Font* font = Font::Default();
+        if (!font || label.text.empty() || !(pxPerUnit > 0)) return;
+        const float size = std::max(label.fontSize, 0.0f) * pxPerUnit;
+        if (size < 0.5f) return;
+        const Vec2 lo = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+        const Vec2 hi = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+        const int anchor = static_cast<int>(label.alignment);
+        const int col = anchor % 3, row = anchor / 3;  // 0: left/upper
+        const Vec2 textSize = font->Measure(label.text, size);
+        float top = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y + textSize.y) * 0.5f : lo.y + textSize.y;
+        // Per-line horizontal placement.
+        std::vector<float> lineX;
+        size_t start = 0;
+        for (;;) {
+            const size_t end = label.text.find('\n', start);
+            const std::string_view line =
+                std::string_view(label.text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const float w = font->LineWidth(line, size);
+            lineX.push_back(col == 0 ? lo.x : col == 1 ? (lo.x + hi.x - w) * 0.5f : hi.x - w);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        Vec4 color = ToVec4(label.color);
+        color.w *= alpha;
+        const float lineHeight = font->LineHeight(size);
+        font->Layout(label.text, size, [&](const Font::Glyph& g, float penX, float baseline, float scale) {
+            const auto line = static_cast<size_t>(std::max(0.0f, std::round((baseline - font->Ascent(size)) / lineHeight)));
+            const float x = std::round(lineX[std::min(line, lineX.size() - 1)]) + penX;
+            const float y = std::round(top) - baseline;  // baseline in target pixels (y up)
+            ScreenQuad q;
+            const float x0 = x + g.x0 * scale, x1 = x + g.x1 * scale;
+            const float y0 = y - g.y1 * scale, y1 = y - g.y0 * scale;
+            q.corners[0] = {x0, y0};
+            q.corners[1] = {x0, y1};
+            q.corners[2] = {x1, y1};
+            q.corners[3] = {x1, y0};
+            q.uv0 = {g.u0, g.v1};
+            q.uv1 = {g.u1, g.v0};
+            q.color = color;
+            q.glyph = true;
+            out.screenQuads.push_back(q);
+        });
+    }
+
+    void Walk(const Transform& t, const Camera* cam, float alpha) {
+        const GameObject& o = t.GetGameObject();
+        if (!o.ActiveInHierarchy()) return;
+        if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->Enabled()) {
+            const float a = std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
+            alpha = group->ignoreParentGroups ? a : alpha * a;
+        }
+        const auto* rect = o.GetComponent<RectTransform>();
+        if (rect && alpha > 0) {
+            const std::array<Vec3, 4> world = rect->WorldCorners();
+            Vec2 c[4];
+            for (int i = 0; i < 4; ++i) c[i] = ToTarget(world[static_cast<size_t>(i)], cam);
+            const Rect local = rect->GetRect();
+            const float edge = glm::length(c[3] - c[0]);
+            const float pxPerUnit = std::abs(local.width) > 1e-6f ? edge / std::abs(local.width) : 0.0f;
+            if (const auto* image = o.GetComponent<tb::Image>(); image && image->Enabled()) {
+                ScreenQuad q;
+                for (int i = 0; i < 4; ++i) q.corners[i] = c[i];
+                q.color = ToVec4(image->color);
+                q.color.w *= alpha;
+                q.sprite = image->sprite;
+                q.cornerRadius = std::max(image->cornerRadius, 0.0f) * pxPerUnit;
+                if (q.color.w > 0) out.screenQuads.push_back(std::move(q));
+            }
+            if (const auto* label = o.GetComponent<tb::Text>(); label && label->Enabled()) Text(*label, c, pxPerUnit, alpha);
+        }
+        for (const Transform* child : t.Children()) Walk(*child, cam, alpha);
+    }
+};
+
+}  // namespace
+
+void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
+    out = DrawList{};
+    out.width = std::max(width, 1);
+    out.height = std::max(height, 1);
+    const Camera* camera = Camera::Main();
+    if (camera) SetCamera(*camera, out.width, out.height, out);
+    if (const Light* light = engine.FindFirstActive<Light>()) {
+        const Vec3 f = light->GetTransform().Forward();
+        if (glm::length(f) > 1e-6f) out.lightDirection = glm::normalize(f);
+        const float k = std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 1.0f;
+        out.lightColor = Vec3(light->color.r, light->color.g, light->color.b) * k;
+        out.shadowStrength = std::isfinite(light->shadowStrength) ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.55f;
+    } else {
+        out.lightDirection = glm::normalize(out.lightDirection);
+    }
+
+    Collector c{out, camera, {}, {}, {}};
+    std::vector<const Canvas*> canvases;
+    std::vector<const tb::Text*> sceneLabels;
+    engine.ForEachObject([&](GameObject& o) {
+        if (!o.ActiveInHierarchy()) return true;
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            Component* comp = o.ComponentAt(i);
+            if (!comp->Enabled()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+                c.Mesh(o, *mr);
+            } else if (auto* lr = dynamic_cast<LineRenderer*>(comp)) {
+                c.Line(o, *lr);
+            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
+                c.Sprite(o, *sr);
+            } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
+                if (canvas->IsRootCanvas()) canvases.push_back(canvas);
+            } else if (auto* label = dynamic_cast<tb::Text*>(comp)) {
+                if (!o.GetComponent<RectTransform>()) sceneLabels.push_back(label);
+            }
+            if (auto* source = dynamic_cast<IBillboardSource*>(comp)) c.Billboards(*source);
+        }
+        return true;
+    });
+    for (WorldQuad& q : c.billboards) out.worldQuads.push_back(std::move(q));
+
+    const Vec2 pixelScale(static_cast<float>(out.width) / static_cast<float>(Screen::Width()),
+                          static_cast<float>(out.height) / static_cast<float>(Screen::Height()));
+    UiPass ui{out, pixelScale};
+    // Labels in the 3D scene first, under the canvases.
+    if (camera) {
+        for (const tb::Text* label : sceneLabels) {
+            const Vec3 s = camera->WorldToScreenPoint(label->GetTransform().Position());
+            if (s.z <= 0) continue;
+            const Vec2 p = Vec2(s) * pixelScale;
+            const Vec2 corners[4] = {p, p, p, p};
+            ui.Text(*label, corners, static_cast<float>(out.height) / REFERENCE_SCREEN_HEIGHT, 1);
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* canvas : canvases) {
+        const Camera* cam = canvas->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr
+                            : canvas->renderMode == RenderMode::ScreenSpaceCamera ? canvas->RenderCamera()
+                                                                                   : camera;
+        if (canvas->renderMode == RenderMode::WorldSpace && !cam) continue;
+        ui.Walk(canvas->GetTransform(), cam, 1);
+    }
+}
+
+}  // namespace tb

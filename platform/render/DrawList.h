@@ -1,0 +1,82 @@
+#pragma once
+// What one frame draws, gathered from the scene by CollectDrawList (no GL needed): mesh instances
+// grouped by mesh (one instanced draw call each, the material colour per instance), line ribbons,
+// flat sprites and camera-facing quads, the UI canvas as screen quads, the camera and the light.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets/MeshData.h"
+#include "platform/math/Math.h"
+#include "platform/render/Billboard.h"
+
+namespace tb {
+
+class Engine;
+
+struct MeshInstance {
+    Mat4 model{1};
+    Vec4 color{1, 1, 1, 1};
+};
+
+// Every instance of one mesh. `mesh` is nullptr for a mesh that is missing or does not load: it is
+// drawn as the placeholder (a bright magenta block) so the hole shows.
+struct MeshBatch {
+    std::string meshName;
+    const MeshData* mesh = nullptr;
+    std::vector<MeshInstance> instances;
+    std::vector<bool> castsShadow;  // per instance
+};
+
+struct RibbonVertex {
+    Vec3 position;
+    Vec3 normal;
+};
+// One LineRenderer: a flat strip, two vertices per path point.
+struct Ribbon {
+    std::vector<RibbonVertex> vertices;
+    Vec4 color{1, 1, 1, 1};
+};
+
+// A textured quad in the world (a SpriteRenderer, or a billboard turned to the camera).
+struct WorldQuad {
+    Vec3 corners[4];  // bottom-left, top-left, top-right, bottom-right
+    Vec4 color{1, 1, 1, 1};
+    std::string sprite;  // empty: plain colour (a billboard: a soft dot)
+    bool softDot = false;
+};
+
+// A rectangle on the screen in target pixels (bottom-left origin): an Image, or one glyph of a Text.
+struct ScreenQuad {
+    Vec2 corners[4];  // bottom-left, top-left, top-right, bottom-right
+    Vec2 uv0{0, 0}, uv1{1, 1};  // texture corners at bottom-left and top-right
+    Vec4 color{1, 1, 1, 1};
+    std::string sprite;    // Image sprite name; empty and !glyph: plain colour
+    bool glyph = false;    // uv into the font atlas
+    float cornerRadius = 0;  // pixels (Images only)
+};
+
+struct DrawList {
+    int width = 0, height = 0;  // target pixels
+    Mat4 view{1};               // world to camera (+Z forward)
+    Mat4 projection{1};         // camera to clip (GL, -1..1 depth)
+    Vec3 cameraPosition{0, 0, 0};
+    bool hasCamera = false;
+
+    Vec3 lightDirection{0.35f, -0.85f, 0.4f};  // where the light travels, unit length
+    Vec3 lightColor{1, 0.97f, 0.92f};           // colour x intensity
+    float shadowStrength = 0.55f;               // 0: no shadows, 1: black shadows
+
+    std::vector<MeshBatch> batches;  // in order of first appearance
+    std::vector<Ribbon> ribbons;
+    std::vector<WorldQuad> worldQuads;  // sprites, then billboards
+    std::vector<ScreenQuad> screenQuads;  // canvases in sorting order, hierarchy order within
+
+    size_t InstanceCount() const;
+};
+
+// Gathers the frame of `engine` as Camera::Main() shows it on a `width` x `height` target. Objects
+// that are inactive in the hierarchy and disabled renderers are left out.
+void CollectDrawList(Engine& engine, int width, int height, DrawList& out);
+
+}  // namespace tb

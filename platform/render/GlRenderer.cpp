@@ -1,0 +1,714 @@
+#include "platform/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/assets/Font.h"
+#include "platform/assets/ImageData.h"
+#include "platform/core/Log.h"
+
+namespace tb {
+namespace {
+
+constexpr int SHADOW_MAP_SIZE = 2048;
+// The backdrop: a soft vertical gradient; fog fades far geometry into its lower colour.
+constexpr Vec3 BACKDROP_TOP{0.73f, 0.86f, 0.98f};
+constexpr Vec3 BACKDROP_BOTTOM{0.99f, 0.93f, 0.86f};
+constexpr Vec3 AMBIENT_SKY{0.62f, 0.66f, 0.74f};
+constexpr Vec3 AMBIENT_GROUND{0.46f, 0.41f, 0.38f};
+constexpr Vec2 FOG_RANGE{38.0f, 90.0f};
+constexpr Vec4 PLACEHOLDER_COLOR{1.0f, 0.0f, 0.86f, 1.0f};
+
+// Attribute locations shared by the mesh and shadow programs.
+enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTANCE_COLOR = 7 };
+// Quad program.
+enum : GLuint { Q_POSITION = 0, Q_UV = 1, Q_COLOR = 2, Q_LOCAL = 3, Q_MODE = 4 };
+
+const char* const MESH_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLight;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColor = aColor * iColor;
+    vLight = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const MESH_FS = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform vec3 uCameraPos;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+float ShadowAt(vec3 n) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float ndl = clamp(dot(n, -uLightDir), 0.0, 1.0);
+    float bias = 0.0008 + 0.002 * (1.0 - ndl);
+    float s = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z - bias));
+    return s / 9.0;
+}
+void main() {
+    vec3 n = normalize(vNormal);
+    float ndl = dot(n, -uLightDir);
+    float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+    float lit = mix(1.0 - uShadowStrength, 1.0, ShadowAt(n));
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 v = normalize(uCameraPos - vWorld);
+    vec3 h = normalize(v - uLightDir);
+    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * lit;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
+    vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * lit) + vec3(spec) + uSky * rim;
+    float d = length(uCameraPos - vWorld);
+    c = mix(c, uFogColor, smoothstep(uFog.x, uFog.y, d));
+    fragColor = vec4(c, vColor.a);
+}
+)";
+
+const char* const SHADOW_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const SHADOW_FS = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Quads: world sprites and billboards (uViewProj = the camera) and the UI (uViewProj = pixels).
+// vMode.x: 0 texture x colour, 1 glyph (coverage in red), 2 soft dot; vMode.y: corner radius, px.
+const char* const QUAD_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aLocal;
+layout(location = 4) in vec2 aMode;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vLocal;
+out vec2 vMode;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vLocal = aLocal;
+    vMode = aMode;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const QUAD_FS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vLocal;
+in vec2 vMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c;
+    if (vMode.x < 0.5) {
+        c = texture(uTexture, vUV) * vColor;
+    } else if (vMode.x < 1.5) {
+        c = vec4(vColor.rgb, vColor.a * texture(uTexture, vUV).r);
+    } else {
+        float r = length(vUV * 2.0 - 1.0);
+        c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    }
+    if (vMode.y > 0.0) {
+        vec2 q = abs(vLocal.xy) - (vLocal.zw - vMode.y);
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vMode.y;
+        c.a *= clamp(0.5 - dist, 0.0, 1.0);
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+const char* const BACKDROP_VS = R"(
+out float vT;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vT = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* const BACKDROP_FS = R"(
+in float vT;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vT)), 1.0); }
+)";
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct QuadVertex {
+    float x, y, z;
+    float u, v;
+    float r, g, b, a;
+    float lx, ly, hx, hy;
+    float mode, radius;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    bool desktop = true;
+    GLuint meshProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
+    GLuint instanceBuffer = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    GLuint quadVao = 0, quadBuffer = 0;
+    GLuint ribbonVao = 0, ribbonBuffer = 0;
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0, checkerTexture = 0, fontTexture = 0;
+    const Font* fontFor = nullptr;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    GpuMesh placeholder;
+    std::unordered_map<std::string, GLuint> sprites;
+    std::vector<float> instanceScratch;
+    std::vector<QuadVertex> quadScratch;
+    FrameStats stats;
+
+    ~Impl() {
+        if (!meshProgram) return;  // never initialised: no context to free in
+        for (auto& [m, g] : meshes) Free(g);
+        Free(placeholder);
+        for (auto& [n, t] : sprites)
+            if (t != checkerTexture) glDeleteTextures(1, &t);
+        GLuint textures[] = {shadowTexture, whiteTexture, checkerTexture, fontTexture};
+        glDeleteTextures(4, textures);
+        GLuint buffers[] = {instanceBuffer, quadBuffer, ribbonBuffer};
+        glDeleteBuffers(3, buffers);
+        GLuint vaos[] = {quadVao, ribbonVao, emptyVao};
+        glDeleteVertexArrays(3, vaos);
+        glDeleteFramebuffers(1, &shadowFbo);
+        for (GLuint p : {meshProgram, shadowProgram, quadProgram, backdropProgram}) glDeleteProgram(p);
+    }
+    static void Free(GpuMesh& g) {
+        if (g.vao) glDeleteVertexArrays(1, &g.vao);
+        if (g.vbo) glDeleteBuffers(1, &g.vbo);
+        if (g.ibo) glDeleteBuffers(1, &g.ibo);
+        g = {};
+    }
+
+    GLuint Compile(GLenum kind, const char* body, std::string& error) {
+        const std::string prefix = desktop ? "#version 330 core\n"
+                                           : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                             "precision highp sampler2DShadow;\n";
+        const std::string source = prefix + body;
+        const char* text = source.c_str();
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &text, nullptr);
+        glCompileShader(s);
+        GLint ok = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            error = std::string("shader does not compile: ") + log;
+            glDeleteShader(s);
+            return 0;
+        }
+        return s;
+    }
+    GLuint Link(const char* vs, const char* fs, std::string& error) {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+        if (!v) return 0;
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+        if (!f) {
+            glDeleteShader(v);
+            return 0;
+        }
+        GLuint p = glCreateProgram();
+        glAttachShader(p, v);
+        glAttachShader(p, f);
+        glLinkProgram(p);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(p, sizeof log, nullptr, log);
+            error = std::string("shader does not link: ") + log;
+            glDeleteProgram(p);
+            return 0;
+        }
+        return p;
+    }
+
+    static GLuint MakeTexture(int w, int h, GLenum internal, GLenum format, const void* pixels, bool linear) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return t;
+    }
+
+    GpuMesh Upload(const MeshData& m) {
+        GpuMesh g;
+        std::vector<float> v;
+        v.reserve(m.positions.size() * 10);
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+            const Vec4 c = i < m.colors.size() ? m.colors[i] : Vec4(1);
+            v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, c.x, c.y, c.z, c.w});
+        }
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 10 * sizeof(float);
+        glEnableVertexAttribArray(A_POSITION);
+        glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(A_NORMAL);
+        glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(A_COLOR);
+        glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glGenBuffers(1, &g.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        g.indexCount = static_cast<GLsizei>(m.indices.size());
+        // Instance attributes come from the shared instance buffer, pointed at per draw.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint k = 0; k < 5; ++k) {
+            glEnableVertexAttribArray(A_MODEL0 + k);
+            glVertexAttribDivisor(A_MODEL0 + k, 1);
+        }
+        glBindVertexArray(0);
+        return g;
+    }
+
+    const GpuMesh& MeshFor(const MeshData* m) {
+        if (!m) return placeholder;
+        auto it = meshes.find(m);
+        if (it != meshes.end()) return it->second;
+        return meshes.emplace(m, Upload(*m)).first->second;
+    }
+
+    GLuint SpriteTexture(const std::string& name) {
+        if (name.empty()) return whiteTexture;
+        auto it = sprites.find(name);
+        if (it != sprites.end()) return it->second;
+        ImageData image;
+        std::string error;
+        GLuint t = checkerTexture;
+        const auto file = SpriteFile(name);
+        if (LoadImageFile(file, image, error)) {
+            t = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.rgba.data(), true);
+        } else {
+            LogWarning(file.string() + ": sprite '" + name + "' does not load (" + error + "); a placeholder is drawn");
+        }
+        sprites.emplace(name, t);
+        return t;
+    }
+
+    GLuint FontTexture() {
+        const Font* font = Font::Default();
+        if (!font) return whiteTexture;
+        if (font != fontFor) {
+            if (fontTexture) glDeleteTextures(1, &fontTexture);
+            fontTexture = MakeTexture(Font::ATLAS_SIZE, Font::ATLAS_SIZE, GL_R8, GL_RED, font->Atlas().data(), true);
+            fontFor = font;
+        }
+        return fontTexture;
+    }
+
+    // Uploads every batch's instances into the instance buffer; returns each batch's byte offset.
+    std::vector<size_t> UploadInstances(const DrawList& list) {
+        std::vector<size_t> offsets;
+        instanceScratch.clear();
+        for (const MeshBatch& b : list.batches) {
+            offsets.push_back(instanceScratch.size() * sizeof(float));
+            for (const MeshInstance& inst : b.instances) {
+                const float* m = glm::value_ptr(inst.model);
+                instanceScratch.insert(instanceScratch.end(), m, m + 16);
+                const Vec4 c = b.mesh ? inst.color : PLACEHOLDER_COLOR;
+                instanceScratch.insert(instanceScratch.end(), {c.x, c.y, c.z, c.w});
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
+                     instanceScratch.empty() ? nullptr : instanceScratch.data(), GL_STREAM_DRAW);
+        return offsets;
+    }
+
+    static void PointInstances(size_t offset) {
+        const GLsizei stride = 20 * sizeof(float);
+        for (GLuint k = 0; k < 5; ++k)
+            glVertexAttribPointer(A_MODEL0 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset + k * 4 * sizeof(float)));
+    }
+
+    // The light's view of the shadow casters, fitted around them.
+    Mat4 LightMatrix(const DrawList& list) {
+        Vec3 lo(1e30f), hi(-1e30f);
+        bool any = false;
+        for (const MeshBatch& b : list.batches) {
+            const Vec3 bmin = b.mesh ? b.mesh->boundsMin : Vec3(-0.25f), bmax = b.mesh ? b.mesh->boundsMax : Vec3(0.25f);
+            for (size_t i = 0; i < b.instances.size(); ++i) {
+                if (!b.castsShadow[i]) continue;
+                const Mat4& m = b.instances[i].model;
+                for (int c = 0; c < 8; ++c) {
+                    const Vec3 p((c & 1) ? bmax.x : bmin.x, (c & 2) ? bmax.y : bmin.y, (c & 4) ? bmax.z : bmin.z);
+                    const Vec3 w = Vec3(m * Vec4(p, 1));
+                    if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) continue;
+                    lo = glm::min(lo, w);
+                    hi = glm::max(hi, w);
+                    any = true;
+                }
+            }
+        }
+        if (!any) return Mat4(1);
+        const Vec3 center = (lo + hi) * 0.5f;
+        const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f) + 0.5f;
+        const Vec3 dir = list.lightDirection;
+        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const Mat4 view = glm::lookAtLH(center - dir * radius * 2.0f, center, up);
+        const Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+        return proj * view;
+    }
+
+    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, bool shadowPass) {
+        for (size_t i = 0; i < list.batches.size(); ++i) {
+            const MeshBatch& b = list.batches[i];
+            if (b.instances.empty()) continue;
+            if (shadowPass && std::none_of(b.castsShadow.begin(), b.castsShadow.end(), [](bool c) { return c; }))
+                continue;
+            const GpuMesh& g = MeshFor(b.mesh);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            PointInstances(offsets[i]);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++stats.drawCalls;
+            if (!shadowPass) {
+                stats.instances += b.instances.size();
+                stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
+            }
+        }
+        glBindVertexArray(0);
+    }
+
+    void DrawRibbons(const DrawList& list) {
+        if (list.ribbons.empty()) return;
+        glBindVertexArray(ribbonVao);
+        glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer);
+        for (int k = 0; k < 4; ++k) {
+            Vec4 col(0);
+            col[k] = 1;
+            glVertexAttrib4f(A_MODEL0 + static_cast<GLuint>(k), col.x, col.y, col.z, col.w);
+        }
+        for (const Ribbon& r : list.ribbons) {
+            std::vector<float> v;
+            v.reserve(r.vertices.size() * 6);
+            for (const RibbonVertex& rv : r.vertices)
+                v.insert(v.end(), {rv.position.x, rv.position.y, rv.position.z, rv.normal.x, rv.normal.y, rv.normal.z});
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+            glVertexAttrib4f(A_INSTANCE_COLOR, r.color.x, r.color.y, r.color.z, r.color.w);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(r.vertices.size()));
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+    }
+
+    // Draws quadScratch in runs of one texture.
+    void FlushQuads(const std::vector<GLuint>& textures) {
+        if (quadScratch.empty()) return;
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadScratch.size() * sizeof(QuadVertex)),
+                     quadScratch.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        size_t start = 0;
+        const size_t quads = textures.size();
+        while (start < quads) {
+            size_t end = start + 1;
+            while (end < quads && textures[end] == textures[start]) ++end;
+            glBindTexture(GL_TEXTURE_2D, textures[start]);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+            ++stats.drawCalls;
+            start = end;
+        }
+        glBindVertexArray(0);
+        quadScratch.clear();
+    }
+
+    void PushQuad(const Vec3 (&p)[4], Vec2 uv0, Vec2 uv1, Vec4 c, Vec2 half, float mode, float radius) {
+        const Vec2 uv[4] = {{uv0.x, uv0.y}, {uv0.x, uv1.y}, {uv1.x, uv1.y}, {uv1.x, uv0.y}};
+        const Vec2 local[4] = {{-half.x, -half.y}, {-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            quadScratch.push_back({p[k].x, p[k].y, p[k].z, uv[k].x, uv[k].y, c.x, c.y, c.z, c.w, local[k].x,
+                                   local[k].y, half.x, half.y, mode, radius});
+        }
+    }
+};
+
+GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+std::string GlRenderer::ContextName() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " (" + (renderer ? renderer : "?") + ")";
+}
+
+bool GlRenderer::Init(std::string& error) {
+    Impl& s = *_impl;
+    s.desktop = epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((s.desktop && version < 33) || (!s.desktop && version < 30)) {
+        error = "the GL context is " + ContextName() + "; the game needs OpenGL 3.3 or OpenGL ES 3.0";
+        return false;
+    }
+    s.meshProgram = s.Link(MESH_VS, MESH_FS, error);
+    if (!s.meshProgram) return false;
+    s.shadowProgram = s.Link(SHADOW_VS, SHADOW_FS, error);
+    if (!s.shadowProgram) return false;
+    s.quadProgram = s.Link(QUAD_VS, QUAD_FS, error);
+    if (!s.quadProgram) return false;
+    s.backdropProgram = s.Link(BACKDROP_VS, BACKDROP_FS, error);
+    if (!s.backdropProgram) return false;
+
+    glGenBuffers(1, &s.instanceBuffer);
+
+    // The shadow map: a depth texture compared on lookup (filtered: soft edges).
+    glGenTextures(1, &s.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &s.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    s.whiteTexture = Impl::MakeTexture(1, 1, GL_RGBA8, GL_RGBA, white, false);
+    const uint8_t checker[16] = {255, 0, 220, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 220, 255};
+    s.checkerTexture = Impl::MakeTexture(2, 2, GL_RGBA8, GL_RGBA, checker, false);
+
+    // The placeholder mesh: a block, so a missing mesh shows where it should be.
+    MeshData block;
+    const Vec3 faces[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : faces) {
+        const Vec3 a = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const Vec3 b = glm::cross(n, a);
+        const auto base = static_cast<uint32_t>(block.positions.size());
+        for (int k = 0; k < 4; ++k) {
+            const float u = (k == 1 || k == 2) ? 1.0f : -1.0f, v = (k >= 2) ? 1.0f : -1.0f;
+            block.positions.push_back((n + a * u + b * v) * 0.25f + Vec3(0, 0.25f, 0));
+            block.normals.push_back(n);
+            block.colors.emplace_back(1);
+        }
+        block.indices.insert(block.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    s.placeholder = s.Upload(block);
+
+    glGenVertexArrays(1, &s.ribbonVao);
+    glBindVertexArray(s.ribbonVao);
+    glGenBuffers(1, &s.ribbonBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, s.ribbonBuffer);
+    glEnableVertexAttribArray(A_POSITION);
+    glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(A_NORMAL);
+    glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttrib4f(A_COLOR, 1, 1, 1, 1);
+
+    glGenVertexArrays(1, &s.quadVao);
+    glBindVertexArray(s.quadVao);
+    glGenBuffers(1, &s.quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, s.quadBuffer);
+    const GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(Q_POSITION);
+    glVertexAttribPointer(Q_POSITION, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(Q_UV);
+    glVertexAttribPointer(Q_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(Q_COLOR);
+    glVertexAttribPointer(Q_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, r)));
+    glEnableVertexAttribArray(Q_LOCAL);
+    glVertexAttribPointer(Q_LOCAL, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, lx)));
+    glEnableVertexAttribArray(Q_MODE);
+    glVertexAttribPointer(Q_MODE, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, mode)));
+    glGenVertexArrays(1, &s.emptyVao);
+    glBindVertexArray(0);
+    return true;
+}
+
+FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
+    Impl& s = *_impl;
+    s.stats = {};
+    const std::vector<size_t> offsets = s.UploadInstances(list);
+    const Mat4 lightViewProj = s.LightMatrix(list);
+    const Mat4 viewProj = list.projection * list.view;
+    const bool shadows = list.hasCamera && list.shadowStrength > 0;
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(s.shadowProgram);
+        glUniformMatrix4fv(glGetUniformLocation(s.shadowProgram, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        s.DrawBatches(list, offsets, true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, list.width, list.height);
+    glClearColor(BACKDROP_BOTTOM.x, BACKDROP_BOTTOM.y, BACKDROP_BOTTOM.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Backdrop.
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.backdropProgram);
+    glUniform3fv(glGetUniformLocation(s.backdropProgram, "uTop"), 1, glm::value_ptr(BACKDROP_TOP));
+    glUniform3fv(glGetUniformLocation(s.backdropProgram, "uBottom"), 1, glm::value_ptr(BACKDROP_BOTTOM));
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++s.stats.drawCalls;
+    glDepthMask(GL_TRUE);
+
+    if (list.hasCamera) {
+        const GLuint p = s.meshProgram;
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(list.lightDirection));
+        glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(list.lightColor));
+        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? list.shadowStrength : 0.0f);
+        glUniform2f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE);
+        glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(list.cameraPosition));
+        glUniform3fv(glGetUniformLocation(p, "uSky"), 1, glm::value_ptr(AMBIENT_SKY));
+        glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(AMBIENT_GROUND));
+        glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(BACKDROP_BOTTOM));
+        glUniform2fv(glGetUniformLocation(p, "uFog"), 1, glm::value_ptr(FOG_RANGE));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        s.DrawBatches(list, offsets, false);
+        s.DrawRibbons(list);
+
+        // World quads: blended over the scene, depth-tested, not written.
+        if (!list.worldQuads.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glUseProgram(s.quadProgram);
+            glUniformMatrix4fv(glGetUniformLocation(s.quadProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform1i(glGetUniformLocation(s.quadProgram, "uTexture"), 0);
+            std::vector<GLuint> textures;
+            for (const WorldQuad& q : list.worldQuads) {
+                s.PushQuad(q.corners, {0, 1}, {1, 0}, q.color, {1, 1}, q.softDot ? 2.0f : 0.0f, 0);
+                textures.push_back(q.softDot ? s.whiteTexture : s.SpriteTexture(q.sprite));
+            }
+            s.FlushQuads(textures);
+            glDepthMask(GL_TRUE);
+        }
+    }
+
+    // The UI canvas, in target pixels.
+    if (!list.screenQuads.empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(s.quadProgram);
+        const Mat4 pixels = glm::ortho(0.0f, static_cast<float>(list.width), 0.0f, static_cast<float>(list.height));
+        glUniformMatrix4fv(glGetUniformLocation(s.quadProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(pixels));
+        glUniform1i(glGetUniformLocation(s.quadProgram, "uTexture"), 0);
+        std::vector<GLuint> textures;
+        const GLuint font = s.FontTexture();
+        for (const ScreenQuad& q : list.screenQuads) {
+            const Vec3 p[4] = {Vec3(q.corners[0], 0), Vec3(q.corners[1], 0), Vec3(q.corners[2], 0),
+                               Vec3(q.corners[3], 0)};
+            const Vec2 half(glm::length(q.corners[3] - q.corners[0]) * 0.5f, glm::length(q.corners[1] - q.corners[0]) * 0.5f);
+            const float radius = std::min({q.cornerRadius, half.x, half.y});
+            s.PushQuad(p, q.glyph ? q.uv0 : Vec2(0, 1), q.glyph ? q.uv1 : Vec2(1, 0), q.color, half, q.glyph ? 1.0f : 0.0f, radius);
+            textures.push_back(q.glyph ? font : s.SpriteTexture(q.sprite));
+        }
+        s.FlushQuads(textures);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    return s.stats;
+}
+
+}  // namespace tb

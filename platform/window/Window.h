@@ -1,0 +1,68 @@
+#pragma once
+// The window the game is played in, and GL contexts without one.
+//   - IWindow: a window with a GL context, its events turned into what the game understands (a
+//     press at a screen point, pause and resume, quit). SDL2 backend: CreateSdlWindow.
+//   - OffscreenGl: a GL context with no window and no display (EGL surfaceless on Mesa), drawing
+//     into a framebuffer object of a given size and reading its pixels back; for pictures.
+// Headless runs (toybelt sim) use neither: nothing is drawn, the scene's state is the same.
+// Screen points are pixels of the drawable from the bottom-left corner, as tb::Screen counts them.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/assets/ImageData.h"
+#include "platform/math/Math.h"
+
+namespace tb {
+
+struct WindowEvent {
+    enum class Kind { Press, Pause, Resume, Resize, Quit } kind = Kind::Quit;
+    Vec2 point{0, 0};  // Press: drawable pixels from the bottom-left corner
+};
+
+struct WindowSettings {
+    std::string title = "Toybelt";
+    int width = 720, height = 1280;  // window size in screen coordinates (portrait)
+    bool vsync = true;
+    bool hidden = false;  // made but not shown (tests)
+};
+
+class IWindow {
+public:
+    virtual ~IWindow() = default;
+    // Delivers every waiting event, in order.
+    virtual void PollEvents(const std::function<void(const WindowEvent&)>& handler) = 0;
+    // Drawable size in pixels (at least 1 x 1; 0 x 0 while minimised reads as 1 x 1).
+    virtual int DrawableWidth() const = 0;
+    virtual int DrawableHeight() const = 0;
+    virtual bool Minimised() const = 0;
+    virtual void Present() = 0;
+};
+
+// A window with an OpenGL 3.3 core context, else an OpenGL ES 3.0 one. nullptr with `error` set
+// when there is no display or no such context.
+std::unique_ptr<IWindow> CreateSdlWindow(const WindowSettings& settings, std::string& error);
+
+class OffscreenGl {
+public:
+    OffscreenGl();
+    ~OffscreenGl();
+    OffscreenGl(const OffscreenGl&) = delete;
+    OffscreenGl& operator=(const OffscreenGl&) = delete;
+
+    // Makes the context (OpenGL ES 3, else OpenGL 3.3 core) and current. False with `error` set.
+    bool Init(std::string& error);
+    // A target of this size (multisampled `samples` times, 0 for none); made again when it changes.
+    // Returns the framebuffer to draw into.
+    unsigned Target(int width, int height, int samples = 4);
+    // Resolves the target and reads it back, rows from the top.
+    ImageData ReadPixels();
+    // Waits until the GL work so far is done (for timing).
+    void Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace tb

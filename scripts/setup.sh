@@ -8,6 +8,8 @@ PACKAGES=(
     mono-mcs mono-runtime
     emscripten dpkg-dev chromium
     libopenal-dev libstb-dev sox
+    libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libtinygltf-dev
+    xvfb xauth xdotool
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -36,8 +36,9 @@ void AddRoundedBox(MeshData& mesh, const Shape& s) {
     const int n = s.segments;
     // Six faces: normal axis, and the two axes that span the face.
     const Vec3 axes[6][3] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& face : axes) {
         const auto base = static_cast<uint32_t>(mesh.positions.size());
@@ -81,8 +82,11 @@ constexpr Vec4 SHADE{0.82f, 0.82f, 0.85f, 1};
 // The toy's pieces, each about its own attach point (see Templates/Toys/Toy.json).
 void Body(MeshData& m, Vec3 o) {
     AddRoundedBox(m, {.center = o, .half = {0.34f, 0.40f, 0.28f}, .radius = 0.22f});
-    AddRoundedBox(m, {.center = o + Vec3(0, -0.05f, -0.27f), .half = {0.16f, 0.12f, 0.03f}, .radius = 0.03f,
-                      .color = SHADE, .segments = 4});  // a belly patch
+    AddRoundedBox(m, {.center = o + Vec3(0, -0.05f, -0.27f),
+                      .half = {0.16f, 0.12f, 0.03f},
+                      .radius = 0.03f,
+                      .color = SHADE,
+                      .segments = 4});  // a belly patch
 }
 void Head(MeshData& m, Vec3 o) {
     AddRoundedBox(m, {.center = o, .half = {0.34f, 0.31f, 0.30f}, .radius = 0.28f});
@@ -94,7 +98,9 @@ void Head(MeshData& m, Vec3 o) {
     AddSphere(m, o + Vec3(0.24f, 0.3f, 0), 0.1f);
 }
 void Arm(MeshData& m, Vec3 o, float side) {
-    AddRoundedBox(m, {.center = o + Vec3(side * 0.04f, -0.13f, 0), .half = {0.11f, 0.25f, 0.11f}, .radius = 0.11f,
+    AddRoundedBox(m, {.center = o + Vec3(side * 0.04f, -0.13f, 0),
+                      .half = {0.11f, 0.25f, 0.11f},
+                      .radius = 0.11f,
                       .euler = {0, 0, side * 12}});
 }
 void Leg(MeshData& m, Vec3 o) {
@@ -108,12 +114,30 @@ struct Entry {
 
 const std::vector<Entry>& Entries() {
     static const std::vector<Entry> entries = {
-        {"toy_body", [](MeshData& m) { Body(m, {0, 0, 0}); }},
-        {"toy_head", [](MeshData& m) { Head(m, {0, 0, 0}); }},
-        {"toy_arm_left", [](MeshData& m) { Arm(m, {0, 0, 0}, -1); }},
-        {"toy_arm_right", [](MeshData& m) { Arm(m, {0, 0, 0}, 1); }},
-        {"toy_leg_left", [](MeshData& m) { Leg(m, {0, 0, 0}); }},
-        {"toy_leg_right", [](MeshData& m) { Leg(m, {0, 0, 0}); }},
+        {"toy_body",
+         [](MeshData& m) {
+             Body(m, {0, 0, 0});
+         }},
+        {"toy_head",
+         [](MeshData& m) {
+             Head(m, {0, 0, 0});
+         }},
+        {"toy_arm_left",
+         [](MeshData& m) {
+             Arm(m, {0, 0, 0}, -1);
+         }},
+        {"toy_arm_right",
+         [](MeshData& m) {
+             Arm(m, {0, 0, 0}, 1);
+         }},
+        {"toy_leg_left",
+         [](MeshData& m) {
+             Leg(m, {0, 0, 0});
+         }},
+        {"toy_leg_right",
+         [](MeshData& m) {
+             Leg(m, {0, 0, 0});
+         }},
         // The whole toy in one piece, about a point 0.8 above its feet.
         {"toy_full",
          [](MeshData& m) {
@@ -132,43 +156,72 @@ const std::vector<Entry>& Entries() {
              AddSphere(m, {-0.08f, -0.24f, 0.02f}, 0.07f);
              AddSphere(m, {0.09f, -0.25f, -0.03f}, 0.06f);
          }},
-        {"cotton_arm", [](MeshData& m) { AddSphere(m, {0, 0, 0}, 0.12f); }},
-        {"cotton_leg", [](MeshData& m) { AddSphere(m, {0, 0.02f, 0}, 0.12f); }},
+        {"cotton_arm",
+         [](MeshData& m) {
+             AddSphere(m, {0, 0, 0}, 0.12f);
+         }},
+        {"cotton_leg",
+         [](MeshData& m) {
+             AddSphere(m, {0, 0.02f, 0}, 0.12f);
+         }},
         {"toy_tray",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, -0.04f, 0}, .half = {0.62f, 0.05f, 0.55f}, .radius = 0.05f,
+             AddRoundedBox(m, {.center = {0, -0.04f, 0},
+                               .half = {0.62f, 0.05f, 0.55f},
+                               .radius = 0.05f,
                                .color = {0.85f, 0.85f, 0.85f, 1}});
-             AddRoundedBox(m, {.center = {0, 0.0f, 0}, .half = {0.5f, 0.02f, 0.43f}, .radius = 0.02f,
-                               .segments = 4});
+             AddRoundedBox(
+                 m, {.center = {0, 0.0f, 0}, .half = {0.5f, 0.02f, 0.43f}, .radius = 0.02f, .segments = 4});
          }},
         {"part_box",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, 0.3f, 0}, .half = {0.4f, 0.3f, 0.4f}, .radius = 0.09f,
+             AddRoundedBox(m, {.center = {0, 0.3f, 0},
+                               .half = {0.4f, 0.3f, 0.4f},
+                               .radius = 0.09f,
                                .color = {0.88f, 0.88f, 0.88f, 1}});
-             AddRoundedBox(m, {.center = {0, 0.61f, 0}, .half = {0.3f, 0.02f, 0.3f}, .radius = 0.02f,
+             AddRoundedBox(m, {.center = {0, 0.61f, 0},
+                               .half = {0.3f, 0.02f, 0.3f},
+                               .radius = 0.02f,
                                .segments = 4});  // a lighter lid
          }},
         {"slot_base",
          [](MeshData& m) {
              AddRoundedBox(m, {.center = {0, -0.04f, 0}, .half = {0.85f, 0.09f, 0.85f}, .radius = 0.09f});
-             AddRoundedBox(m, {.center = {0, 0.05f, 0}, .half = {0.6f, 0.01f, 0.6f}, .radius = 0.01f,
-                               .color = {0.85f, 0.9f, 1.0f, 1}, .segments = 4});
+             AddRoundedBox(m, {.center = {0, 0.05f, 0},
+                               .half = {0.6f, 0.01f, 0.6f},
+                               .radius = 0.01f,
+                               .color = {0.85f, 0.9f, 1.0f, 1},
+                               .segments = 4});
          }},
-        // The slot's arm: a post behind the slot up to a beam; the claw hangs from the beam.
+        // The slot's arm: a rounded head on a short neck; the claw hangs below it.
         {"arm_base",
          [](MeshData& m) {
-             const Vec4 steel{0.75f, 0.78f, 0.85f, 1};
-             AddRoundedBox(m, {.center = {0, -1.2f, 0.25f}, .half = {0.12f, 1.2f, 0.12f}, .radius = 0.1f, .color = steel});
-             AddRoundedBox(m, {.center = {0, 0.1f, 0.0f}, .half = {0.16f, 0.14f, 0.45f}, .radius = 0.12f});
+             const Vec4 steel{0.78f, 0.8f, 0.86f, 1};
+             AddRoundedBox(
+                 m,
+                 {.center = {0, 0.32f, 0.1f}, .half = {0.07f, 0.2f, 0.07f}, .radius = 0.06f, .color = steel});
+             AddRoundedBox(m, {.center = {0, 0.1f, 0.0f},
+                               .half = {0.2f, 0.12f, 0.28f},
+                               .radius = 0.11f,
+                               .color = {1.0f, 0.78f, 0.25f, 1}});
          }},
         {"arm_claw",
          [](MeshData& m) {
              const Vec4 dark{0.35f, 0.38f, 0.45f, 1};
-             AddRoundedBox(m, {.center = {0, -0.05f, 0}, .half = {0.22f, 0.08f, 0.14f}, .radius = 0.06f});
-             AddRoundedBox(m, {.center = {-0.17f, -0.22f, 0}, .half = {0.04f, 0.14f, 0.07f}, .radius = 0.035f,
-                               .color = dark, .euler = {0, 0, -10}});
-             AddRoundedBox(m, {.center = {0.17f, -0.22f, 0}, .half = {0.04f, 0.14f, 0.07f}, .radius = 0.035f,
-                               .color = dark, .euler = {0, 0, 10}});
+             AddRoundedBox(m, {.center = {0, -0.05f, 0},
+                               .half = {0.22f, 0.08f, 0.14f},
+                               .radius = 0.06f,
+                               .color = {1.0f, 0.78f, 0.25f, 1}});
+             AddRoundedBox(m, {.center = {-0.17f, -0.22f, 0},
+                               .half = {0.04f, 0.14f, 0.07f},
+                               .radius = 0.035f,
+                               .color = dark,
+                               .euler = {0, 0, -10}});
+             AddRoundedBox(m, {.center = {0.17f, -0.22f, 0},
+                               .half = {0.04f, 0.14f, 0.07f},
+                               .radius = 0.035f,
+                               .color = dark,
+                               .euler = {0, 0, 10}});
          }},
         // The package: a coloured band at the foot, four card walls hinged at their lower edges and
         // a lid hinged at the back's upper edge (the cards fold about their object's origin).
@@ -178,26 +231,38 @@ const std::vector<Entry>& Entries() {
          }},
         {"package_side",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, 0.95f, 0}, .half = {0.035f, 0.95f, 0.55f}, .radius = 0.03f, .segments = 4});
+             AddRoundedBox(
+                 m,
+                 {.center = {0, 0.95f, 0}, .half = {0.035f, 0.95f, 0.55f}, .radius = 0.03f, .segments = 4});
          }},
         {"package_face",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, 0.95f, 0}, .half = {0.65f, 0.95f, 0.035f}, .radius = 0.03f, .segments = 4});
+             AddRoundedBox(
+                 m,
+                 {.center = {0, 0.95f, 0}, .half = {0.65f, 0.95f, 0.035f}, .radius = 0.03f, .segments = 4});
          }},
         {"package_lid",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, 0.03f, -0.55f}, .half = {0.68f, 0.035f, 0.57f}, .radius = 0.03f, .segments = 4});
-             AddRoundedBox(m, {.center = {0, 0.075f, -0.55f}, .half = {0.2f, 0.01f, 0.57f}, .radius = 0.01f,
-                               .color = {0.8f, 0.72f, 0.55f, 1}, .segments = 2});  // tape
+             AddRoundedBox(m, {.center = {0, 0.03f, -0.55f},
+                               .half = {0.68f, 0.035f, 0.57f},
+                               .radius = 0.03f,
+                               .segments = 4});
+             AddRoundedBox(m, {.center = {0, 0.075f, -0.55f},
+                               .half = {0.2f, 0.01f, 0.57f},
+                               .radius = 0.01f,
+                               .color = {0.8f, 0.72f, 0.55f, 1},
+                               .segments = 2});  // tape
          }},
         // The stage: a wide floor, and a rounded table top at y = 0 that the level stands on.
         {"floor",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, -0.6f, 0}, .half = {60, 0.5f, 60}, .radius = 0.1f, .segments = 2});
+             AddRoundedBox(m,
+                           {.center = {0, -0.6f, 0}, .half = {60, 0.5f, 60}, .radius = 0.1f, .segments = 2});
          }},
         {"table",
          [](MeshData& m) {
-             AddRoundedBox(m, {.center = {0, -0.25f, 0}, .half = {0.5f, 0.25f, 0.5f}, .radius = 0.08f, .segments = 6});
+             AddRoundedBox(
+                 m, {.center = {0, -0.25f, 0}, .half = {0.5f, 0.25f, 0.5f}, .radius = 0.04f, .segments = 6});
          }},
     };
     return entries;

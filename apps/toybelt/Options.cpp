@@ -82,6 +82,31 @@ bool ParsePauseTime(const std::string& v, ScriptedAction& a) {
     return ParseTime(v, a.time);
 }
 
+// "T:FILE.png"
+bool ParseShot(const std::string& v, ShotRequest& shot) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos || colon + 1 >= v.size()) return false;
+    shot.file = v.substr(colon + 1);
+    return ParseTime(v.substr(0, colon), shot.time);
+}
+
+// "WxH", each 1..8192
+bool ParseSize(const std::string& v, int& w, int& h) {
+    const size_t x = v.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t used = 0;
+        const std::string a = v.substr(0, x), b = v.substr(x + 1);
+        w = std::stoi(a, &used);
+        if (used != a.size()) return false;
+        h = std::stoi(b, &used);
+        if (used != b.size()) return false;
+    } catch (...) {
+        return false;
+    }
+    return w >= 1 && w <= 8192 && h >= 1 && h <= 8192;
+}
+
 void AddRunFlags(CLI::App& app, RunOptions& o) {
     app.add_option("--content", o.content, "content folder (default: the project's content/)")
         ->type_name("DIR")
@@ -154,6 +179,29 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
            ParsePauseTime, ScriptedAction::Kind::Pause);
     action("--resume-at", "send the application's resume notification at game time T; repeatable", "TIME",
            ParsePauseTime, ScriptedAction::Kind::Resume);
+
+    app.add_option("--shot")
+        ->description("draw the frame at game time T offscreen and write it to FILE.png; repeatable")
+        ->type_name("TIME:FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->check([](const std::string& v) {
+            ShotRequest shot;
+            return ParseShot(v, shot) ? std::string() : "expected TIME:FILE, got '" + v + "'";
+        })
+        ->each([&o](const std::string& v) {
+            ShotRequest shot;
+            if (ParseShot(v, shot)) o.shots.push_back(shot);
+        });
+    app.add_option("--shot-size")
+        ->description("size of --shot pictures in pixels (default 720x1280)")
+        ->type_name("WxH")
+        ->check([](const std::string& v) {
+            int w = 0, h = 0;
+            return ParseSize(v, w, h) ? std::string() : "expected WxH (1..8192 each), got '" + v + "'";
+        })
+        ->each([&o](const std::string& v) { ParseSize(v, o.shotWidth, o.shotHeight); });
 }
 
 // The actions in the order their flags appeared on the command line.
@@ -205,6 +253,16 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
         ->check(CLI::Range(1, 16384));
     play->add_option("--height", cmd.play.height, "window height in screen points (default 1280)")
         ->check(CLI::Range(1, 16384));
+    play->add_option("--seconds", cmd.play.seconds,
+                     "quit after this many game seconds (default: when closed)")
+        ->check(CLI::Range(0.0, MAX_SECONDS));
+    play->add_option("--trace", cmd.play.trace,
+                     "write every event raise as one JSON line (- for standard output)")
+        ->type_name("FILE")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("expected a file or -") : std::string();
+        });
+    play->add_flag("--state", cmd.play.state, "print the final state as one JSON line");
 
     // CLI11 wants argv in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -230,6 +288,8 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
     } else {
         cmd.kind = ParsedCommand::Kind::Sim;
         CollectActions(*sim, actionFlags, cmd.sim);
+        std::stable_sort(cmd.sim.shots.begin(), cmd.sim.shots.end(),
+                         [](const ShotRequest& a, const ShotRequest& b) { return a.time < b.time; });
     }
     return cmd;
 }

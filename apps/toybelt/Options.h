@@ -30,6 +30,12 @@ struct RunOptions {
     std::string scene = "Main";   // scene to start, under the content's Scenes/ (--scene)
 };
 
+// A picture of the frame at a game time (--shot T:FILE.png).
+struct ShotRequest {
+    double time = 0;
+    std::string file;
+};
+
 struct SimOptions : RunOptions {
     double seconds = 10;   // game seconds to run (--seconds)
     std::string trace;     // event trace file, "-" for standard output (--trace); empty: none
@@ -37,11 +43,16 @@ struct SimOptions : RunOptions {
     bool bot = false;      // play by itself (--bot)
     std::string audioOut;  // WAV file of the mix, rendered in step with game time (--audio-out)
     std::vector<ScriptedAction> actions;  // --tap, --tap-screen, --pause-at, --resume-at, by time
+    std::vector<ShotRequest> shots;       // --shot, by time
+    int shotWidth = 720, shotHeight = 1280;  // --shot-size
 };
 
 struct PlayOptions : RunOptions {
-    int width = 720;    // window size in screen points (--width)
-    int height = 1280;  // (--height)
+    int width = 720;     // window size in screen points (--width)
+    int height = 1280;   // (--height)
+    double seconds = 0;  // quit after this many game seconds (--seconds); 0: when the window closes
+    std::string trace;   // event trace as in sim (--trace)
+    bool state = false;  // print the final state line at the end (--state)
 };
 
 struct ParsedCommand {

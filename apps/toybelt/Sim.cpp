@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Bot.h"
+#include "Pictures.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/ToyHandler.h"
@@ -181,7 +182,7 @@ void Perform(tb::Engine& engine, const ScriptedAction& action) {
 
 }  // namespace
 
-int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+GameSession::GameSession(std::ostream& out, std::ostream& err) : _out(out), _err(err) {
     // Log lines go to standard error so that a trace on standard output stays pure JSON.
     tb::SetLogSink([&err](tb::LogLevel level, std::string_view text) {
         if (level == tb::LogLevel::Message) {
@@ -190,13 +191,16 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             err << tb::ToString(level) << ": " << text << "\n";
         }
     });
-    struct RestoreSink {
-        ~RestoreSink() {
-            tb::SetLogSink({});
-            tb::SetTracer({});
-        }
-    } restore;
+}
 
+GameSession::~GameSession() {
+    _engine.reset();
+    tb::SetLogSink({});
+    tb::SetTracer({});
+}
+
+int GameSession::Start(const RunOptions& options, const std::string& traceTarget, const std::string& audioOut) {
+    std::ostream& err = _err;
     tb::Random::InitState(options.seed);
     if (!options.dataDir.empty()) tb::Application::SetPersistentDataPath(options.dataDir);
     RegisterAllTypes();
@@ -209,23 +213,23 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    std::unique_ptr<std::ofstream> traceFile;
     std::ostream* trace = nullptr;
-    if (options.trace == "-") {
-        trace = &out;
-    } else if (!options.trace.empty()) {
-        traceFile = std::make_unique<std::ofstream>(options.trace, std::ios::trunc);
-        if (!*traceFile) {
-            err << "--trace: cannot write '" << options.trace << "'\n";
+    if (traceTarget == "-") {
+        trace = &_out;
+    } else if (!traceTarget.empty()) {
+        _traceFile = std::make_unique<std::ofstream>(traceTarget, std::ios::trunc);
+        if (!*_traceFile) {
+            err << "--trace: cannot write '" << traceTarget << "'\n";
             return 1;
         }
-        trace = traceFile.get();
+        trace = _traceFile.get();
     }
 
-    tb::Engine engine;
-    if (!options.audioOut.empty()) {
+    _engine = std::make_unique<tb::Engine>();
+    tb::Engine& engine = *_engine;
+    if (!audioOut.empty()) {
         std::string error;
-        auto loopback = tb::OpenLoopbackAudio(options.audioOut, error);
+        auto loopback = tb::OpenLoopbackAudio(audioOut, error);
         if (!loopback) {
             err << "--audio-out: " << error << "\n";
             return 1;
@@ -262,10 +266,27 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         levels->originalLevel = options.level;
         levels->fakeLevel = options.level;
     }
+    return 0;
+}
+
+std::string GameSession::DescribeState() {
+    return Toybelt::DescribeState(*_engine);
+}
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    GameSession session(out, err);
+    if (const int code = session.Start(options, options.trace, options.audioOut)) return code;
+    tb::Engine& engine = session.Engine();
 
     const float dt = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
     size_t next = 0;
+    size_t nextShot = 0;
+    std::unique_ptr<PictureTaker> pictures;
+    auto TakeShot = [&](const ShotRequest& shot) {
+        if (!pictures) pictures = std::make_unique<PictureTaker>();
+        return pictures->Take(engine, options.shotWidth, options.shotHeight, shot.file, err);
+    };
     Bot bot;
     for (long long i = 0; i < frames; ++i) {
         if (options.bot) bot.BeforeFrame(engine);
@@ -273,6 +294,16 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
             Perform(engine, options.actions[next++]);
         engine.Step(dt);
+        while (nextShot < options.shots.size() &&
+               options.shots[nextShot].time <= engine.GetTime().time + 1e-9)
+            if (!TakeShot(options.shots[nextShot++])) return 1;
+    }
+    // Pictures asked for after the end of the run show its last frame.
+    while (nextShot < options.shots.size()) {
+        const ShotRequest& shot = options.shots[nextShot];
+        tb::LogWarning("--shot " + FormatTime(shot.time) + ":" + shot.file + ": the run ends at " +
+                       FormatTime(engine.GetTime().time) + " s; the picture shows the last frame");
+        if (!TakeShot(options.shots[nextShot++])) return 1;
     }
     engine.Quit();
 

@@ -1,16 +1,44 @@
 #pragma once
 // The headless runner: loads the Main scene (or --scene) from the content folder and steps the engine with a
 // fixed frame time, writing the event trace and the final state as JSON lines.
+#include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "Options.h"
+#include "platform/scene/Engine.h"
 
 namespace tb {
 class Engine;
 }
 
 namespace Toybelt {
+
+// What every run of the game sets up around its engine: log lines on `err`, the random seed, the
+// data folder, the content folder (validated first), the event trace, the Main scene and the start
+// level. Ends by putting the log and trace sinks back.
+class GameSession {
+public:
+    GameSession(std::ostream& out, std::ostream& err);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // 0 when the game is ready to step, else the process exit code (after one message on `err`).
+    // `trace`: a file for the event trace, "-" for `out`, empty for none. `audioOut`: a WAV file
+    // the mix is rendered into in step with game time; empty: silent (the window opens a device).
+    int Start(const RunOptions& options, const std::string& trace, const std::string& audioOut = "");
+    tb::Engine& Engine() { return *_engine; }
+    // The final state line ({"event":"State",...}).
+    std::string DescribeState();
+
+private:
+    std::ostream& _out;
+    std::ostream& _err;
+    std::unique_ptr<std::ofstream> _traceFile;
+    std::unique_ptr<tb::Engine> _engine;
+};
 
 // Runs one headless session; returns the process exit code (0 ok, 1 content or run error).
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "Play.h"
 #include "Sim.h"
 
 #ifndef TOYBELT_DEFAULT_CONTENT
@@ -28,8 +29,8 @@ int main(int argc, char** argv) {
             std::cout << command->help;
             return 0;
         case Toybelt::ParsedCommand::Kind::Play:
-            std::cerr << "toybelt play: this build has no window; run the game headless with `toybelt sim`\n";
-            return 1;
+            if (command->play.content.empty()) command->play.content = TOYBELT_DEFAULT_CONTENT;
+            return Toybelt::RunPlay(command->play, std::cout, std::cerr);
         case Toybelt::ParsedCommand::Kind::Sim:
             break;
     }

@@ -18,7 +18,7 @@ struct Range {
     uint32_t first;
     int count;
 };
-constexpr Range RANGES[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
+constexpr Range RANGES[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
                             {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0x2605, 1}, {0x2665, 1}};
 }  // namespace
 
@@ -70,8 +70,8 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
     }
     for (const Range& r : RANGES) {
         std::vector<stbtt_packedchar> chars(static_cast<size_t>(r.count));
-        stbtt_PackFontRange(&pack, impl->data.data(), offset, STBTT_POINT_SIZE(BAKE_SIZE), static_cast<int>(r.first),
-                            r.count, chars.data());
+        stbtt_PackFontRange(&pack, impl->data.data(), offset, STBTT_POINT_SIZE(BAKE_SIZE),
+                            static_cast<int>(r.first), r.count, chars.data());
         for (int k = 0; k < r.count; ++k) {
             const stbtt_packedchar& c = chars[static_cast<size_t>(k)];
             Glyph g;
@@ -100,7 +100,8 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
 
 const Font::Glyph* Font::Find(uint32_t codepoint) const {
     auto& g = _impl->glyphs;
-    auto it = std::lower_bound(g.begin(), g.end(), codepoint, [](const auto& e, uint32_t c) { return e.first < c; });
+    auto it = std::lower_bound(g.begin(), g.end(), codepoint,
+                               [](const auto& e, uint32_t c) { return e.first < c; });
     if (it != g.end() && it->first == codepoint) return &it->second;
     if (codepoint != '?') return Find('?');
     return nullptr;
@@ -133,7 +134,8 @@ Vec2 Font::Measure(std::string_view utf8, float size) const {
     size_t start = 0;
     for (;;) {
         const size_t end = utf8.find('\n', start);
-        longest = std::max(longest, LineWidth(utf8.substr(start, end == std::string_view::npos ? end : end - start), size));
+        longest = std::max(
+            longest, LineWidth(utf8.substr(start, end == std::string_view::npos ? end : end - start), size));
         if (end == std::string_view::npos) break;
         ++lines;
         start = end + 1;

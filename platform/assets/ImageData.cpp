@@ -34,7 +34,8 @@ bool SavePng(const std::filesystem::path& file, const ImageData& image, std::str
         error = "empty picture";
         return false;
     }
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4)) {
         error = "cannot write the file";
         return false;
     }

@@ -41,12 +41,12 @@ public:
         _componentSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(_accessor->componentType));
         if (_components <= 0 || _componentSize <= 0) return;
         const int stride = _accessor->ByteStride(view);
-        _stride = stride > 0 ? static_cast<size_t>(stride) : static_cast<size_t>(_components * _componentSize);
+        _stride =
+            stride > 0 ? static_cast<size_t>(stride) : static_cast<size_t>(_components * _componentSize);
         const size_t start = view.byteOffset + _accessor->byteOffset;
-        const size_t need = _accessor->count == 0
-                                ? 0
-                                : start + _stride * (_accessor->count - 1) +
-                                      static_cast<size_t>(_components * _componentSize);
+        const size_t need = _accessor->count == 0 ? 0
+                                                  : start + _stride * (_accessor->count - 1) +
+                                                        static_cast<size_t>(_components * _componentSize);
         if (need > buffer.data.size() || view.byteOffset + view.byteLength > buffer.data.size()) return;
         _data = buffer.data.data() + start;
         _ok = true;
@@ -109,7 +109,8 @@ Mat4 NodeMatrix(const tinygltf::Node& node) {
     if (node.matrix.size() == 16) {
         Mat4 m;
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) m[c][r] = static_cast<float>(node.matrix[static_cast<size_t>(c * 4 + r)]);
+            for (int r = 0; r < 4; ++r)
+                m[c][r] = static_cast<float>(node.matrix[static_cast<size_t>(c * 4 + r)]);
         return m;
     }
     Mat4 m(1);
@@ -122,7 +123,8 @@ Mat4 NodeMatrix(const tinygltf::Node& node) {
     return m;
 }
 
-void AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const Mat4& m, MeshData& out) {
+void AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const Mat4& m,
+                     MeshData& out) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return;
     auto attr = [&](const char* name) {
         auto it = prim.attributes.find(name);
@@ -203,7 +205,8 @@ bool LoadMeshFile(const std::filesystem::path& file, MeshData& mesh, std::string
     MeshData out;
     const int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (sceneIndex < static_cast<int>(model.scenes.size())) {
-        for (int n : model.scenes[static_cast<size_t>(sceneIndex)].nodes) AppendNode(model, n, Mat4(1), out, 0);
+        for (int n : model.scenes[static_cast<size_t>(sceneIndex)].nodes)
+            AppendNode(model, n, Mat4(1), out, 0);
     } else {
         for (size_t m = 0; m < model.meshes.size(); ++m)
             for (const auto& prim : model.meshes[m].primitives) AppendPrimitive(model, prim, Mat4(1), out);
@@ -271,8 +274,8 @@ bool SaveMeshFile(const std::filesystem::path& file, const MeshData& mesh, std::
         return static_cast<int>(model.accessors.size() - 1);
     };
     const size_t posBytes = n * sizeof(Vec3), colBytes = n * sizeof(Vec4);
-    const int posAcc = addAccessor(addView(0, posBytes, TINYGLTF_TARGET_ARRAY_BUFFER), TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                   TINYGLTF_TYPE_VEC3, n);
+    const int posAcc = addAccessor(addView(0, posBytes, TINYGLTF_TARGET_ARRAY_BUFFER),
+                                   TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, n);
     model.accessors[static_cast<size_t>(posAcc)].minValues = {lo.x, lo.y, lo.z};
     model.accessors[static_cast<size_t>(posAcc)].maxValues = {hi.x, hi.y, hi.z};
     const int nrmAcc = addAccessor(addView(posBytes, posBytes, TINYGLTF_TARGET_ARRAY_BUFFER),
@@ -280,8 +283,9 @@ bool SaveMeshFile(const std::filesystem::path& file, const MeshData& mesh, std::
     const int colAcc = addAccessor(addView(2 * posBytes, colBytes, TINYGLTF_TARGET_ARRAY_BUFFER),
                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, n);
     const size_t triCount = mesh.indices.size() / 3 * 3;
-    const int idxAcc = addAccessor(addView(2 * posBytes + colBytes, triCount * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
-                                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, triCount);
+    const int idxAcc =
+        addAccessor(addView(2 * posBytes + colBytes, triCount * 4, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
+                    TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, triCount);
 
     tinygltf::Primitive prim;
     prim.attributes["POSITION"] = posAcc;
@@ -342,8 +346,8 @@ const MeshData* MeshLibrary::Find(std::string_view name, std::string_view user) 
         LogWarning("MeshFilter on '" + std::string(user) + "': mesh is empty; a placeholder is drawn");
         mesh.reset();
     } else if (!LoadMeshFile(file, *mesh, error)) {
-        LogWarning(file.string() + ": mesh '" + key + "' of '" + std::string(user) + "' does not load (" + error +
-                   "); a placeholder is drawn");
+        LogWarning(file.string() + ": mesh '" + key + "' of '" + std::string(user) + "' does not load (" +
+                   error + "); a placeholder is drawn");
         mesh.reset();
     }
     const MeshData* result = mesh.get();

@@ -19,8 +19,8 @@ namespace tb {
 
 struct MeshData {
     std::vector<Vec3> positions;
-    std::vector<Vec3> normals;    // unit length, one per position
-    std::vector<Vec4> colors;     // one per position; white when the file has none
+    std::vector<Vec3> normals;      // unit length, one per position
+    std::vector<Vec4> colors;       // one per position; white when the file has none
     std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from the front (engine frame)
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};

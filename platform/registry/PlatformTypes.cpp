@@ -21,14 +21,15 @@ namespace tb {
 
 void RegisterPlatformTypes(TypeRegistry& reg) {
 #define TB_EASE(name) {#name, Ease::name}
-    reg.Enum<Ease>("Ease", {TB_EASE(Linear),     TB_EASE(InSine),     TB_EASE(OutSine),     TB_EASE(InOutSine),
-                            TB_EASE(InQuad),     TB_EASE(OutQuad),    TB_EASE(InOutQuad),   TB_EASE(InCubic),
-                            TB_EASE(OutCubic),   TB_EASE(InOutCubic), TB_EASE(InQuart),     TB_EASE(OutQuart),
-                            TB_EASE(InOutQuart), TB_EASE(InQuint),    TB_EASE(OutQuint),    TB_EASE(InOutQuint),
-                            TB_EASE(InExpo),     TB_EASE(OutExpo),    TB_EASE(InOutExpo),   TB_EASE(InCirc),
-                            TB_EASE(OutCirc),    TB_EASE(InOutCirc),  TB_EASE(InElastic),   TB_EASE(OutElastic),
-                            TB_EASE(InOutElastic), TB_EASE(InBack),   TB_EASE(OutBack),     TB_EASE(InOutBack),
-                            TB_EASE(InBounce),   TB_EASE(OutBounce),  TB_EASE(InOutBounce)});
+    reg.Enum<Ease>("Ease",
+                   {TB_EASE(Linear),       TB_EASE(InSine),     TB_EASE(OutSine),    TB_EASE(InOutSine),
+                    TB_EASE(InQuad),       TB_EASE(OutQuad),    TB_EASE(InOutQuad),  TB_EASE(InCubic),
+                    TB_EASE(OutCubic),     TB_EASE(InOutCubic), TB_EASE(InQuart),    TB_EASE(OutQuart),
+                    TB_EASE(InOutQuart),   TB_EASE(InQuint),    TB_EASE(OutQuint),   TB_EASE(InOutQuint),
+                    TB_EASE(InExpo),       TB_EASE(OutExpo),    TB_EASE(InOutExpo),  TB_EASE(InCirc),
+                    TB_EASE(OutCirc),      TB_EASE(InOutCirc),  TB_EASE(InElastic),  TB_EASE(OutElastic),
+                    TB_EASE(InOutElastic), TB_EASE(InBack),     TB_EASE(OutBack),    TB_EASE(InOutBack),
+                    TB_EASE(InBounce),     TB_EASE(OutBounce),  TB_EASE(InOutBounce)});
 #undef TB_EASE
 
     reg.Component<Camera>("Camera")
@@ -70,11 +71,15 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.Component<Rigidbody2D>("Rigidbody2D")
         .Field("isKinematic", &Rigidbody2D::isKinematic)
         .Field("gravityScale", &Rigidbody2D::gravityScale);
-    reg.Component<Collider2D>("Collider2D").Field("isTrigger", &Collider2D::isTrigger).Field("offset", &Collider2D::offset);
+    reg.Component<Collider2D>("Collider2D")
+        .Field("isTrigger", &Collider2D::isTrigger)
+        .Field("offset", &Collider2D::offset);
     reg.Component<BoxCollider2D>("BoxCollider2D").Base<Collider2D>().Field("size", &BoxCollider2D::size);
 
     reg.Record<Material>("Material").Field("name", &Material::name).Field("color", &Material::color);
-    reg.Component<Renderer>("Renderer").Field("materials", &Renderer::materials).Field("castShadows", &Renderer::castShadows);
+    reg.Component<Renderer>("Renderer")
+        .Field("materials", &Renderer::materials)
+        .Field("castShadows", &Renderer::castShadows);
     reg.Component<MeshRenderer>("MeshRenderer").Base<Renderer>();
     reg.Component<SkinnedMeshRenderer>("SkinnedMeshRenderer").Base<Renderer>();
     reg.Component<TrailRenderer>("TrailRenderer").Base<Renderer>().Field("time", &TrailRenderer::time);

@@ -12,11 +12,11 @@
 namespace tb {
 
 struct BillboardQuad {
-    Vec3 center{0, 0, 0};   // world position
-    Vec2 size{1, 1};        // world units, width and height on screen-aligned axes
-    float rotation = 0;     // degrees about the view direction
-    Color color;            // tint (alpha included)
-    std::string sprite;     // sprite name (content/Sprites/<name>.png); empty: a soft round dot
+    Vec3 center{0, 0, 0};  // world position
+    Vec2 size{1, 1};       // world units, width and height on screen-aligned axes
+    float rotation = 0;    // degrees about the view direction
+    Color color;           // tint (alpha included)
+    std::string sprite;    // sprite name (content/Sprites/<name>.png); empty: a soft round dot
 };
 
 class IBillboardSource {

@@ -36,7 +36,8 @@ Vec4 ToVec4(const Color& c) {
 
 std::string PathOf(const GameObject& o) {
     std::string path = o.name;
-    for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().name + "/" + path;
+    for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent())
+        path = t->GetGameObject().name + "/" + path;
     return path;
 }
 
@@ -44,13 +45,17 @@ void SetCamera(const Camera& cam, int width, int height, DrawList& out) {
     out.hasCamera = true;
     out.view = cam.WorldToCameraMatrix();
     out.cameraPosition = cam.GetTransform().Position();
-    float aspect = cam.aspectOverride > 0 ? cam.aspectOverride
-                                          : static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    float aspect = cam.aspectOverride > 0
+                       ? cam.aspectOverride
+                       : static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     if (!std::isfinite(aspect) || aspect <= 0) aspect = 1;
     float nearPlane = std::isfinite(cam.nearClipPlane) && cam.nearClipPlane > 0 ? cam.nearClipPlane : 0.01f;
-    float farPlane = std::isfinite(cam.farClipPlane) && cam.farClipPlane > nearPlane ? cam.farClipPlane : nearPlane + 1000;
+    float farPlane =
+        std::isfinite(cam.farClipPlane) && cam.farClipPlane > nearPlane ? cam.farClipPlane : nearPlane + 1000;
     if (cam.orthographic) {
-        const float hh = std::isfinite(cam.orthographicSize) && cam.orthographicSize > 1e-5f ? cam.orthographicSize : 1e-5f;
+        const float hh = std::isfinite(cam.orthographicSize) && cam.orthographicSize > 1e-5f
+                             ? cam.orthographicSize
+                             : 1e-5f;
         out.projection = glm::orthoLH_NO(-hh * aspect, hh * aspect, -hh, hh, nearPlane, farPlane);
     } else {
         float fov = cam.fieldOfView;
@@ -78,7 +83,8 @@ struct Collector {
 
     void Mesh(GameObject& o, MeshRenderer& r) {
         const MeshFilter* filter = o.GetComponent<MeshFilter>();
-        if (!filter && o.GetTransform().Parent()) filter = o.GetTransform().Parent()->GetGameObject().GetComponent<MeshFilter>();
+        if (!filter && o.GetTransform().Parent())
+            filter = o.GetTransform().Parent()->GetGameObject().GetComponent<MeshFilter>();
         if (!filter) return;  // nothing to draw: a renderer without a mesh holder
         MeshBatch& b = Batch(filter->mesh, o);
         b.instances.push_back({o.GetTransform().LocalToWorldMatrix(), ToVec4(r.GetMaterial().color)});
@@ -170,7 +176,8 @@ struct UiPass {
         for (;;) {
             const size_t end = label.text.find('\n', start);
             const std::string_view line =
-                std::string_view(label.text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+                std::string_view(label.text)
+                    .substr(start, end == std::string::npos ? std::string::npos : end - start);
             const float w = font->LineWidth(line, size);
             lineX.push_back(col == 0 ? lo.x : col == 1 ? (lo.x + hi.x - w) * 0.5f : hi.x - w);
             if (end == std::string::npos) break;
@@ -180,7 +187,8 @@ struct UiPass {
         color.w *= alpha;
         const float lineHeight = font->LineHeight(size);
         font->Layout(label.text, size, [&](const Font::Glyph& g, float penX, float baseline, float scale) {
-            const auto line = static_cast<size_t>(std::max(0.0f, std::round((baseline - font->Ascent(size)) / lineHeight)));
+            const auto line =
+                static_cast<size_t>(std::max(0.0f, std::round((baseline - font->Ascent(size)) / lineHeight)));
             const float x = std::round(lineX[std::min(line, lineX.size() - 1)]) + penX;
             const float y = std::round(top) - baseline;  // baseline in target pixels (y up)
             ScreenQuad q;
@@ -222,7 +230,8 @@ struct UiPass {
                 q.cornerRadius = std::max(image->cornerRadius, 0.0f) * pxPerUnit;
                 if (q.color.w > 0) out.screenQuads.push_back(std::move(q));
             }
-            if (const auto* label = o.GetComponent<tb::Text>(); label && label->Enabled()) Text(*label, c, pxPerUnit, alpha);
+            if (const auto* label = o.GetComponent<tb::Text>(); label && label->Enabled())
+                Text(*label, c, pxPerUnit, alpha);
         }
         for (const Transform* child : t.Children()) Walk(*child, cam, alpha);
     }
@@ -241,7 +250,8 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
         if (glm::length(f) > 1e-6f) out.lightDirection = glm::normalize(f);
         const float k = std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 1.0f;
         out.lightColor = Vec3(light->color.r, light->color.g, light->color.b) * k;
-        out.shadowStrength = std::isfinite(light->shadowStrength) ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.55f;
+        out.shadowStrength =
+            std::isfinite(light->shadowStrength) ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.55f;
     } else {
         out.lightDirection = glm::normalize(out.lightDirection);
     }
@@ -287,9 +297,9 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases) {
-        const Camera* cam = canvas->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr
+        const Camera* cam = canvas->renderMode == RenderMode::ScreenSpaceOverlay  ? nullptr
                             : canvas->renderMode == RenderMode::ScreenSpaceCamera ? canvas->RenderCamera()
-                                                                                   : camera;
+                                                                                  : camera;
         if (canvas->renderMode == RenderMode::WorldSpace && !cam) continue;
         ui.Walk(canvas->GetTransform(), cam, 1);
     }

@@ -48,11 +48,11 @@ struct WorldQuad {
 
 // A rectangle on the screen in target pixels (bottom-left origin): an Image, or one glyph of a Text.
 struct ScreenQuad {
-    Vec2 corners[4];  // bottom-left, top-left, top-right, bottom-right
+    Vec2 corners[4];            // bottom-left, top-left, top-right, bottom-right
     Vec2 uv0{0, 0}, uv1{1, 1};  // texture corners at bottom-left and top-right
     Vec4 color{1, 1, 1, 1};
-    std::string sprite;    // Image sprite name; empty and !glyph: plain colour
-    bool glyph = false;    // uv into the font atlas
+    std::string sprite;      // Image sprite name; empty and !glyph: plain colour
+    bool glyph = false;      // uv into the font atlas
     float cornerRadius = 0;  // pixels (Images only)
 };
 
@@ -64,12 +64,12 @@ struct DrawList {
     bool hasCamera = false;
 
     Vec3 lightDirection{0.35f, -0.85f, 0.4f};  // where the light travels, unit length
-    Vec3 lightColor{1, 0.97f, 0.92f};           // colour x intensity
-    float shadowStrength = 0.55f;               // 0: no shadows, 1: black shadows
+    Vec3 lightColor{1, 0.97f, 0.92f};          // colour x intensity
+    float shadowStrength = 0.55f;              // 0: no shadows, 1: black shadows
 
     std::vector<MeshBatch> batches;  // in order of first appearance
     std::vector<Ribbon> ribbons;
-    std::vector<WorldQuad> worldQuads;  // sprites, then billboards
+    std::vector<WorldQuad> worldQuads;    // sprites, then billboards
     std::vector<ScreenQuad> screenQuads;  // canvases in sorting order, hierarchy order within
 
     size_t InstanceCount() const;

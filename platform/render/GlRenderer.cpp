@@ -22,8 +22,8 @@ constexpr int SHADOW_MAP_SIZE = 2048;
 // The backdrop: a soft vertical gradient; fog fades far geometry into its lower colour.
 constexpr Vec3 BACKDROP_TOP{0.73f, 0.86f, 0.98f};
 constexpr Vec3 BACKDROP_BOTTOM{0.99f, 0.93f, 0.86f};
-constexpr Vec3 AMBIENT_SKY{0.62f, 0.66f, 0.74f};
-constexpr Vec3 AMBIENT_GROUND{0.46f, 0.41f, 0.38f};
+constexpr Vec3 AMBIENT_SKY{0.50f, 0.53f, 0.60f};
+constexpr Vec3 AMBIENT_GROUND{0.36f, 0.33f, 0.31f};
 constexpr Vec2 FOG_RANGE{38.0f, 90.0f};
 constexpr Vec4 PLACEHOLDER_COLOR{1.0f, 0.0f, 0.86f, 1.0f};
 
@@ -290,7 +290,8 @@ struct GlRenderer::Impl {
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE,
+                     pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -305,20 +306,24 @@ struct GlRenderer::Impl {
         for (size_t i = 0; i < m.positions.size(); ++i) {
             const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
             const Vec4 c = i < m.colors.size() ? m.colors[i] : Vec4(1);
-            v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, c.x, c.y, c.z, c.w});
+            v.insert(v.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z, n.x, n.y, n.z, c.x, c.y,
+                               c.z, c.w});
         }
         glGenVertexArrays(1, &g.vao);
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STATIC_DRAW);
         const GLsizei stride = 10 * sizeof(float);
         glEnableVertexAttribArray(A_POSITION);
         glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(A_NORMAL);
-        glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(A_COLOR);
-        glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glVertexAttribPointer(A_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(6 * sizeof(float)));
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
@@ -352,7 +357,8 @@ struct GlRenderer::Impl {
         if (LoadImageFile(file, image, error)) {
             t = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.rgba.data(), true);
         } else {
-            LogWarning(file.string() + ": sprite '" + name + "' does not load (" + error + "); a placeholder is drawn");
+            LogWarning(file.string() + ": sprite '" + name + "' does not load (" + error +
+                       "); a placeholder is drawn");
         }
         sprites.emplace(name, t);
         return t;
@@ -363,7 +369,8 @@ struct GlRenderer::Impl {
         if (!font) return whiteTexture;
         if (font != fontFor) {
             if (fontTexture) glDeleteTextures(1, &fontTexture);
-            fontTexture = MakeTexture(Font::ATLAS_SIZE, Font::ATLAS_SIZE, GL_R8, GL_RED, font->Atlas().data(), true);
+            fontTexture =
+                MakeTexture(Font::ATLAS_SIZE, Font::ATLAS_SIZE, GL_R8, GL_RED, font->Atlas().data(), true);
             fontFor = font;
         }
         return fontTexture;
@@ -400,12 +407,14 @@ struct GlRenderer::Impl {
         Vec3 lo(1e30f), hi(-1e30f);
         bool any = false;
         for (const MeshBatch& b : list.batches) {
-            const Vec3 bmin = b.mesh ? b.mesh->boundsMin : Vec3(-0.25f), bmax = b.mesh ? b.mesh->boundsMax : Vec3(0.25f);
+            const Vec3 bmin = b.mesh ? b.mesh->boundsMin : Vec3(-0.25f),
+                       bmax = b.mesh ? b.mesh->boundsMax : Vec3(0.25f);
             for (size_t i = 0; i < b.instances.size(); ++i) {
                 if (!b.castsShadow[i]) continue;
                 const Mat4& m = b.instances[i].model;
                 for (int c = 0; c < 8; ++c) {
-                    const Vec3 p((c & 1) ? bmax.x : bmin.x, (c & 2) ? bmax.y : bmin.y, (c & 4) ? bmax.z : bmin.z);
+                    const Vec3 p((c & 1) ? bmax.x : bmin.x, (c & 2) ? bmax.y : bmin.y,
+                                 (c & 4) ? bmax.z : bmin.z);
                     const Vec3 w = Vec3(m * Vec4(p, 1));
                     if (!std::isfinite(w.x) || !std::isfinite(w.y) || !std::isfinite(w.z)) continue;
                     lo = glm::min(lo, w);
@@ -428,7 +437,8 @@ struct GlRenderer::Impl {
         for (size_t i = 0; i < list.batches.size(); ++i) {
             const MeshBatch& b = list.batches[i];
             if (b.instances.empty()) continue;
-            if (shadowPass && std::none_of(b.castsShadow.begin(), b.castsShadow.end(), [](bool c) { return c; }))
+            if (shadowPass &&
+                std::none_of(b.castsShadow.begin(), b.castsShadow.end(), [](bool c) { return c; }))
                 continue;
             const GpuMesh& g = MeshFor(b.mesh);
             glBindVertexArray(g.vao);
@@ -458,8 +468,10 @@ struct GlRenderer::Impl {
             std::vector<float> v;
             v.reserve(r.vertices.size() * 6);
             for (const RibbonVertex& rv : r.vertices)
-                v.insert(v.end(), {rv.position.x, rv.position.y, rv.position.z, rv.normal.x, rv.normal.y, rv.normal.z});
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+                v.insert(v.end(), {rv.position.x, rv.position.y, rv.position.z, rv.normal.x, rv.normal.y,
+                                   rv.normal.z});
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                         GL_STREAM_DRAW);
             glVertexAttrib4f(A_INSTANCE_COLOR, r.color.x, r.color.y, r.color.z, r.color.w);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(r.vertices.size()));
             ++stats.drawCalls;
@@ -481,7 +493,8 @@ struct GlRenderer::Impl {
             size_t end = start + 1;
             while (end < quads && textures[end] == textures[start]) ++end;
             glBindTexture(GL_TEXTURE_2D, textures[start]);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6),
+                         static_cast<GLsizei>((end - start) * 6));
             ++stats.drawCalls;
             start = end;
         }
@@ -530,8 +543,8 @@ bool GlRenderer::Init(std::string& error) {
     // The shadow map: a depth texture compared on lookup (filtered: soft edges).
     glGenTextures(1, &s.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -580,7 +593,8 @@ bool GlRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(A_POSITION);
     glVertexAttribPointer(A_POSITION, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(A_NORMAL);
-    glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(A_NORMAL, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glVertexAttrib4f(A_COLOR, 1, 1, 1, 1);
 
     glGenVertexArrays(1, &s.quadVao);
@@ -591,13 +605,17 @@ bool GlRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(Q_POSITION);
     glVertexAttribPointer(Q_POSITION, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(Q_UV);
-    glVertexAttribPointer(Q_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(Q_UV, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, u)));
     glEnableVertexAttribArray(Q_COLOR);
-    glVertexAttribPointer(Q_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, r)));
+    glVertexAttribPointer(Q_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, r)));
     glEnableVertexAttribArray(Q_LOCAL);
-    glVertexAttribPointer(Q_LOCAL, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, lx)));
+    glVertexAttribPointer(Q_LOCAL, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, lx)));
     glEnableVertexAttribArray(Q_MODE);
-    glVertexAttribPointer(Q_MODE, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, mode)));
+    glVertexAttribPointer(Q_MODE, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(QuadVertex, mode)));
     glGenVertexArrays(1, &s.emptyVao);
     glBindVertexArray(0);
     return true;
@@ -649,7 +667,8 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
         const GLuint p = s.meshProgram;
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
         glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(list.lightDirection));
         glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(list.lightColor));
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? list.shadowStrength : 0.0f);
@@ -671,7 +690,8 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glUseProgram(s.quadProgram);
-            glUniformMatrix4fv(glGetUniformLocation(s.quadProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(glGetUniformLocation(s.quadProgram, "uViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(viewProj));
             glUniform1i(glGetUniformLocation(s.quadProgram, "uTexture"), 0);
             std::vector<GLuint> textures;
             for (const WorldQuad& q : list.worldQuads) {
@@ -689,17 +709,21 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(s.quadProgram);
-        const Mat4 pixels = glm::ortho(0.0f, static_cast<float>(list.width), 0.0f, static_cast<float>(list.height));
-        glUniformMatrix4fv(glGetUniformLocation(s.quadProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(pixels));
+        const Mat4 pixels =
+            glm::ortho(0.0f, static_cast<float>(list.width), 0.0f, static_cast<float>(list.height));
+        glUniformMatrix4fv(glGetUniformLocation(s.quadProgram, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(pixels));
         glUniform1i(glGetUniformLocation(s.quadProgram, "uTexture"), 0);
         std::vector<GLuint> textures;
         const GLuint font = s.FontTexture();
         for (const ScreenQuad& q : list.screenQuads) {
             const Vec3 p[4] = {Vec3(q.corners[0], 0), Vec3(q.corners[1], 0), Vec3(q.corners[2], 0),
                                Vec3(q.corners[3], 0)};
-            const Vec2 half(glm::length(q.corners[3] - q.corners[0]) * 0.5f, glm::length(q.corners[1] - q.corners[0]) * 0.5f);
+            const Vec2 half(glm::length(q.corners[3] - q.corners[0]) * 0.5f,
+                            glm::length(q.corners[1] - q.corners[0]) * 0.5f);
             const float radius = std::min({q.cornerRadius, half.x, half.y});
-            s.PushQuad(p, q.glyph ? q.uv0 : Vec2(0, 1), q.glyph ? q.uv1 : Vec2(1, 0), q.color, half, q.glyph ? 1.0f : 0.0f, radius);
+            s.PushQuad(p, q.glyph ? q.uv0 : Vec2(0, 1), q.glyph ? q.uv1 : Vec2(1, 0), q.color, half,
+                       q.glyph ? 1.0f : 0.0f, radius);
             textures.push_back(q.glyph ? font : s.SpriteTexture(q.sprite));
         }
         s.FlushQuads(textures);

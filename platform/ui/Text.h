@@ -33,9 +33,9 @@ public:
     static constexpr float LINE_HEIGHT_FACTOR = 1.2f;
 
     std::string text;
-    float fontSize = 36;         // pixels per em; a negative size measures as 0
-    Color color;                 // white by default
-    bool raycastTarget = false;  // pointer rays stop on it
+    float fontSize = 36;                              // pixels per em; a negative size measures as 0
+    Color color;                                      // white by default
+    bool raycastTarget = false;                       // pointer rays stop on it
     TextAnchor alignment = TextAnchor::MiddleCenter;  // where the lines sit in the rect
 
     // Width of the longest line and height of all lines of `text`; (0, 0) for an empty text.

@@ -53,7 +53,9 @@ bool OffscreenGl::Init(std::string& error) {
         EGLint attributes[7];
     };
     const Api apis[] = {
-        {EGL_OPENGL_ES_API, EGL_OPENGL_ES3_BIT, {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE}},
+        {EGL_OPENGL_ES_API,
+         EGL_OPENGL_ES3_BIT,
+         {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE}},
         {EGL_OPENGL_API,
          EGL_OPENGL_BIT,
          {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
@@ -61,8 +63,8 @@ bool OffscreenGl::Init(std::string& error) {
     };
     for (const Api& a : apis) {
         if (!eglBindAPI(a.api)) continue;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, a.renderable,
-                                           EGL_NONE};
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                           a.renderable, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         if (!eglChooseConfig(s.display, configAttributes, &config, 1, &count) || count == 0) {
@@ -86,7 +88,8 @@ unsigned OffscreenGl::Target(int width, int height, int samples) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::clamp(samples, 0, static_cast<int>(maxSamples));
-    if (s.fbo && s.width == width && s.height == height && s.samples == samples) return s.msaaFbo ? s.msaaFbo : s.fbo;
+    if (s.fbo && s.width == width && s.height == height && s.samples == samples)
+        return s.msaaFbo ? s.msaaFbo : s.fbo;
     s.FreeTarget();
     s.width = width;
     s.height = height;

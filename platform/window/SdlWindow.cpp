@@ -78,7 +78,8 @@ public:
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                         out.kind = WindowEvent::Kind::Press;
-                        out.point = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                        out.point =
+                            FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                         handler(out);
                     }
                     break;

@@ -1,0 +1,116 @@
+#include "Play.h"
+
+#include <SDL2/SDL_timer.h>
+
+#include <algorithm>
+
+#include "Sim.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/OpenAL.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Taps.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/window/Window.h"
+
+namespace Toybelt {
+namespace {
+
+// When drawing falls behind, at most this many game steps run per drawn frame; the rest of the
+// lost time is dropped (the game slows down instead of spiralling).
+constexpr int MAX_STEPS_PER_FRAME = 5;
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    GameSession session(out, err);
+    const int code = session.Start(options, options.trace);
+    if (code) return code;
+    tb::Engine& engine = session.Engine();
+    std::string reason;
+    if (auto device = tb::OpenDeviceAudio(reason)) {
+        engine.Service<tb::AudioSystem>().SetBackend(std::move(device));
+    } else {
+        tb::LogWarning("toybelt play: no sound (" + reason + ")");
+    }
+
+    tb::WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.vsync = true;
+    std::string error;
+    std::unique_ptr<tb::IWindow> window = tb::CreateSdlWindow(settings, error);
+    tb::GlRenderer renderer;
+    if (window && !renderer.Init(error)) window.reset();
+    if (!window) {
+        err << "toybelt play: " << error << "; run the game headless with `toybelt sim`\n";
+        return 1;
+    }
+    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+
+    const double dt = 1.0 / options.fps;
+    double accumulator = 0;
+    double last = Now();
+    bool running = true, paused = false;
+    tb::DrawList list;
+    while (running) {
+        window->PollEvents([&](const tb::WindowEvent& e) {
+            switch (e.kind) {
+                case tb::WindowEvent::Kind::Quit:
+                    running = false;
+                    break;
+                case tb::WindowEvent::Kind::Press:
+                    // The engine's one tap path: UI first, then the world's colliders.
+                    engine.Service<tb::Taps>().QueueTapAtScreen(e.point);
+                    break;
+                case tb::WindowEvent::Kind::Pause:
+                    paused = true;
+                    tb::Application::SetPaused(engine, true);
+                    break;
+                case tb::WindowEvent::Kind::Resume:
+                    paused = false;
+                    tb::Application::SetPaused(engine, false);
+                    last = Now();
+                    break;
+                case tb::WindowEvent::Kind::Resize:
+                    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+                    break;
+            }
+        });
+        if (!running) break;
+
+        const double now = Now();
+        if (!paused) accumulator += std::min(now - last, 0.25);
+        last = now;
+        int steps = 0;
+        while (accumulator >= dt && steps < MAX_STEPS_PER_FRAME) {
+            engine.Step(static_cast<float>(dt));
+            accumulator -= dt;
+            ++steps;
+        }
+        if (steps == MAX_STEPS_PER_FRAME) accumulator = std::min(accumulator, dt);
+        if (options.seconds > 0 && engine.GetTime().time >= options.seconds - 1e-9) running = false;
+
+        if (window->Minimised()) {
+            SDL_Delay(50);  // nothing to draw; keep polling for the restore
+            continue;
+        }
+        tb::CollectDrawList(engine, window->DrawableWidth(), window->DrawableHeight(), list);
+        renderer.Draw(list, 0);
+        window->Present();
+    }
+    // Closing the window is the application quitting on a phone: the save file is written.
+    engine.Quit();
+    if (options.state) out << session.DescribeState() << "\n";
+    out.flush();
+    return 0;
+}
+
+}  // namespace Toybelt

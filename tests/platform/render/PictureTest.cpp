@@ -1,0 +1,364 @@
+// Pictures drawn offscreen by the GL renderer, checked the way a player would look at them: by
+// regions and colours where the camera puts things, never byte by byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "game/Registration/GameTypes.h"
+#include "game/ToySlots/ToySlotHandler.h"
+#include "platform/app/Application.h"
+#include "platform/assets/Font.h"
+#include "platform/assets/ImageData.h"
+#include "platform/assets/MeshData.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Taps.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UI.h"
+#include "platform/window/Window.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace tb {
+namespace {
+
+constexpr int W = 720, H = 1280;
+constexpr float DT = 1.0f / 60;
+
+// One offscreen context for the whole test program.
+struct Gl {
+    OffscreenGl gl;
+    GlRenderer renderer;
+    bool ok = false;
+    std::string error;
+    static Gl& Get() {
+        static Gl* g = [] {
+            auto* s = new Gl;
+            s->ok = s->gl.Init(s->error) && s->renderer.Init(s->error);
+            return s;
+        }();
+        return *g;
+    }
+};
+
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+};
+
+class Picture {
+public:
+    ImageData image;
+    FrameStats stats;
+    // Mean colour of the (2n+1)^2 pixels around (x, y), y from the bottom.
+    Rgb Mean(float x, float y, int n = 3) const {
+        Rgb sum;
+        int count = 0;
+        for (int dy = -n; dy <= n; ++dy)
+            for (int dx = -n; dx <= n; ++dx) {
+                const int px = static_cast<int>(x) + dx, py = image.height - 1 - (static_cast<int>(y) + dy);
+                if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+                const uint8_t* p = &image.rgba[(static_cast<size_t>(py) * image.width + px) * 4];
+                sum.r += p[0] / 255.0f;
+                sum.g += p[1] / 255.0f;
+                sum.b += p[2] / 255.0f;
+                ++count;
+            }
+        if (count) sum = {sum.r / count, sum.g / count, sum.b / count};
+        return sum;
+    }
+};
+
+Picture Draw(Engine& engine, int w = W, int h = H) {
+    Gl& gl = Gl::Get();
+    Picture p;
+    if (!gl.ok) return p;
+    DrawList list;
+    const unsigned target = gl.gl.Target(w, h);
+    CollectDrawList(engine, w, h, list);
+    p.stats = gl.renderer.Draw(list, target);
+    p.image = gl.gl.ReadPixels();
+    return p;
+}
+
+// Which hue a pixel colour reads as: saturated enough, and one channel (or red with blue) clearly
+// above the others. Lit and shadowed sides of one toy read alike.
+enum class Hue { Red, Green, Blue, Magenta, Other };
+Hue HueOf(Rgb c) {
+    const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    if (hi < 0.08f || (hi - lo) / hi < 0.25f) return Hue::Other;
+    if (c.g < 0.5f * std::min(c.r, c.b)) return Hue::Magenta;
+    if (c.r == hi && c.r > 1.2f * std::max(c.g, c.b)) return Hue::Red;
+    if (c.g == hi && c.g > 1.2f * std::max(c.r, c.b)) return Hue::Green;
+    if (c.b == hi && c.b > 1.2f * std::max(c.r, c.g)) return Hue::Blue;
+    return Hue::Other;
+}
+const char* Name(Hue h) {
+    switch (h) {
+        case Hue::Red:
+            return "red";
+        case Hue::Green:
+            return "green";
+        case Hue::Blue:
+            return "blue";
+        case Hue::Magenta:
+            return "magenta";
+        default:
+            return "other";
+    }
+}
+
+GameObject* FindByName(Engine& engine, const std::string& name) {
+    GameObject* found = nullptr;
+    engine.ForEachObject([&](GameObject& o) {
+        if (o.ActiveInHierarchy() && o.name == name) {
+            found = &o;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+// Screen pixel (720 x 1280 target) of a world point.
+Vec2 Project(Vec3 world) {
+    const Camera* cam = Camera::Main();
+    const Vec3 s = cam->WorldToScreenPoint(world);
+    return {s.x * W / Screen::Width(), s.y * H / Screen::Height()};
+}
+
+class PictureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!Gl::Get().ok) GTEST_FAIL() << "no offscreen GL context: " << Gl::Get().error;
+        Screen::SetSize(W, H);
+    }
+    void TearDown() override {
+        Screen::ResetSize();
+        Resources::SetRoot({});
+    }
+};
+
+// The shipped game at a level, started the way the runner starts it.
+class LevelPictureTest : public PictureTest {
+protected:
+    std::unique_ptr<Engine> engine;
+    std::filesystem::path data;
+    void Start(int level) {
+        Random::InitState(1);
+        data = std::filesystem::temp_directory_path() / ("toybelt_picture_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data);
+        Application::SetPersistentDataPath(data);
+        Toybelt::RegisterAllTypes();
+        Resources::SetRoot(TOYBELT_CONTENT_DIR);
+        engine = std::make_unique<Engine>();
+        ASSERT_NE(LoadScene(*engine, "Scenes/Main"), 0);
+        auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
+        ASSERT_NE(levels, nullptr);
+        levels->originalLevel = levels->fakeLevel = level;
+        Run(0.5f);
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) engine->Step(DT);
+    }
+    void TearDown() override {
+        engine.reset();
+        Application::SetPersistentDataPath({});
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+        PictureTest::TearDown();
+    }
+    // The front of a toy's belly on the screen (below the slot arms that hang in front of the row).
+    Vec2 BodyOf(const std::string& toy) {
+        GameObject* o = FindByName(*engine, toy);
+        EXPECT_NE(o, nullptr) << toy;
+        return o ? Project(o->GetTransform().Position() + Vec3(0, 0.55f, -0.25f)) : Vec2(-1, -1);
+    }
+};
+
+TEST_F(LevelPictureTest, TheToysOfLevelOneStandInTheirColoursWhereTheCameraSeesThem) {
+    Start(1);
+    const Picture p = Draw(*engine);
+    ASSERT_EQ(p.image.width, W);
+    ASSERT_EQ(p.image.height, H);
+    const struct {
+        const char* toy;
+        Hue hue;
+    } toys[] = {{"Toy1", Hue::Red}, {"Toy2", Hue::Blue}, {"Toy3", Hue::Green}};
+    for (const auto& t : toys) {
+        // A few points on the toy (belly left and right, head): the slot arms hang in front of
+        // the row and may cover one of them. Each point shows the toy's colour or a neutral one.
+        GameObject* o = FindByName(*engine, t.toy);
+        ASSERT_NE(o, nullptr) << t.toy;
+        const Vec3 feet = o->GetTransform().Position();
+        int matching = 0;
+        for (const Vec3 offset :
+             {Vec3(-0.27f, 0.5f, -0.25f), Vec3(0.27f, 0.5f, -0.25f), Vec3(-0.17f, 1.5f, -0.3f)}) {
+            const Vec2 at = Project(feet + offset);
+            const Hue hue = HueOf(p.Mean(at.x, at.y, 2));
+            if (hue == t.hue) ++matching;
+            EXPECT_TRUE(hue == t.hue || hue == Hue::Other)
+                << t.toy << " at " << at.x << "," << at.y << " reads " << Name(hue);
+        }
+        EXPECT_GE(matching, 2) << t.toy;
+    }
+    // Between the toys and the slots the table shows: warm and light, no toy colour.
+    const Vec2 table = Project({0, 0, -1.6f});
+    const Rgb c = p.Mean(table.x, table.y);
+    EXPECT_EQ(HueOf(c), Hue::Other);
+    EXPECT_GT(c.r + c.g + c.b, 2.0f);
+}
+
+TEST_F(LevelPictureTest, ATappedToyIsDrawnInItsSlot) {
+    Start(1);
+    const Vec2 before = BodyOf("Toy1");
+    GameObject* toy = FindByName(*engine, "Toy1");
+    ASSERT_NE(toy, nullptr);
+    const Vec3 tap =
+        Camera::Main()->WorldToScreenPoint(toy->GetComponentInChildren<Collider>()->Bounds().center);
+    engine->Service<Taps>().QueueTapAtScreen({tap.x, tap.y});
+    Run(1.0f);
+    auto* slots = engine->FindFirstActive<Toybelt::ToySlotHandler>();
+    ASSERT_NE(slots, nullptr);
+    ASSERT_FALSE(slots->slots.empty());
+    const Template::Slot* first = slots->slots.front().Get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->currentObject.Get(), nullptr) << "Toy1 did not reach a slot";
+    const Vec2 slot = Project(first->GetTransform().Position() + Vec3(0, 0.7f, 0));
+    const Picture p = Draw(*engine);
+    EXPECT_EQ(HueOf(p.Mean(slot.x, slot.y)), Hue::Red) << "the slot at " << slot.x << "," << slot.y;
+    EXPECT_NE(HueOf(p.Mean(before.x, before.y)), Hue::Red) << "the toy's old place";
+}
+
+TEST_F(LevelPictureTest, TheBusiestLevelCostsAFewDrawCallsPerDistinctMesh) {
+    Start(5);
+    DrawList list;
+    CollectDrawList(*engine, W, H, list);
+    const Picture p = Draw(*engine);
+    // Per mesh: one shadow draw and one colour draw; plus the backdrop, ribbons and quads.
+    EXPECT_LE(p.stats.drawCalls, static_cast<int>(list.batches.size()) * 2 + 4);
+    EXPECT_GT(list.InstanceCount(), list.batches.size());
+}
+
+// A scene of its own: a camera looking at the origin from -Z.
+class ScenePictureTest : public PictureTest {
+protected:
+    Engine engine;
+    LogCapture log;
+    void SetUp() override {
+        PictureTest::SetUp();
+        GameObject* cam = engine.CreateObject("Camera");
+        cam->tag = Camera::MAIN_CAMERA_TAG;
+        cam->GetTransform().SetPosition({0, 0, -5});
+        cam->AddComponent<Camera>();
+    }
+    GameObject* MeshObject(const std::string& mesh, Color color) {
+        GameObject* o = engine.CreateObject("Thing");
+        o->AddComponent<MeshFilter>()->mesh = mesh;
+        o->AddComponent<MeshRenderer>()->GetMaterial().color = color;
+        return o;
+    }
+};
+
+TEST_F(ScenePictureTest, AMissingOrBrokenMeshIsDrawnAsAPlaceholderWithOneWarning) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("toybelt_meshes_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Meshes");
+    std::ofstream(dir / "Meshes" / "broken.glb") << "glTF but not really";
+    Resources::SetRoot(dir);
+    MeshLibrary::Clear();
+    for (const char* mesh : {"no_such_mesh", "broken"}) {
+        SCOPED_TRACE(mesh);
+        log.Clear();
+        GameObject* o = MeshObject(mesh, {0.2f, 0.8f, 0.2f, 1});
+        const Picture p = Draw(engine);
+        const Vec2 at = Project({0, 0.25f, 0});
+        EXPECT_EQ(Name(HueOf(p.Mean(at.x, at.y))), std::string("magenta"));
+        EXPECT_EQ(log.Count(LogLevel::Warning, std::string(mesh) + ".glb"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning, "Thing"), 1) << "the warning names the object";
+        Draw(engine);
+        EXPECT_EQ(log.Count(LogLevel::Warning, std::string(mesh) + ".glb"), 1) << "warned once";
+        engine.DestroyImmediate(o);
+    }
+    std::filesystem::remove_all(dir);
+    MeshLibrary::Clear();
+}
+
+TEST_F(ScenePictureTest, AShippedMeshIsDrawnInItsMaterialColourAndATinyTargetIsNoTrouble) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    MeshObject("part_box", {0.1f, 0.3f, 0.95f, 1})->GetTransform().SetPosition({0, -0.3f, 0});
+    const Picture p = Draw(engine);
+    const Vec2 at = Project({0, 0, -0.4f});
+    EXPECT_EQ(HueOf(p.Mean(at.x, at.y)), Hue::Blue);
+    EXPECT_EQ(log.CountAt(LogLevel::Warning), 0);
+    const Picture tiny = Draw(engine, 1, 1);
+    EXPECT_EQ(tiny.image.width, 1);
+}
+
+TEST_F(ScenePictureTest, TheCanvasDrawsImagesWithRoundedCornersTextAndGroupAlpha) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* canvasObject = engine.CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    RectTransform* panel = CreateUIObject(engine, "Panel", &canvasObject->GetTransform());
+    panel->sizeDelta = {400, 200};
+    Image* image = panel->GetGameObject().AddComponent<Image>();
+    image->color = {0.9f, 0.1f, 0.1f, 1};
+    image->cornerRadius = 60;
+    RectTransform* label = CreateUIObject(engine, "Label", &panel->GetTransform());
+    label->sizeDelta = {400, 200};
+    Text* text = label->GetGameObject().AddComponent<Text>();
+    text->text = "HHHH";
+    text->fontSize = 80;
+    text->color = {0, 0, 1, 1};
+    engine.Step(DT);
+
+    Picture p = Draw(engine);
+    const Vec2 c(W / 2.0f, H / 2.0f);
+    EXPECT_EQ(HueOf(p.Mean(c.x - 180, c.y, 2)), Hue::Red) << "inside the image, beside the text";
+    const Rgb corner = p.Mean(c.x - 198, c.y + 98, 0);
+    EXPECT_NE(HueOf(corner), Hue::Red) << "the rounded corner is cut";
+    // The text is centred: its measured width spans the letters' strokes, which are blue.
+    const Vec2 size = text->GetPreferredValues(text->text);
+    ASSERT_NE(Font::Default(), nullptr);
+    EXPECT_GT(size.x, 150);
+    EXPECT_LT(size.x, 300);
+    int blue = 0;
+    for (float x = c.x - size.x / 2; x < c.x + size.x / 2; x += 2)
+        if (HueOf(p.Mean(x, c.y, 0)) == Hue::Blue) ++blue;
+    EXPECT_GT(blue, 10);
+    EXPECT_EQ(HueOf(p.Mean(c.x - size.x / 2 - 12, c.y, 0)), Hue::Red)
+        << "no glyph left of the measured width";
+
+    panel->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0;
+    p = Draw(engine);
+    EXPECT_NE(HueOf(p.Mean(c.x - 180, c.y, 2)), Hue::Red) << "a group at alpha 0 hides what is below it";
+}
+
+TEST_F(ScenePictureTest, AMissingSpriteIsDrawnAsACheckerWithOneWarning) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* canvasObject = engine.CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    RectTransform* icon = CreateUIObject(engine, "Icon", &canvasObject->GetTransform());
+    icon->sizeDelta = {300, 300};
+    icon->GetGameObject().AddComponent<Image>()->sprite = "no_such_sprite";
+    engine.Step(DT);
+    const Picture p = Draw(engine);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no_such_sprite.png"), 1);
+    EXPECT_EQ(HueOf(p.Mean(W / 2.0f - 75, H / 2.0f + 75, 4)), Hue::Magenta)
+        << "the top-left quarter of the checker";
+}
+
+}  // namespace
+}  // namespace tb

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#ifndef __EMSCRIPTEN__
+
 #include "platform/assets/ImageData.h"
 #include "platform/render/DrawList.h"
 #include "platform/window/Window.h"
@@ -55,3 +57,18 @@ bool PictureTaker::Take(tb::Engine& engine, int width, int height, const std::st
 }
 
 }  // namespace Toybelt
+#else  // the browser build draws in its page (apps/web); it takes no pictures
+
+namespace Toybelt {
+struct PictureTaker::Impl {};
+PictureTaker::PictureTaker() = default;
+PictureTaker::~PictureTaker() = default;
+bool PictureTaker::Take(tb::Engine&, int, int, const std::string&, std::ostream& err) {
+    err << "--shot: this build draws no pictures; use a desktop build\n";
+    return false;
+}
+bool PictureTaker::Draw(tb::Engine&, int, int, tb::FrameStats*) {
+    return false;
+}
+}  // namespace Toybelt
+#endif

@@ -1,5 +1,7 @@
 #include "Play.h"
 
+#ifndef __EMSCRIPTEN__
+
 #include <SDL2/SDL_timer.h>
 
 #include <algorithm>
@@ -114,3 +116,12 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace Toybelt
+#else  // the browser build plays in its page (apps/web)
+
+namespace Toybelt {
+int RunPlay(const PlayOptions&, std::ostream&, std::ostream& err) {
+    err << "toybelt play: this build has no window; run the game headless with `toybelt sim`\n";
+    return 1;
+}
+}  // namespace Toybelt
+#endif

@@ -42,8 +42,8 @@ struct SimOptions : RunOptions {
     bool state = false;    // print the final state line (--state)
     bool bot = false;      // play by itself (--bot)
     std::string audioOut;  // WAV file of the mix, rendered in step with game time (--audio-out)
-    std::vector<ScriptedAction> actions;  // --tap, --tap-screen, --pause-at, --resume-at, by time
-    std::vector<ShotRequest> shots;       // --shot, by time
+    std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --pause-at, --resume-at, by time
+    std::vector<ShotRequest> shots;          // --shot, by time
     int shotWidth = 720, shotHeight = 1280;  // --shot-size
 };
 

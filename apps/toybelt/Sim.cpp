@@ -199,7 +199,8 @@ GameSession::~GameSession() {
     tb::SetTracer({});
 }
 
-int GameSession::Start(const RunOptions& options, const std::string& traceTarget, const std::string& audioOut) {
+int GameSession::Start(const RunOptions& options, const std::string& traceTarget,
+                       const std::string& audioOut) {
     std::ostream& err = _err;
     tb::Random::InitState(options.seed);
     if (!options.dataDir.empty()) tb::Application::SetPersistentDataPath(options.dataDir);

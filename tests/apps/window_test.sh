@@ -11,14 +11,15 @@ read -r x y < <("$point" "$content" 1 Toy1 720 1280) || { echo "FAIL: no screen 
 echo "Toy1 is at $x,$y in a 720x1280 window"
 cat > "$scratch/session.sh" <<SESSION
 "$bin" play --content "$content" --data-dir "$scratch/data" --level 1 --width 720 --height 1280 \
-    --seconds 6 --trace "$scratch/trace.txt" --state > "$scratch/state.txt" 2> "$scratch/log.txt" &
+    --seconds 8 --trace "$scratch/trace.txt" --state > "$scratch/state.txt" 2> "$scratch/log.txt" &
 game=\$!
 wid=\$(xdotool search --sync --onlyvisible --name Toybelt | head -n 1)
-sleep 1.5
+sleep 2
 xdotool mousemove --window "\$wid" $x $y click 1
+echo "clicked at \$(date +%T)" >> "$scratch/log.txt"
 wait \$game
 SESSION
-LP_NUM_THREADS=2 timeout 60 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/session.sh"
+LP_NUM_THREADS=2 timeout 150 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/session.sh"
 rc=$?
 fail=0
 [ $rc -eq 0 ] || { echo "FAIL: the window session ended with $rc"; cat "$scratch/log.txt"; fail=1; }

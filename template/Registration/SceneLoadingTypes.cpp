@@ -1,8 +1,10 @@
 #include "template/Registration/SceneLoadingTypes.h"
 
 #include "platform/reflect/TypeRegistry.h"
+#include "template/SceneLoading/Handlers/LoadingScreenHandler.h"
 #include "template/SceneLoading/Handlers/SceneLoadedHandler.h"
 #include "template/SceneLoading/SceneLoader.h"
+#include "template/UI/SliderCustom.h"
 
 namespace Template {
 
@@ -33,6 +35,13 @@ void RegisterSceneLoadingTypes(tb::TypeRegistry& reg) {
     reg.Component<InitModulesOnSceneLoaded>("InitModulesOnSceneLoaded")
         .Base<SceneLoadedHandler>()
         .Field("modules", &InitModulesOnSceneLoaded::modules);
+    // The loading bar (the UI module registers it too; the second registration is a no-op).
+    reg.Component<SliderCustom>("SliderCustom").Field("fillImage", &SliderCustom::fillImage);
+    reg.Component<LoadingScreenHandler>("LoadingScreenHandler")
+        .Base<BaseMono>()
+        .Field("slider", &LoadingScreenHandler::slider)
+        .Field("scenesToCheck", &LoadingScreenHandler::scenesToCheck)
+        .Field("loadingScene", &LoadingScreenHandler::loadingScene);
     reg.Component<RevertModulesOnSceneUnload>("RevertModulesOnSceneUnload")
         .Base<SceneLoadedHandler>()
         .Field("modules", &RevertModulesOnSceneUnload::modules);

@@ -8,9 +8,9 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; 
 rm -rf "$scratch" && mkdir -p "$scratch"
 
 out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 --trace - 2>/dev/null)
-first=$(printf '%s\n' "$out" | head -n 1)
-check "first raise is OnLevelLoaded with level 1" \
-    '[[ "$first" == *"\"event\":\"OnLevelLoaded\""* && "$first" == *"\"level\":1}"* ]]'
+events=$(printf '%s\n' "$out" | head -n 3 | grep -o '"event":"[A-Za-z]*"\(,"[a-z]*":[^,}]*\)\?' | tr '\n' ' ')
+check "the UI and Environment scenes load in order, then level 1" \
+    '[[ "$events" == "\"event\":\"SceneSoLoaded\",\"scene\":\"UI\" \"event\":\"SceneSoLoaded\",\"scene\":\"Environment\" \"event\":\"OnLevelLoaded\",\"level\":1 " ]]'
 
 "$bin" sim --fps abc >/dev/null 2>"$scratch/err"; rc=$?
 check "bad value exits 2 naming the flag" '[[ $rc -eq 2 ]] && grep -q -- "--fps" "$scratch/err"'
@@ -32,7 +32,7 @@ state=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 2 -
 check "state line holds the level numbers" '[[ "$state" == *"\"event\":\"State\""* && "$state" == *"\"fakeLevel\":1"* ]]'
 "$bin" sim --content "$content" --data-dir "$scratch/data" --level 99 --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
 check "--level beyond the list exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--level" "$scratch/err"'
-out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 2 --seconds 1 --trace - 2>/dev/null | head -n 1)
+out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 2 --seconds 1 --trace - 2>/dev/null | grep -m 1 OnLevelLoaded)
 check "--level 2 starts at level 2" '[[ "$out" == *"\"level\":2}"* ]]'
 
 for creative in "SparkleHint --tap 1:RedToy" DamagedSet ToyField GrowIn ToyTrail "HandCues --tap 1:BackToy --tap 2:FrontToy"; do

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "template/Events/Events.h"
 #include "template/Registration/TemplateTypes.h"
+#include "template/SceneLoading/Handlers/LoadingScreenHandler.h"
 #include "template/SceneLoading/Handlers/SceneLoadedHandler.h"
 
 namespace Template {
@@ -193,6 +197,31 @@ TEST_F(SceneLoaderTest, ModulesStartWhenTheirSceneIsInOnlyForLoadedAny) {
     loader->UnLoadScene(b);
     Seconds(0.3f);
     EXPECT_EQ(module->reverts, 1);
+}
+
+TEST_F(SceneLoaderTest, TheLoadingBarFillsWithTheScenesAndTheScreenGoesWhenAllAreIn) {
+    tb::GameObject* screen = engine.CreateObject("Loading", nullptr, false);
+    auto* handler = screen->AddComponent<LoadingScreenHandler>();
+    tb::GameObject* bar = engine.CreateObject("Bar", &screen->GetTransform());
+    bar->AddComponent<tb::RectTransform>();
+    auto* slider = bar->AddComponent<SliderCustom>();
+    tb::GameObject* fill = engine.CreateObject("Fill", &bar->GetTransform());
+    fill->AddComponent<tb::RectTransform>();
+    slider->fillImage = fill->AddComponent<tb::Image>();
+    handler->slider = slider;
+    handler->scenesToCheck = {a, b};
+    screen->SetActive(true);
+    MakeLoader({a, b}, {a, b});  // B at once, A after 0.5 s
+    std::vector<float> fills;
+    for (int i = 0; i < 20 && screen->ActiveSelf(); ++i) {
+        engine.Step(DT);
+        fills.push_back(slider->FillAmount());
+    }
+    EXPECT_FALSE(screen->ActiveSelf()) << "gone once both scenes are in";
+    EXPECT_EQ(slider->FillAmount(), 1);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end())) << "the bar never goes back";
+    EXPECT_NE(std::find(fills.begin(), fills.end(), 0.5f), fills.end()) << "B in, A not begun: half the bar";
+    EXPECT_LT(fills.front(), 0.5f);
 }
 
 }  // namespace

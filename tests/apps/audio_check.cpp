@@ -7,7 +7,7 @@
 //   - the win jingle at OnLevelCompleted,
 //   - the background music from OnLevelStarted, and again at every loop, until the level is won,
 //     with no silent stretch in between;
-// that toy events of the first second (before the listener hears them) make no sound, and that the
+// that toy events of the listener's first second (before it hears them) make no sound, and that the
 // same run renders the same samples.
 // usage: audio_check <toybelt binary> <content dir> <scratch dir>
 #include <nlohmann/json.hpp>
@@ -31,8 +31,8 @@ namespace {
 constexpr int LEVEL = 5;  // the longest level: the music loops in it
 constexpr double FPS = 60;
 constexpr double STEP = 1.0 / FPS;
-constexpr double DELAY_BETWEEN_PACKAGE = 0.5;      // AudioEventListener in content/Scenes/Main.json
-constexpr double LISTENING_FROM = 1.0 + 2 * STEP;  // toy channels are heard one second after start
+constexpr double DELAY_BETWEEN_PACKAGE = 0.5;  // AudioEventListener in content/Scenes/Main.json
+constexpr double LISTENING_AFTER = 1.0;        // toy channels are heard one second after the modules start
 constexpr double MATCH = 0.5;  // correlation that counts as the sound being there (elsewhere: about 0.2)
 
 int failures = 0;
@@ -113,8 +113,8 @@ void ExpectSilent(const Mix& mix, const std::vector<float>& clip, const std::str
     double at = 0;
     const double ncc = BestMatch(mix, clip, t - STEP - 0.002, t + STEP + 0.002, at);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "no %s at %.4f s, in the first second (correlation %.2f)", name.c_str(), t,
-                  ncc);
+    std::snprintf(buf, sizeof buf, "no %s at %.4f s, in the listener's first second (correlation %.2f)",
+                  name.c_str(), t, ncc);
     Check(ncc < MATCH, buf);
 }
 
@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
     double started = -1, completed = -1;
     int heard = 0;
     double lastSilent = -1;
+    // The modules start (and the listener begins its second of deafness) in the frame the first
+    // level loads, once the start scenes are in.
+    double modulesStarted = -1;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         const auto e = nlohmann::json::parse(line);
@@ -182,15 +185,16 @@ int main(int argc, char** argv) {
         if (event == "OnPartConnected") clip = &pop, name = "attach pop";
         if (event == "OnToyTransferDone") clip = &click, name = "placement click";
         if (event == "OnToyPackaged") clip = &box, name = "packaging sound";
+        if (event == "OnLevelLoaded" && modulesStarted < 0) modulesStarted = t;
         if (event == "OnLevelStarted" && started < 0) started = t;
         if (event == "OnLevelCompleted" && completed < 0) completed = t;
         if (!clip) continue;
-        if (t < 1.0) {
+        if (t < modulesStarted + LISTENING_AFTER) {
             if (t != lastSilent) ExpectSilent(mix, *clip, name, t);
             lastSilent = t;
             continue;
         }
-        if (t < LISTENING_FROM) continue;
+        if (t < modulesStarted + LISTENING_AFTER + 2 * STEP) continue;
         ExpectSound(mix, *clip, name, t);
         ++heard;
         if (clip == &box) ExpectSound(mix, slide, "slide", t + DELAY_BETWEEN_PACKAGE);

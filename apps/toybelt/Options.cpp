@@ -194,6 +194,12 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
             ShotRequest shot;
             if (ParseShot(v, shot)) o.shots.push_back(shot);
         });
+    app.add_option("--video", o.video,
+                   "render every frame offscreen (at --shot-size) and encode it with ffmpeg into FILE.mp4")
+        ->type_name("FILE")
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("expected a file such as creative.mp4") : std::string();
+        });
     app.add_option("--shot-size")
         ->description("size of --shot pictures in pixels (default 720x1280)")
         ->type_name("WxH")

@@ -45,6 +45,7 @@ struct SimOptions : RunOptions {
     std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --pause-at, --resume-at, by time
     std::vector<ShotRequest> shots;          // --shot, by time
     int shotWidth = 720, shotHeight = 1280;  // --shot-size
+    std::string video;                       // --video FILE.mp4: every frame, encoded by ffmpeg
 };
 
 struct PlayOptions : RunOptions {

@@ -43,6 +43,14 @@ bool PictureTaker::Draw(tb::Engine& engine, int width, int height, tb::FrameStat
     return true;
 }
 
+bool PictureTaker::Capture(tb::Engine& engine, int width, int height, tb::ImageData& image,
+                           std::ostream& err) {
+    if (!Ready(err)) return false;
+    Draw(engine, width, height);
+    image = _impl->gl.ReadPixels();
+    return true;
+}
+
 bool PictureTaker::Take(tb::Engine& engine, int width, int height, const std::string& file,
                         std::ostream& err) {
     if (!Ready(err)) return false;
@@ -68,6 +76,10 @@ bool PictureTaker::Take(tb::Engine&, int, int, const std::string&, std::ostream&
     return false;
 }
 bool PictureTaker::Draw(tb::Engine&, int, int, tb::FrameStats*) {
+    return false;
+}
+bool PictureTaker::Capture(tb::Engine&, int, int, tb::ImageData&, std::ostream& err) {
+    err << "--video: this build draws no pictures; use a desktop build\n";
     return false;
 }
 }  // namespace Toybelt

@@ -7,11 +7,13 @@
 
 #include "Bot.h"
 #include "Pictures.h"
+#include "Video.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/app/Application.h"
+#include "platform/assets/ImageData.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/audio/AudioSystem.h"
@@ -288,6 +290,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (!pictures) pictures = std::make_unique<PictureTaker>();
         return pictures->Take(engine, options.shotWidth, options.shotHeight, shot.file, err);
     };
+    // --video: every frame drawn offscreen goes to ffmpeg.
+    VideoRecorder video;
+    tb::ImageData frame;
+    if (!options.video.empty()) {
+        if (!video.Open(options.video, options.shotWidth, options.shotHeight, options.fps, err)) return 1;
+        if (!pictures) pictures = std::make_unique<PictureTaker>();
+    }
     Bot bot;
     for (long long i = 0; i < frames; ++i) {
         if (options.bot) bot.BeforeFrame(engine);
@@ -295,6 +304,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
             Perform(engine, options.actions[next++]);
         engine.Step(dt);
+        if (!options.video.empty() &&
+            (!pictures->Capture(engine, options.shotWidth, options.shotHeight, frame, err) ||
+             !video.AddFrame(frame, err)))
+            return 1;
         while (nextShot < options.shots.size() &&
                options.shots[nextShot].time <= engine.GetTime().time + 1e-9)
             if (!TakeShot(options.shots[nextShot++])) return 1;
@@ -306,6 +319,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
                        FormatTime(engine.GetTime().time) + " s; the picture shows the last frame");
         if (!TakeShot(options.shots[nextShot++])) return 1;
     }
+    if (!options.video.empty() && !video.Close(err)) return 1;
     engine.Quit();
 
     if (options.state) out << DescribeState(engine) << "\n";

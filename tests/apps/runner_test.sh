@@ -50,6 +50,17 @@ check "--invoke runs an operation and warns about an unknown one" \
 "$bin" sim --invoke 1:Set >/dev/null 2>"$scratch/err"; rc=$?
 check "a malformed --invoke exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--invoke" "$scratch/err"'
 
+# --video: every frame offscreen through ffmpeg; without ffmpeg one clear error and exit 1. (The GL
+# driver's own allocations at exit are not ours to free: leak checks are off for the drawing run.)
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" sim --content "$content" --data-dir "$scratch/data" --scene Creatives/ToyTrail --seconds 1 --fps 30 \
+    --video "$scratch/trail.mp4" --shot-size 180x320 >/dev/null 2>"$scratch/err"; rc=$?
+probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,width,height \
+    -of csv=p=0 "$scratch/trail.mp4" 2>/dev/null)
+check "--video writes an MP4 of every frame at the picture size" '[[ $rc -eq 0 && "$probe" == "180,320,30" ]]'
+PATH=/nonexistent "$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 --video "$scratch/none.mp4" \
+    >/dev/null 2>"$scratch/err"; rc=$?
+check "--video without ffmpeg exits 1 saying so" '[[ $rc -eq 1 ]] && grep -q "ffmpeg is not installed" "$scratch/err" && [[ ! -e "$scratch/none.mp4" ]]'
+
 rm -rf "$scratch/save"
 "$bin" sim --content "$content" --data-dir "$scratch/save" --seconds 1 --pause-at 0.5 --resume-at 0.7 >/dev/null 2>&1
 check "the save file is written in --data-dir" '[[ -s "$scratch/save/SaveData.quorl" ]]'

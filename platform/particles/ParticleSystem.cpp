@@ -116,6 +116,7 @@ void ParticleSystem::EmitOne(const Mat4& toWorld, const Quat& worldRotation) {
     const Vec3 direction{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
     const float speed = _rng.Range(startSpeed);
     p.lifetime = std::max(1e-3f, _rng.Range(startLifetime));
+    p.invLifetime = 1 / p.lifetime;
     p.size = _rng.Range(startSize);
     if (simulationSpace == ParticleSpace::World) {
         p.position = Vec3(toWorld * Vec4(offset, 1));
@@ -191,7 +192,7 @@ void ParticleSystem::Simulate(float dt) {
     for (size_t i = 0; i < _particles.size(); ++i) {
         const Particle& p = _particles[i];
         ParticleVertex& v = _vertices[i];
-        const float life = p.age / p.lifetime;
+        const float life = p.age * p.invLifetime;
         v.position = local ? Vec3(toWorld * Vec4(p.position, 1)) : p.position;
         v.size = sizeKeys ? p.size * Sample(sizeOverLifetime, life) : p.size;
         if (colorKeys) {

@@ -94,6 +94,7 @@ private:
         Vec3 velocity;
         float age = 0;
         float lifetime = 1;
+        float invLifetime = 1;  // 1 / lifetime
         float size = 1;
     };
     struct Pcg {

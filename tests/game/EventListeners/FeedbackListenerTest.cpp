@@ -58,9 +58,12 @@ struct AudioListenerTest : FeedbackTest {
         FeedbackTest::SetUp();
         controller = engine.CreateObject("Audio")->AddComponent<Template::AudioController>();
         controller->loopSounds = {tb::Resources::Load<Sound>("Sounds/BGMusic")};
-        for (const char* n :
-             {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "PackageSlide", "LevelWin", "LevelFail"})
-            controller->oneShotSounds.push_back(tb::Resources::Load<Sound>(std::string("Sounds/") + n));
+        for (const char* n : {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "PackageSlide",
+                              "LevelWin", "LevelFail"}) {
+            std::string path = "Sounds/";
+            path += n;
+            controller->oneShotSounds.push_back(tb::Resources::Load<Sound>(path));
+        }
         listener = engine.CreateObject("Listener")->AddComponent<AudioEventListener>();
         listener->controller = controller;
         listener->Init();
@@ -157,7 +160,9 @@ struct VFXListenerTest : FeedbackTest {
         auto* manager = engine.CreateObject("VFX")->AddComponent<Template::VFXManager>();
         const char* names[] = {"PartConnected", "ToyCompleted", "PackageDone"};
         for (int i = 0; i < 3; ++i) {
-            pools[i].obj = tb::Resources::Load<tb::Prefab>(std::string("Templates/Effects/") + names[i]);
+            std::string path = "Templates/Effects/";
+            path += names[i];
+            pools[i].obj = tb::Resources::Load<tb::Prefab>(path);
             ASSERT_NE(pools[i].obj, nullptr) << names[i];
             pools[i].poolingPattern = std::make_shared<Template::PoolingPattern>(pools[i].obj);
             pools[i].poolingPattern->FillPool(2);

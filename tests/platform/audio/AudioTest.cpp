@@ -50,7 +50,9 @@ TEST_F(AudioTest, ShippedClipsDecodeAsMono48k) {
     for (const char* name : {"PartAttached", "ToyPlacedOnSlot", "PackageComplete1", "PackageSlide",
                              "LevelWin", "LevelFail", "BGMusic"}) {
         std::string error;
-        const AudioClip* clip = AudioClips::Load(std::string("Audio/") + name, error);
+        std::string path = "Audio/";
+        path += name;
+        const AudioClip* clip = AudioClips::Load(path, error);
         ASSERT_NE(clip, nullptr) << name << ": " << error;
         EXPECT_EQ(clip->sampleRate, 48000) << name;
         EXPECT_EQ(clip->channels, 1) << name;

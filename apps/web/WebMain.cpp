@@ -22,6 +22,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Taps.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Trace.h"
 #include "template/Haptics/HapticManager.h"
@@ -35,6 +37,10 @@ constexpr int MAX_STEPS_PER_FRAME = 8;  // behind by more than this: the game sl
 
 struct WebGame {
     std::unique_ptr<tb::Engine> engine;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    std::unique_ptr<tb::GlRenderer> renderer;
+    tb::DrawList drawList;
+    int frames = 0;          // drawn frames
     double lastNow = 0;      // page clock at the previous animation frame (ms); pacing only
     double accumulator = 0;  // real seconds not yet stepped
     bool paused = false;
@@ -120,6 +126,36 @@ void Frame() {
         game.engine->Step(static_cast<float>(STEP));
         game.accumulator -= STEP;
     }
+    if (game.renderer) {
+        tb::CollectDrawList(*game.engine, tb::Screen::Width(), tb::Screen::Height(), game.drawList);
+        game.renderer->Draw(game.drawList, 0);
+        ++game.frames;
+    }
+}
+
+// A WebGL 2 context on the canvas and the renderer in it; false with `error` set.
+bool StartRenderer(std::string& error) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.depth = EM_TRUE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_TRUE;  // pictures of the page read what was drawn
+    game.gl = emscripten_webgl_create_context(CANVAS, &attributes);
+    if (game.gl <= 0) {
+        error = "This browser cannot show the game: it has no WebGL 2.";
+        return false;
+    }
+    emscripten_webgl_make_context_current(game.gl);
+    game.renderer = std::make_unique<tb::GlRenderer>();
+    if (!game.renderer->Init(error)) {
+        game.renderer.reset();
+        return false;
+    }
+    return true;
 }
 
 void ShowError(const std::string& text) {
@@ -156,6 +192,11 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
         return 1;
     }
     FitScreen();
+    std::string glError;
+    if (!StartRenderer(glError)) {
+        tb::LogError("no picture: " + glError);
+        ShowError(glError);
+    }
     game.engine = std::make_unique<tb::Engine>();
     tb::SetTracer([](std::string_view channel, const std::vector<tb::TraceField>& payload) {
         const tb::TimeState& time = game.engine->GetTime();
@@ -210,6 +251,11 @@ EMSCRIPTEN_KEEPALIVE const char* toybelt_screen_point(const char* name) {
     static std::string text;
     text = game.engine ? Toybelt::ScreenPointOf(*game.engine, name) : "";
     return text.c_str();
+}
+
+// Frames drawn so far (0 while nothing is drawn).
+EMSCRIPTEN_KEEPALIVE int toybelt_frames() {
+    return game.frames;
 }
 
 EMSCRIPTEN_KEEPALIVE void toybelt_set_paused(int paused) {

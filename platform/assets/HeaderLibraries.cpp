@@ -5,6 +5,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
 #define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE  // included above, with its code
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_truetype.h>

@@ -1,6 +1,10 @@
 #include "platform/render/GlRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -523,8 +527,13 @@ std::string GlRenderer::ContextName() const {
 
 bool GlRenderer::Init(std::string& error) {
     Impl& s = *_impl;
+#ifdef __EMSCRIPTEN__
+    s.desktop = false;  // WebGL 2 is GL ES 3.0
+    const int version = 30;
+#else
     s.desktop = epoxy_is_desktop_gl();
     const int version = epoxy_gl_version();
+#endif
     if ((s.desktop && version < 33) || (!s.desktop && version < 30)) {
         error = "the GL context is " + ContextName() + "; the game needs OpenGL 3.3 or OpenGL ES 3.0";
         return false;

@@ -94,8 +94,33 @@ try {
     const { page, lines, started } = await open(context);
     console.log(`figure: page load to first game frame ${started} ms`);
     check('the page starts level 1', (await state(page)).levelObject === 'Level1');
-    await page.waitForTimeout(500);
+    const f0 = await page.evaluate(() => [Module._toybelt_frames(), performance.now()]);
+    await page.waitForTimeout(2000);
+    const f1 = await page.evaluate(() => [Module._toybelt_frames(), performance.now()]);
+    const drawn = f1[0] - f0[0];
+    check('the page draws frames', drawn > 0, `${drawn} frames`);
+    console.log(`figure: level 1 in headless chromium: ${(drawn ? (f1[1] - f0[1]) / drawn : 0).toFixed(1)} ms per drawn frame`);
     await page.screenshot({ path: shotPath });
+    const pixels = await page.evaluate(async (names) => {
+        // The colour under each toy's tap point, read from what the canvas shows.
+        const canvas = Module.canvas;
+        const copy = document.createElement('canvas');
+        copy.width = canvas.width;
+        copy.height = canvas.height;
+        const ctx = copy.getContext('2d');
+        ctx.drawImage(canvas, 0, 0);
+        const r = window.devicePixelRatio || 1;
+        return names.map((n) => {
+            const p = toybelt.screenPoint(n);
+            if (!p) return null;
+            return Array.from(ctx.getImageData(Math.round(p.x * r), Math.round(p.y * r), 1, 1).data.slice(0, 3));
+        });
+    }, ['Toy1', 'Toy2', 'Toy3']);
+    // Level 1's toys are red, blue and green: each shows its own colour where the camera puts it.
+    const dominant = (c) => (c ? ['red', 'green', 'blue'][c.indexOf(Math.max(...c))] : 'none');
+    const seen = pixels.map(dominant);
+    check('the first level is drawn with its toys in their colours', seen.join(',') === 'red,blue,green',
+          JSON.stringify(pixels));
     console.log(`figure: screenshot of the phone-sized page in ${shotPath}`);
 
     check('a touch on Toy1 reaches the game', await touch(page, 'Toy1'));
@@ -107,7 +132,7 @@ try {
     check('sound runs once the page has been touched', audio.split(',').every((s) => s === 'running'), audio);
     const events = [];
     let arrived = false;
-    for (let i = 0; i < 50 && !arrived; i++) {
+    for (let i = 0; i < 300 && !arrived; i++) {
         await page.waitForTimeout(100);
         events.push(...await trace(page));
         arrived = events.some((e) => e.event === 'OnToyTransferDone' && e.toy === 'Toy1');
@@ -120,7 +145,8 @@ try {
     await touch(page, 'Toy2');
     await page.waitForTimeout(600);
     await touch(page, 'Toy3');
-    const won = await waitForState(page, () => toybelt.state().gameState === 'Completed', 20000);
+    // Real time is not game time here: a software GPU may draw slower than the game's 60 steps a second.
+    const won = await waitForState(page, () => toybelt.state().gameState === 'Completed', 120000);
     check('level 1 is won by touches', won, JSON.stringify(await state(page)));
 
     // 3. The haptic setting survives a reload (saved on pause, kept in IndexedDB).

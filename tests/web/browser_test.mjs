@@ -94,6 +94,14 @@ try {
     const { page, lines, started } = await open(context);
     console.log(`figure: page load to first game frame ${started} ms`);
     check('the page starts level 1', (await state(page)).levelObject === 'Level1');
+    // The player's game opens on the start panel: a tap anywhere starts play.
+    const opening = (await state(page)).panel;
+    if (opening && opening !== 'GamePanel') {
+        await page.touchscreen.tap(195, 422);
+        const playing = await waitForState(page, () => toybelt.state().panel === 'GamePanel', 60000);
+        check(`a tap on the ${opening} opens the game panel`, playing, JSON.stringify(await state(page)));
+        await page.waitForTimeout(1500);
+    }
     const f0 = await page.evaluate(() => [Module._toybelt_frames(), performance.now()]);
     await page.waitForTimeout(2000);
     const f1 = await page.evaluate(() => [Module._toybelt_frames(), performance.now()]);

@@ -204,6 +204,18 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
+void ParticleSystem::CollectBillboards(std::vector<BillboardQuad>& out) const {
+    const bool additive = blend == ParticleBlend::Additive;
+    for (const ParticleVertex& v : _vertices) {
+        BillboardQuad& q = out.emplace_back();
+        q.center = v.position;
+        q.size = {v.size, v.size};
+        q.color = v.color;
+        q.sprite = texture;
+        q.additive = additive;
+    }
+}
+
 void ParticleWorld::Add(ParticleSystem& system) {
     _systems.emplace_back(&system);
 }

@@ -14,12 +14,14 @@
 // too, and is deterministic: each Play draws its random numbers from its own stream, seeded from a
 // per-engine play counter, never from the game's tb::Random. Memory for maxParticles is taken when
 // the system first plays; steady play allocates nothing.
-// The renderer draws Particles(): a flat array of world position, size and colour, with `blend`.
+// The renderer draws Particles() (a flat array of world position, size and colour) as camera-facing
+// quads, through CollectBillboards, with `blend`.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/Billboard.h"
 #include "platform/scene/Component.h"
 
 namespace tb {
@@ -39,7 +41,7 @@ struct ParticleVertex {
     Color color;
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public IBillboardSource {
 public:
     // Cycle and emission
     float duration = 1;
@@ -83,6 +85,8 @@ public:
     void Simulate(float dt);
     // World-space draw data as of the last Simulate.
     const std::vector<ParticleVertex>& Particles() const { return _vertices; }
+    // The particles as camera-facing quads for the renderer (blend and texture of the system).
+    void CollectBillboards(std::vector<BillboardQuad>& out) const override;
 
 protected:
     void OnEnable() override;

@@ -142,6 +142,7 @@ struct Collector {
             q.color = ToVec4(b.color);
             q.sprite = b.sprite;
             q.softDot = b.sprite.empty();
+            q.additive = b.additive;
             billboards.push_back(std::move(q));
         }
     }

@@ -44,6 +44,7 @@ struct WorldQuad {
     Vec4 color{1, 1, 1, 1};
     std::string sprite;  // empty: plain colour (a billboard: a soft dot)
     bool softDot = false;
+    bool additive = false;  // drawn after the others, adding its light
 };
 
 // A rectangle on the screen in target pixels (bottom-left origin): an Image, or one glyph of a Text.

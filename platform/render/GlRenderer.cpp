@@ -703,11 +703,18 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
                                glm::value_ptr(viewProj));
             glUniform1i(glGetUniformLocation(s.quadProgram, "uTexture"), 0);
             std::vector<GLuint> textures;
-            for (const WorldQuad& q : list.worldQuads) {
-                s.PushQuad(q.corners, {0, 1}, {1, 0}, q.color, {1, 1}, q.softDot ? 2.0f : 0.0f, 0);
-                textures.push_back(q.softDot ? s.whiteTexture : s.SpriteTexture(q.sprite));
+            // Covering quads first, then the additive ones, which add their light on top.
+            for (const bool additive : {false, true}) {
+                textures.clear();
+                for (const WorldQuad& q : list.worldQuads) {
+                    if (q.additive != additive) continue;
+                    s.PushQuad(q.corners, {0, 1}, {1, 0}, q.color, {1, 1}, q.softDot ? 2.0f : 0.0f, 0);
+                    textures.push_back(q.softDot ? s.whiteTexture : s.SpriteTexture(q.sprite));
+                }
+                if (textures.empty()) continue;
+                if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                s.FlushQuads(textures);
             }
-            s.FlushQuads(textures);
             glDepthMask(GL_TRUE);
         }
     }

@@ -144,7 +144,9 @@ tb::GameObject* FindActiveByName(tb::Engine& engine, const std::string& name) {
     return found;
 }
 
-void Perform(tb::Engine& engine, const ScriptedAction& action) {
+}  // namespace
+
+void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
     switch (action.kind) {
         case ScriptedAction::Kind::Pause:
             tb::Application::SetPaused(engine, true);
@@ -181,8 +183,6 @@ void Perform(tb::Engine& engine, const ScriptedAction& action) {
         }
     }
 }
-
-}  // namespace
 
 GameSession::GameSession(std::ostream& out, std::ostream& err) : _out(out), _err(err) {
     // Log lines go to standard error so that a trace on standard output stays pure JSON.
@@ -302,7 +302,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (options.bot) bot.BeforeFrame(engine);
         // Actions due by now happen before the next frame (a tap is delivered in that frame).
         while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
-            Perform(engine, options.actions[next++]);
+            PerformAction(engine, options.actions[next++]);
         engine.Step(dt);
         if (!options.video.empty() &&
             (!pictures->Capture(engine, options.shotWidth, options.shotHeight, frame, err) ||

@@ -40,6 +40,10 @@ private:
     std::unique_ptr<tb::Engine> _engine;
 };
 
+// Performs one scripted action on the engine now, as the runner does before the frame it is due
+// in (a tap on a named object aims at its first collider's centre through the main camera).
+void PerformAction(tb::Engine& engine, const ScriptedAction& action);
+
 // Runs one headless session; returns the process exit code (0 ok, 1 content or run error).
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
 

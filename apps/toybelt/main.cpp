@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelTools.h"
 #include "Options.h"
 #include "Play.h"
 #include "Sim.h"
@@ -19,6 +20,15 @@ int main(int argc, char** argv) {
     if (plain) args = {"sim", "--bot", "--seconds", "30", "--trace", "-", "--state"};
 
     std::string error;
+    if (!args.empty() && args[0] == "level") {
+        auto level = Toybelt::ParseLevelToolArgs({args.begin() + 1, args.end()}, error);
+        if (!level) {
+            std::cerr << "toybelt: " << error << "\n" << Toybelt::LevelToolUsage();
+            return 2;
+        }
+        level->defaultContent = TOYBELT_DEFAULT_CONTENT;
+        return Toybelt::RunLevelTool(*level, std::cout, std::cerr);
+    }
     auto command = Toybelt::ParseCommandLine(args, error);
     if (!command) {
         std::cerr << "toybelt: " << error << " (see toybelt --help)\n";

@@ -1,0 +1,656 @@
+#include "LevelPlay.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "Sim.h"
+#include "game/ObjectConnectionModule/ConnectionComponent.h"
+#include "game/PartBoxModule/BoxTrail.h"
+#include "game/PartBoxModule/PartBox.h"
+#include "game/Registration/GameTypes.h"
+#include "game/ToyModule/Toy.h"
+#include "game/ToySlots/ToySlotHandler.h"
+#include "platform/app/Application.h"
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Taps.h"
+#include "platform/core/Random.h"
+#include "template/ColorModule/ColorComponent.h"
+#include "template/GameStateModule/GameStateManager.h"
+#include "template/InputModule/MouseDownInput.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace Toybelt {
+namespace {
+
+using Template::ColorType;
+
+constexpr const char* MAIN_SCENE = "Scenes/Main";
+constexpr int START_FRAMES = 10;  // frames the level may take to start
+
+bool IsBlocked(const Toy& toy) {
+    const tb::BoxCollider* probe = toy.inputBlockCollider.Get();
+    return probe && Template::PhysicsUtility::IsColliderOverlappingOthers(*probe, probe->GetTransform());
+}
+
+// Whether a tap aimed as the runner aims it (the centre of the toy's first collider, through the
+// main camera) reaches the toy's tap sensor, rather than something in front of it.
+bool TapReaches(tb::Engine& engine, const Toy& toy) {
+    tb::Camera* camera = tb::Camera::Main();
+    if (!camera) return false;
+    const tb::GameObject& object = toy.GetGameObject();
+    const tb::Collider* first = object.GetComponentInChildren<tb::Collider>();
+    const tb::Vec3 point = first ? first->Bounds().center : object.GetTransform().Position();
+    const tb::Vec3 screen = camera->WorldToScreenPoint(point);
+    const tb::Taps& taps = engine.Service<tb::Taps>();
+    tb::RaycastHit hit;
+    if (!tb::Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y}), taps.maxDistance, hit, taps.layerMask,
+                              taps.triggers))
+        return false;
+    const tb::GameObject& target = hit.collider->GetGameObject();
+    return target.GetComponent<Template::MouseDownInput>() && target.GetComponentInParent<Toy>() == &toy;
+}
+
+// Parts the toy still lacks that no box has been handed over for yet.
+int Unbooked(const Toy& toy) {
+    const ConnectionComponent* c = toy.connectionComponent.Get();
+    if (!c) return 0;
+    return std::max(0, static_cast<int>(c->connectionPoints.size()) - static_cast<int>(c->connectedParts.size()));
+}
+
+ColorType ColorOf(const Toy& toy) {
+    const Template::ColorComponent* color = toy.colorComponent.Get();
+    return color ? color->currentColor : ColorType::Red;
+}
+
+}  // namespace
+
+// --- PlaySession ---------------------------------------------------------------------------------
+
+PlaySession::PlaySession() = default;
+PlaySession::~PlaySession() = default;
+
+bool PlaySession::Start(const LevelRef& level, unsigned long long seed, int fps, std::string& error) {
+    _engine.reset();
+    tb::Random::InitState(seed);
+    RegisterAllTypes();
+    tb::Resources::SetRoot(level.content);
+    const tb::Resources::LoadResult loaded = tb::Resources::TryLoad(level.resource);
+    auto* prefab = dynamic_cast<tb::Prefab*>(loaded.asset);
+    if (!prefab) {
+        error = loaded.error.IsSet() ? loaded.error.Text() : level.display + ": is not a level template";
+        return false;
+    }
+    _dt = 1.0f / static_cast<float>(fps);
+    _engine = std::make_unique<tb::Engine>();
+    if (tb::LoadScene(*_engine, MAIN_SCENE) == 0) {
+        error = tb::Resources::DisplayPath(MAIN_SCENE) + ": the scene did not load";
+        return false;
+    }
+    auto* levels = _engine->FindFirstActive<Template::PrefabLevelManager>();
+    if (!levels) {
+        error = tb::Resources::DisplayPath(MAIN_SCENE) + ": no PrefabLevelManager";
+        return false;
+    }
+    _levelNumber = 0;
+    for (size_t i = 0; i < levels->levelPrefabs.size(); ++i)
+        if (levels->levelPrefabs[i] == prefab) {
+            _levelNumber = static_cast<int>(i) + 1;
+            break;
+        }
+    if (_levelNumber == 0) {
+        // A level not in the list yet is played as if it were the only one.
+        levels->levelPrefabs = {prefab};
+        levels->originalLevel = levels->fakeLevel = 1;
+    } else {
+        levels->originalLevel = levels->fakeLevel = _levelNumber;
+    }
+    // The first frame starts the modules and loads the level.
+    for (int i = 0; i < START_FRAMES && !Playing(); ++i) Frame();
+    if (!Playing()) {
+        error = level.display + ": the level did not start (the game state never became Playing)";
+        return false;
+    }
+    return true;
+}
+
+void PlaySession::Frame() {
+    _engine->Step(_dt);
+}
+
+double PlaySession::Time() const {
+    return _engine->GetTime().time;
+}
+
+bool PlaySession::Playing() {
+    auto* state = _engine->FindFirstActive<Template::GameStateManager>();
+    return state && state->currentState == Template::GameState::Playing;
+}
+
+bool PlaySession::Won() {
+    auto* state = _engine->FindFirstActive<Template::GameStateManager>();
+    return state && state->currentState == Template::GameState::Completed;
+}
+
+bool PlaySession::Lost() {
+    auto* state = _engine->FindFirstActive<Template::GameStateManager>();
+    return state && state->currentState == Template::GameState::Failed;
+}
+
+std::vector<Toy*> PlaySession::Toys() {
+    std::vector<Toy*> toys;
+    auto* levels = _engine->FindFirstActive<Template::PrefabLevelManager>();
+    tb::GameObject* level = levels ? levels->CurrentLevelObject() : nullptr;
+    if (!level) return toys;
+    level->GetComponentsInChildren(toys);
+    toys.erase(std::remove_if(toys.begin(), toys.end(), [](Toy* t) { return t->GetGameObject().IsPendingDestroy(); }),
+               toys.end());
+    return toys;
+}
+
+int PlaySession::FreeSlots() {
+    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    if (!slots) return 0;
+    int free = 0;
+    for (const auto& ref : slots->slots)
+        if (const Template::Slot* slot = ref.Get(); slot && slot->IsEmpty()) ++free;
+    return free;
+}
+
+int PlaySession::SlotCount() {
+    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    return slots ? static_cast<int>(slots->slots.size()) : 0;
+}
+
+std::vector<Toy*> PlaySession::TappableToys() {
+    std::vector<Toy*> tappable;
+    if (FreeSlots() == 0) return tappable;
+    for (Toy* toy : Toys())
+        if (toy->IsInputEnabled() && toy->InputCount() > 0 && !IsBlocked(*toy) && TapReaches(*_engine, *toy))
+            tappable.push_back(toy);
+    return tappable;
+}
+
+std::vector<ColorType> PlaySession::Upcoming() {
+    std::vector<ColorType> colors;
+    auto* trail = _engine->FindFirstActive<BoxTrail>();
+    if (!trail) return colors;
+    for (const auto& o : trail->_objects)
+        if (const auto* box = dynamic_cast<const PartBox*>(o.Get()))
+            if (const auto* color = box->colorComponent.Get()) colors.push_back(color->currentColor);
+    for (ColorType c : trail->GenerationList()) colors.push_back(c);
+    return colors;
+}
+
+bool PlaySession::Doomed() {
+    if (FreeSlots() > 0) return false;
+    const std::vector<ColorType> upcoming = Upcoming();
+    if (upcoming.empty()) return false;
+    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    if (!slots) return false;
+    for (const auto& ref : slots->slots) {
+        const Template::Slot* slot = ref.Get();
+        const auto* toy = slot ? dynamic_cast<const Toy*>(slot->currentObject.Get()) : nullptr;
+        if (!toy) return false;
+        if (Unbooked(*toy) == 0) return false;  // it will leave and free its slot
+        if (ColorOf(*toy) == upcoming.front()) return false;
+    }
+    return true;
+}
+
+bool PlaySession::Tap(Toy& toy) {
+    ScriptedAction tap;
+    tap.kind = ScriptedAction::Kind::TapObject;
+    tap.time = Time();
+    tap.target = toy.GetGameObject().name;
+    const tb::Ref<Toy> ref(&toy);
+    PerformAction(*_engine, tap);
+    Frame();
+    const Toy* after = ref.Get();
+    ToySlot* slot = nullptr;
+    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    return after && slots && slots->TryGetSlotWithObject(after, slot);
+}
+
+// --- Search --------------------------------------------------------------------------------------
+
+namespace {
+
+enum class Verdict : char { Win = 'W', Lose = 'L', Unknown = 'U', NoOp = 'N' };
+
+struct Outcome {
+    Verdict verdict = Verdict::Lose;
+    std::vector<ScriptedAction> script;
+    std::vector<StepReport> steps;
+    double endTime = 0;
+};
+
+// Counters every process of one search shares (one runs at a time, so no locking is needed).
+struct Shared {
+    long long nodes = 0;
+    long long failedTaps = 0;
+};
+
+std::string FormatScriptTime(double t) {
+    // Rounded down to the printed precision, so that the runner performs the tap in the same frame.
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", std::floor(t * 10000.0 + 1e-7) / 10000.0);
+    return buf;
+}
+
+std::string Serialize(const Outcome& o) {
+    std::ostringstream s;
+    s << "V " << static_cast<char>(o.verdict) << "\n";
+    s << "E " << o.endTime << "\n";
+    for (const ScriptedAction& a : o.script) s << "T\t" << FormatScriptTime(a.time) << "\t" << a.target << "\n";
+    for (const StepReport& r : o.steps) {
+        s << "S\t" << r.time << "\t" << r.choices << "\t" << r.losing << "\t" << r.undecided << "\t" << r.chosen;
+        for (const std::string& l : r.losers) s << "\t" << l;
+        s << "\n";
+    }
+    return s.str();
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t tab = line.find('\t', start);
+        parts.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return parts;
+}
+
+Outcome Deserialize(const std::string& text) {
+    Outcome o;
+    o.verdict = Verdict::Unknown;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() >= 3 && line[0] == 'V') {
+            o.verdict = static_cast<Verdict>(line[2]);
+        } else if (line.size() >= 3 && line[0] == 'E') {
+            o.endTime = std::stod(line.substr(2));
+        } else if (line[0] == 'T') {
+            const auto p = SplitTabs(line);
+            if (p.size() < 3) continue;
+            ScriptedAction a;
+            a.kind = ScriptedAction::Kind::TapObject;
+            a.time = std::stod(p[1]);
+            a.target = p[2];
+            o.script.push_back(a);
+        } else if (line[0] == 'S') {
+            const auto p = SplitTabs(line);
+            if (p.size() < 6) continue;
+            StepReport r;
+            r.time = std::stod(p[1]);
+            r.choices = std::stoi(p[2]);
+            r.losing = std::stoi(p[3]);
+            r.undecided = std::stoi(p[4]);
+            r.chosen = p[5];
+            r.losers.assign(p.begin() + 6, p.end());
+            o.steps.push_back(r);
+        }
+    }
+    return o;
+}
+
+// Runs `fn` in a child process holding a copy of this one and returns what it found. A child
+// that dies without an answer counts as undecided.
+template <class Fn>
+Outcome InChild(Fn&& fn) {
+    int fds[2];
+    if (pipe(fds) != 0) return Outcome{Verdict::Unknown, {}, {}, 0};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return Outcome{Verdict::Unknown, {}, {}, 0};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string text = Serialize(fn());
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    while (true) {
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return Deserialize(text);
+}
+
+struct Choice {
+    tb::Ref<Toy> toy;  // unset: wait
+    std::string name;  // the toy's name, or "wait"
+};
+
+class Searcher {
+public:
+    Searcher(PlaySession& session, const SolveOptions& options, Shared& shared)
+        : _s(session), _o(options), _shared(shared),
+          _deadline(std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(options.maxSeconds))) {}
+
+    Outcome Explore(bool line, long long limit) {
+        Outcome result;
+        while (true) {
+            if (_s.Won()) {
+                result.verdict = Verdict::Win;
+                result.endTime = _s.Time();
+                return result;
+            }
+            if (_s.Lost() || _s.Doomed() || !_s.Playing()) return Finish(result, Verdict::Lose);
+            // Off the winning line only the verdict counts: with every toy tapped the conveyor serves
+            // them all in turn (the check made sure it brings exactly what they lack).
+            if (!line && NoToyWaiting()) return Finish(result, Verdict::Win);
+            if (OverBudget(limit)) return Finish(result, Verdict::Unknown);
+            ++_shared.nodes;
+            const std::vector<Choice> choices = Choices();
+            if (choices.empty()) return Finish(result, Verdict::Lose);
+            if (choices.size() == 1) {
+                // Nothing else to do: a wait that changes nothing means nothing ever will.
+                if (Apply(choices.front(), result.script) != Applied::Done) return Finish(result, Verdict::Lose);
+                continue;
+            }
+            return Branch(choices, line, limit, result);
+        }
+    }
+
+private:
+    static Outcome Finish(Outcome& result, Verdict v) {
+        result.verdict = v;
+        return result;
+    }
+
+    bool NoToyWaiting() {
+        for (Toy* toy : _s.Toys())
+            if (toy->IsInputEnabled()) return false;
+        return true;
+    }
+
+    bool OverBudget(long long limit) const {
+        return _shared.nodes >= limit || _shared.nodes >= _o.maxNodes || std::chrono::steady_clock::now() > _deadline;
+    }
+    bool GlobalBudgetSpent() const {
+        return _shared.nodes >= _o.maxNodes || std::chrono::steady_clock::now() > _deadline;
+    }
+
+    Outcome Branch(const std::vector<Choice>& choices, bool line, long long limit, Outcome& result) {
+        StepReport report;
+        report.time = _s.Time();
+        bool anyUnknown = false;
+        int winner = -1;
+        Outcome win;
+        auto tryChoice = [&](size_t i, bool asLine, long long childLimit) {
+            return InChild([&] {
+                Outcome sub;
+                const Applied a = Apply(choices[i], sub.script);
+                if (a != Applied::Done) return Outcome{a == Applied::NoChange ? Verdict::NoOp : Verdict::Lose, {}, {}, 0};
+                Outcome rest = Explore(asLine, childLimit);
+                sub.script.insert(sub.script.end(), rest.script.begin(), rest.script.end());
+                rest.script = std::move(sub.script);
+                return rest;
+            });
+        };
+        auto count = [&](const Outcome& r, size_t i) {
+            if (r.verdict == Verdict::NoOp) return;
+            ++report.choices;
+            if (r.verdict == Verdict::Lose) {
+                ++report.losing;
+                report.losers.push_back(choices[i].name);
+            } else if (r.verdict == Verdict::Unknown) {
+                ++report.undecided;
+            }
+        };
+        for (size_t i = 0; i < choices.size(); ++i) {
+            Outcome r = tryChoice(i, line, limit);
+            if (r.verdict == Verdict::Win) {
+                winner = static_cast<int>(i);
+                win = std::move(r);
+                ++report.choices;
+                break;
+            }
+            count(r, i);
+            if (r.verdict == Verdict::Unknown) {
+                anyUnknown = true;
+                if (GlobalBudgetSpent()) return Finish(result, Verdict::Unknown);
+            }
+        }
+        if (winner < 0) return Finish(result, anyUnknown ? Verdict::Unknown : Verdict::Lose);
+        if (line && _o.tightness) {
+            for (size_t i = static_cast<size_t>(winner) + 1; i < choices.size(); ++i) {
+                if (GlobalBudgetSpent()) {
+                    ++report.undecided;
+                    ++report.choices;
+                    continue;
+                }
+                const Outcome r = tryChoice(i, false, std::min(_o.maxNodes, _shared.nodes + _o.alternativeNodes));
+                if (r.verdict == Verdict::Win) {
+                    ++report.choices;
+                } else {
+                    count(r, i);
+                }
+            }
+        }
+        report.chosen = choices[static_cast<size_t>(winner)].name;
+        result.verdict = Verdict::Win;
+        result.endTime = win.endTime;
+        result.script.insert(result.script.end(), win.script.begin(), win.script.end());
+        result.steps.push_back(report);
+        result.steps.insert(result.steps.end(), win.steps.begin(), win.steps.end());
+        return result;
+    }
+
+    // Taps first for toys whose colour the conveyor asks for soonest (boxes no slotted toy will
+    // take), then waiting (while a slotted toy can still be served), then the other taps.
+    std::vector<Choice> Choices() {
+        std::vector<Toy*> taps = _s.TappableToys();
+        bool anySlotted = _s.FreeSlots() < _s.SlotCount();
+        std::map<ColorType, int> demand;
+        auto* slots = _s.Engine().FindFirstActive<ToySlotHandler>();
+        if (slots)
+            for (const auto& ref : slots->slots)
+                if (const Template::Slot* slot = ref.Get())
+                    if (const auto* toy = dynamic_cast<const Toy*>(slot->currentObject.Get()))
+                        demand[ColorOf(*toy)] += Unbooked(*toy);
+        std::vector<ColorType> unclaimed;
+        for (ColorType c : _s.Upcoming()) {
+            if (demand[c] > 0) {
+                --demand[c];
+            } else {
+                unclaimed.push_back(c);
+            }
+        }
+        auto score = [&](const Toy* toy) {
+            const auto at = std::find(unclaimed.begin(), unclaimed.end(), ColorOf(*toy));
+            return at == unclaimed.end() ? 1000 : static_cast<int>(at - unclaimed.begin());
+        };
+        std::vector<std::pair<int, Toy*>> ranked;
+        for (size_t i = 0; i < taps.size(); ++i) ranked.emplace_back(score(taps[i]) * 100 + static_cast<int>(i), taps[i]);
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Choice> choices;
+        bool waitAdded = false;
+        auto addWait = [&] {
+            if (waitAdded || !anySlotted) return;
+            waitAdded = true;
+            choices.push_back(Choice{tb::Ref<Toy>(), "wait"});
+        };
+        for (const auto& [rank, toy] : ranked) {
+            if (rank >= 100) addWait();
+            choices.push_back(Choice{tb::Ref<Toy>(toy), toy->GetGameObject().name});
+        }
+        addWait();
+        if (choices.empty()) choices.push_back(Choice{tb::Ref<Toy>(), "wait"});  // nothing to tap yet
+        return choices;
+    }
+
+    // What the game offers the player: the free slots, the toys that can be tapped, the outcome.
+    struct Signature {
+        int free = 0;
+        std::vector<uint64_t> tappable;
+        bool playing = true;
+        bool operator==(const Signature&) const = default;
+    };
+    Signature Sign() {
+        Signature sig;
+        sig.free = _s.FreeSlots();
+        for (Toy* t : _s.TappableToys()) sig.tappable.push_back((uint64_t{t->GetId().index} << 32) | t->GetId().generation);
+        sig.playing = _s.Playing();
+        return sig;
+    }
+
+    enum class Applied { Done, NoChange, Missed };
+    // Applies one choice. A tap records itself in `script` (Missed when it did not take a slot); a
+    // wait lasts until what the game offers changes (NoChange when nothing does within WAIT_LIMIT).
+    Applied Apply(const Choice& choice, std::vector<ScriptedAction>& script) {
+        if (Toy* toy = choice.toy.Get()) {
+            ScriptedAction tap;
+            tap.kind = ScriptedAction::Kind::TapObject;
+            tap.time = _s.Time();
+            tap.target = choice.name;
+            if (!_s.Tap(*toy)) {
+                ++_shared.failedTaps;
+                return Applied::Missed;
+            }
+            script.push_back(tap);
+            return Applied::Done;
+        }
+        const Signature before = Sign();
+        const double until = _s.Time() + WAIT_LIMIT;
+        while (_s.Time() < until) {
+            _s.Frame();
+            if (!_s.Playing() || !(Sign() == before)) return Applied::Done;
+        }
+        return Applied::NoChange;
+    }
+
+    static constexpr double WAIT_LIMIT = 5.0;  // game seconds; longer than the fail check and a toy's exit
+
+    PlaySession& _s;
+    const SolveOptions& _o;
+    Shared& _shared;
+    std::chrono::steady_clock::time_point _deadline;
+};
+
+}  // namespace
+
+SolveResult SolveLevel(PlaySession& session, const SolveOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    SolveResult result;
+    if (memory == MAP_FAILED) {
+        result.verdict = SolveResult::Verdict::Bound;
+        return result;
+    }
+    auto* shared = new (memory) Shared();
+    Searcher searcher(session, options, *shared);
+    // The whole search runs in a child, so that the session stays at its frame.
+    const Outcome o = InChild([&] { return searcher.Explore(true, options.maxNodes); });
+    result.verdict = o.verdict == Verdict::Win    ? SolveResult::Verdict::Win
+                     : o.verdict == Verdict::Lose ? SolveResult::Verdict::NoWin
+                                                  : SolveResult::Verdict::Bound;
+    result.script = o.script;
+    result.steps = o.steps;
+    result.endTime = o.endTime;
+    result.nodes = shared->nodes;
+    result.failedTaps = shared->failedTaps;
+    munmap(memory, sizeof(Shared));
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+// --- Random player -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double RANDOM_PLAYER_MEAN_GAP = 1.0;  // game seconds between its taps, on average
+constexpr double RANDOM_GAME_LIMIT = 240;       // game seconds after which an unfinished game counts as lost
+
+bool PlayRandomGame(PlaySession& session, unsigned long long seed, double dt) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    const double tapChance = dt / RANDOM_PLAYER_MEAN_GAP;
+    while (session.Time() < RANDOM_GAME_LIMIT) {
+        if (session.Won()) return true;
+        if (session.Lost()) return false;
+        if (chance(rng) < tapChance) {
+            const std::vector<Toy*> taps = session.TappableToys();
+            if (!taps.empty()) {
+                std::uniform_int_distribution<size_t> pick(0, taps.size() - 1);
+                session.Tap(*taps[pick(rng)]);
+                continue;
+            }
+        }
+        session.Frame();
+    }
+    return session.Won();
+}
+
+}  // namespace
+
+int PlayRandomGames(PlaySession& session, int games, int jobs) {
+    const double dt = session.FrameTime();
+    int lost = 0;
+    int next = 1;
+    std::set<pid_t> running;
+    std::fflush(nullptr);
+    while (next <= games || !running.empty()) {
+        while (next <= games && static_cast<int>(running.size()) < std::max(1, jobs)) {
+            const pid_t pid = fork();
+            if (pid == 0) _exit(PlayRandomGame(session, static_cast<unsigned long long>(next), dt) ? 0 : 1);
+            if (pid < 0) {
+                ++lost;  // counted as lost rather than silently left out
+            } else {
+                running.insert(pid);
+            }
+            ++next;
+        }
+        if (running.empty()) continue;
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (running.erase(done) == 0) continue;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++lost;
+    }
+    return lost;
+}
+
+}  // namespace Toybelt

@@ -1,0 +1,47 @@
+#pragma once
+// The level designer's tools behind `toybelt level`:
+//   check FILE...       loads each level as the game would, prints what its toys lack and what its
+//                       conveyor brings, colour by colour, and fails (exit 1, one line naming the
+//                       level and the colour or field) where the two differ, where a toy can never
+//                       leave its place, or where a colour has no toy that can reach a slot;
+//   solve FILE          searches the player's taps (which toy, and when) with the game's own
+//                       deterministic simulation, prints a winning tap script in --tap form (checked
+//                       by replaying it through the runner) or says that none exists, and reports
+//                       how many of the choices at each step lose (the level's tightness);
+//   difficulty FILE...  plays the level with a random player over many seeds and combines its
+//                       losses with the solver's tightness into one figure.
+// A level file is read from the content folder it lies in (the nearest folder above it holding
+// Scenes/Main.json), unless --content names one.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Toybelt {
+
+struct LevelToolOptions {
+    enum class Command { Check, Solve, Difficulty } command = Command::Check;
+    std::vector<std::string> files;  // level files
+    std::string content;             // content folder (--content); empty: found above each file
+    std::string defaultContent;      // used when a file lies in no content folder
+    unsigned long long seed = 1;     // the game's random seed (--seed)
+    int fps = 60;                    // frame rate of the simulation (--fps), as `sim` runs it
+    long long maxNodes = 200000;     // solve: decision points searched at most (--max-nodes)
+    double maxSeconds = 60;          // solve: wall-clock bound of one search (--max-seconds)
+    int seeds = 0;                   // solve/difficulty: also count winnable seeds 1..N (--seeds)
+    int games = 100;                 // difficulty: games of the random player (--games)
+    int jobs = 4;                    // processes run side by side for games and seeds (--jobs)
+    bool markdown = false;           // difficulty: one Markdown table row per level (--markdown)
+};
+
+// Runs one `toybelt level` command; returns the exit code: 0 success; 1 a level failed its check,
+// has no winning script, or does not load; 3 the solver stopped at its bound undecided.
+int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostream& err);
+
+// Parses the arguments after `level` (for the runner's command line). Nullopt with `error` on a
+// bad command or flag.
+std::optional<LevelToolOptions> ParseLevelToolArgs(const std::vector<std::string>& args, std::string& error);
+
+const char* LevelToolUsage();
+
+}  // namespace Toybelt

@@ -582,16 +582,6 @@ int Check(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
     return code;
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-    try {
-        size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size() && std::isfinite(value);
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostream& err) {
@@ -612,73 +602,6 @@ int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostrea
     fs::remove_all(ScratchDataDir(), ec);
     out.flush();
     return code;
-}
-
-std::optional<LevelToolOptions> ParseLevelToolArgs(const std::vector<std::string>& args, std::string& error) {
-    LevelToolOptions o;
-    if (args.empty()) {
-        error = "level: expected a command: check, solve or difficulty";
-        return std::nullopt;
-    }
-    if (args[0] == "check") {
-        o.command = LevelToolOptions::Command::Check;
-    } else if (args[0] == "solve") {
-        o.command = LevelToolOptions::Command::Solve;
-    } else if (args[0] == "difficulty") {
-        o.command = LevelToolOptions::Command::Difficulty;
-    } else {
-        error = "level: unknown command '" + args[0] + "' (check, solve or difficulty)";
-        return std::nullopt;
-    }
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) {
-            o.files.push_back(a);
-            continue;
-        }
-        if (a == "--markdown") {
-            o.markdown = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + ": expected a value";
-            return std::nullopt;
-        }
-        const std::string& v = args[++i];
-        double n = 0;
-        const bool number = ParseNumber(v, n);
-        auto whole = [&](double min) { return number && n >= min && n == std::floor(n) && n < 1e15; };
-        if (a == "--content") {
-            o.content = v;
-        } else if (a == "--seed" && whole(0)) {
-            o.seed = static_cast<unsigned long long>(n);
-        } else if (a == "--fps" && whole(1)) {
-            o.fps = static_cast<int>(n);
-        } else if (a == "--max-nodes" && whole(1)) {
-            o.maxNodes = static_cast<long long>(n);
-        } else if (a == "--max-seconds" && number && n > 0) {
-            o.maxSeconds = n;
-        } else if (a == "--seeds" && whole(0)) {
-            o.seeds = static_cast<int>(n);
-        } else if (a == "--games" && whole(1)) {
-            o.games = static_cast<int>(n);
-        } else if (a == "--jobs" && whole(1)) {
-            o.jobs = static_cast<int>(n);
-        } else {
-            error = a + ": unknown flag or bad value '" + v + "'";
-            return std::nullopt;
-        }
-    }
-    return o;
-}
-
-const char* LevelToolUsage() {
-    return "usage: toybelt level check FILE...\n"
-           "       toybelt level solve FILE [--seed N] [--seeds N] [--max-nodes N] [--max-seconds S]\n"
-           "       toybelt level difficulty FILE... [--games N] [--seeds N] [--markdown]\n"
-           "  common: --content DIR (default: the folder above FILE holding Scenes/Main.json), --fps N, --jobs N\n"
-           "  exit: 0 ok; 1 a level fails its check, has no winning script or does not load; 2 bad flags;\n"
-           "        3 the solver stopped at its bound undecided\n";
 }
 
 }  // namespace Toybelt

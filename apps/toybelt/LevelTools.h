@@ -12,7 +12,6 @@
 //                       losses with the solver's tightness into one figure.
 // A level file is read from the content folder it lies in (the nearest folder above it holding
 // Scenes/Main.json), unless --content names one.
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,11 +36,5 @@ struct LevelToolOptions {
 // Runs one `toybelt level` command; returns the exit code: 0 success; 1 a level failed its check,
 // has no winning script, or does not load; 3 the solver stopped at its bound undecided.
 int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostream& err);
-
-// Parses the arguments after `level` (for the runner's command line). Nullopt with `error` on a
-// bad command or flag.
-std::optional<LevelToolOptions> ParseLevelToolArgs(const std::vector<std::string>& args, std::string& error);
-
-const char* LevelToolUsage();
 
 }  // namespace Toybelt

@@ -228,6 +228,52 @@ void CollectActions(const CLI::App& app, const std::vector<ActionFlag>& flags, S
                      [](const ScriptedAction& a, const ScriptedAction& b) { return a.time < b.time; });
 }
 
+void AddLevelFlags(CLI::App& app, LevelToolOptions& o) {
+    app.add_option("--content", o.content,
+                   "content folder (default: the nearest folder above the file holding Scenes/Main.json)")
+        ->type_name("DIR");
+    app.add_option("--fps", o.fps, "fixed frames per game second, as `sim` runs (default 60)")->check(CLI::Range(1, 1000));
+    app.add_option("--seed", o.seed, "the game's random seed (default 1)")->check(CLI::Range(0ULL, 1ULL << 62));
+    app.add_option("--jobs", o.jobs, "processes run side by side for games and seeds (default 4)")
+        ->check(CLI::Range(1, 64));
+}
+
+void AddSearchFlags(CLI::App& app, LevelToolOptions& o) {
+    app.add_option("--max-nodes", o.maxNodes, "decision points the solver searches at most (default 200000)")
+        ->check(CLI::Range(1LL, 1LL << 40));
+    app.add_option("--max-seconds", o.maxSeconds, "wall-clock bound of one search (default 60)")
+        ->check(CLI::Range(0.001, 1e6));
+    app.add_option("--seeds", o.seeds, "also count the seeds 1..N that can be won (random conveyors)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 100000));
+}
+
+void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
+    CLI::App* level = app.add_subcommand("level", "the level designer's tools: check, solve, difficulty");
+    level->require_subcommand(1);
+    CLI::App* check = level->add_subcommand(
+        "check", "print what each level's toys lack and its conveyor brings; fail on a mismatch or a stuck toy");
+    check->add_option("files", o.files, "level files")->required()->type_name("FILE...");
+    AddLevelFlags(*check, o);
+    check->callback([&o] { o.command = LevelToolOptions::Command::Check; });
+
+    CLI::App* solve = level->add_subcommand(
+        "solve", "search the taps that win the level; print the script in --tap form and the level's tightness");
+    solve->add_option("file", o.files, "level file")->required()->expected(1)->type_name("FILE");
+    AddLevelFlags(*solve, o);
+    AddSearchFlags(*solve, o);
+    solve->callback([&o] { o.command = LevelToolOptions::Command::Solve; });
+
+    CLI::App* difficulty = level->add_subcommand(
+        "difficulty", "a random player's losses and the solver's tightness, as one figure per level");
+    difficulty->add_option("files", o.files, "level files")->required()->type_name("FILE...");
+    AddLevelFlags(*difficulty, o);
+    AddSearchFlags(*difficulty, o);
+    difficulty->add_option("--games", o.games, "games of the random player (default 100)")->check(CLI::Range(1, 100000));
+    difficulty->add_flag("--markdown", o.markdown, "print one Markdown table, rows in level-list order");
+    difficulty->callback([&o] { o.command = LevelToolOptions::Command::Difficulty; });
+}
+
 // CLI11's messages, shortened to one line that names the flag.
 std::string OneLine(const CLI::Error& e) {
     std::string text = e.what();
@@ -270,6 +316,8 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
         });
     play->add_flag("--state", cmd.play.state, "print the final state as one JSON line");
 
+    AddLevelCommands(app, cmd.level);
+
     // CLI11 wants argv in reverse order.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -277,7 +325,7 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
     } catch (const CLI::CallForHelp&) {
         cmd.kind = ParsedCommand::Kind::Help;
         CLI::App* which = &app;
-        for (CLI::App* sub : app.get_subcommands()) which = sub;
+        for (CLI::App* sub = &app; sub && !sub->get_subcommands().empty();) which = sub = sub->get_subcommands().back();
         cmd.help = which->help();
         return cmd;
     } catch (const CLI::CallForAllHelp&) {
@@ -289,7 +337,9 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
         return std::nullopt;
     }
 
-    if (play->parsed()) {
+    if (app.got_subcommand("level")) {
+        cmd.kind = ParsedCommand::Kind::Level;
+    } else if (play->parsed()) {
         cmd.kind = ParsedCommand::Kind::Play;
     } else {
         cmd.kind = ParsedCommand::Kind::Sim;

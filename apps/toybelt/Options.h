@@ -2,11 +2,14 @@
 // Command line of the toybelt executable, parsed with CLI11. Subcommands:
 //   toybelt sim [flags]    the game headless, with a fixed frame step (scripted input, bot, trace)
 //   toybelt play [flags]   the game in a window
+//   toybelt level check|solve|difficulty FILE... [flags]   the level designer's tools (LevelTools.h)
 // Plain `toybelt` with only flags means `toybelt sim`. A bad flag or value is reported in one line
 // naming the flag, and the program exits with code 2; `--help` works on every subcommand.
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "LevelTools.h"
 
 namespace Toybelt {
 
@@ -57,9 +60,10 @@ struct PlayOptions : RunOptions {
 };
 
 struct ParsedCommand {
-    enum class Kind { Sim, Play, Help } kind = Kind::Sim;
+    enum class Kind { Sim, Play, Level, Help } kind = Kind::Sim;
     SimOptions sim;
     PlayOptions play;
+    LevelToolOptions level;
     std::string help;  // Kind::Help: the text to print
 };
 

@@ -20,15 +20,6 @@ int main(int argc, char** argv) {
     if (plain) args = {"sim", "--bot", "--seconds", "30", "--trace", "-", "--state"};
 
     std::string error;
-    if (!args.empty() && args[0] == "level") {
-        auto level = Toybelt::ParseLevelToolArgs({args.begin() + 1, args.end()}, error);
-        if (!level) {
-            std::cerr << "toybelt: " << error << "\n" << Toybelt::LevelToolUsage();
-            return 2;
-        }
-        level->defaultContent = TOYBELT_DEFAULT_CONTENT;
-        return Toybelt::RunLevelTool(*level, std::cout, std::cerr);
-    }
     auto command = Toybelt::ParseCommandLine(args, error);
     if (!command) {
         std::cerr << "toybelt: " << error << " (see toybelt --help)\n";
@@ -41,6 +32,9 @@ int main(int argc, char** argv) {
         case Toybelt::ParsedCommand::Kind::Play:
             if (command->play.content.empty()) command->play.content = TOYBELT_DEFAULT_CONTENT;
             return Toybelt::RunPlay(command->play, std::cout, std::cerr);
+        case Toybelt::ParsedCommand::Kind::Level:
+            command->level.defaultContent = TOYBELT_DEFAULT_CONTENT;
+            return Toybelt::RunLevelTool(command->level, std::cout, std::cerr);
         case Toybelt::ParsedCommand::Kind::Sim:
             break;
     }

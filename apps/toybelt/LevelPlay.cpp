@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -196,20 +198,78 @@ std::vector<ColorType> PlaySession::Upcoming() {
     return colors;
 }
 
+std::map<const Toy*, std::vector<Toy*>> PlaySession::WaitingToysInFront() {
+    std::map<const Toy*, std::vector<Toy*>> inFront;
+    for (Toy* toy : Toys()) {
+        if (!toy->IsInputEnabled()) continue;
+        const tb::BoxCollider* probe = toy->inputBlockCollider.Get();
+        if (!probe) continue;
+        const tb::Transform& t = probe->GetTransform();
+        for (tb::Collider* c : tb::Physics::OverlapBox(t.Position(), probe->size * 0.5f, t.Rotation())) {
+            Toy* owner = c->GetGameObject().GetComponentInParent<Toy>();
+            auto& list = inFront[toy];
+            if (owner && owner != toy && owner->IsInputEnabled() && std::find(list.begin(), list.end(), owner) == list.end())
+                list.push_back(owner);
+        }
+    }
+    return inFront;
+}
+
 bool PlaySession::Doomed() {
-    if (FreeSlots() > 0) return false;
     const std::vector<ColorType> upcoming = Upcoming();
     if (upcoming.empty()) return false;
     auto* slots = _engine->FindFirstActive<ToySlotHandler>();
     if (!slots) return false;
+    // The toys in the slots take the boxes of their colours first (the earliest arrived is served
+    // first). Walk the conveyor until the first box none of them will take.
+    std::vector<std::pair<ColorType, int>> slotted;  // colour, parts still unbooked
+    int free = 0;
     for (const auto& ref : slots->slots) {
         const Template::Slot* slot = ref.Get();
         const auto* toy = slot ? dynamic_cast<const Toy*>(slot->currentObject.Get()) : nullptr;
-        if (!toy) return false;
-        if (Unbooked(*toy) == 0) return false;  // it will leave and free its slot
-        if (ColorOf(*toy) == upcoming.front()) return false;
+        if (!toy) {
+            ++free;
+        } else if (Unbooked(*toy) == 0) {
+            ++free;  // on its way out: its slot will be free
+        } else {
+            slotted.emplace_back(ColorOf(*toy), Unbooked(*toy));
+        }
     }
-    return true;
+    size_t i = 0;
+    for (; i < upcoming.size(); ++i) {
+        auto taker = std::find_if(slotted.begin(), slotted.end(),
+                                  [&](const auto& s) { return s.first == upcoming[i] && s.second > 0; });
+        if (taker == slotted.end()) break;
+        if (--taker->second == 0) ++free;  // complete: it leaves before the next box can need its slot
+    }
+    if (i == upcoming.size()) return false;
+    // That box needs a new toy of its colour in a slot, and every waiting toy in that toy's way
+    // must be tapped away first: each of them holds a slot too, and no box before this one can
+    // serve any of them.
+    const ColorType need = upcoming[i];
+    std::vector<Toy*> waiting;
+    for (Toy* toy : Toys())
+        if (toy->IsInputEnabled()) waiting.push_back(toy);
+    const std::map<const Toy*, std::vector<Toy*>> inFront = WaitingToysInFront();
+    // Slots a toy takes to get out: itself and, in turn, everything in its way.
+    std::map<const Toy*, int> cost;
+    std::function<int(Toy*, int)> costOf = [&](Toy* toy, int depth) {
+        if (auto it = cost.find(toy); it != cost.end()) return it->second;
+        std::set<Toy*> seen;
+        std::vector<Toy*> stack = {toy};
+        while (!stack.empty() && depth < 64) {
+            Toy* t = stack.back();
+            stack.pop_back();
+            if (!seen.insert(t).second) continue;
+            if (auto it = inFront.find(t); it != inFront.end())
+                for (Toy* b : it->second) stack.push_back(b);
+        }
+        return cost[toy] = static_cast<int>(seen.size());
+    };
+    int cheapest = std::numeric_limits<int>::max();
+    for (Toy* toy : waiting)
+        if (ColorOf(*toy) == need && Unbooked(*toy) > 0) cheapest = std::min(cheapest, costOf(toy, 0));
+    return cheapest > free;
 }
 
 bool PlaySession::Tap(Toy& toy) {
@@ -496,10 +556,19 @@ private:
                 unclaimed.push_back(c);
             }
         }
-        auto score = [&](const Toy* toy) {
+        // A toy is wanted as soon as the first box for its colour, or for a toy behind it.
+        std::map<const Toy*, int> want;
+        for (Toy* toy : _s.Toys()) {
+            if (!toy->IsInputEnabled()) continue;
             const auto at = std::find(unclaimed.begin(), unclaimed.end(), ColorOf(*toy));
-            return at == unclaimed.end() ? 1000 : static_cast<int>(at - unclaimed.begin());
-        };
+            want[toy] = at == unclaimed.end() ? 1000 : static_cast<int>(at - unclaimed.begin());
+        }
+        const auto inFront = _s.WaitingToysInFront();
+        for (int pass = 0; pass < 4; ++pass)
+            for (const auto& [behind, blockers] : inFront)
+                for (const Toy* b : blockers)
+                    if (want.count(b) && want.count(behind)) want[b] = std::min(want[b], want[behind]);
+        auto score = [&](const Toy* toy) { return want.count(toy) ? want.at(toy) : 1000; };
         std::vector<std::pair<int, Toy*>> ranked;
         for (size_t i = 0; i < taps.size(); ++i) ranked.emplace_back(score(taps[i]) * 100 + static_cast<int>(i), taps[i]);
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -552,13 +621,15 @@ private:
         }
         const Signature before = Sign();
         const double until = _s.Time() + WAIT_LIMIT;
-        while (_s.Time() < until) {
+        for (int frame = 1; _s.Time() < until; ++frame) {
             _s.Frame();
-            if (!_s.Playing() || !(Sign() == before)) return Applied::Done;
+            if (!_s.Playing()) return Applied::Done;
+            if (frame % SIGN_EVERY == 0 && !(Sign() == before)) return Applied::Done;
         }
         return Applied::NoChange;
     }
 
+    static constexpr int SIGN_EVERY = 2;       // frames between two looks at what the game offers
     static constexpr double WAIT_LIMIT = 5.0;  // game seconds; longer than the fail check and a toy's exit
 
     PlaySession& _s;

@@ -60,6 +60,8 @@ public:
     // Every slot holds a toy that will never be served (the front box's colour is none of theirs)
     // and none of them is leaving: the next fail check must lose.
     bool Doomed();
+    // For every waiting toy, the waiting toys standing in its way (in its probe).
+    std::map<const Toy*, std::vector<Toy*>> WaitingToysInFront();
     // Taps a toy through the runner's tap path, then steps one frame; true when it took a slot.
     bool Tap(Toy& toy);
 
@@ -92,7 +94,7 @@ struct SolveOptions {
     long long maxNodes = 200000;
     double maxSeconds = 60;
     bool tightness = true;           // judge every alternative of the winning line
-    long long alternativeNodes = 4000;  // bound of one alternative's judgement
+    long long alternativeNodes = 200;  // bound of one alternative's judgement
 };
 
 // Searches the started session's level from its current frame. The session's process forks;

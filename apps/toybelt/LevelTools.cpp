@@ -424,7 +424,7 @@ int Solve(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
         return EXIT_FAILED;
     }
     const int number = session.LevelNumber();
-    const SolveResult r = SolveLevel(session, SearchOptions(options, true));
+    const SolveResult r = SolveLevel(session, SearchOptions(options, options.tightness));
     const std::string where = e.level.display + " (seed " + std::to_string(options.seed) + ")";
     char stats[160];
     std::snprintf(stats, sizeof stats, "%lld decision points, %.2f s", r.nodes, r.seconds);
@@ -455,6 +455,7 @@ int Solve(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
     });
     const Tightness t = SumTightness(r);
     char ratio[32];
+    if (options.tightness) {
     std::snprintf(ratio, sizeof ratio, "%.2f", t.Ratio());
     out << "tightness " << ratio << ": " << t.losing << " of " << t.choices << " choices lose";
     if (t.undecided > 0) out << " (" << t.undecided << " undecided)";
@@ -470,6 +471,7 @@ int Solve(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
         }
         if (s.undecided > 0) out << ", " << s.undecided << " undecided";
         out << "; chosen: " << s.chosen << "\n";
+    }
     }
     if (r.failedTaps > 0) out << "warning: " << r.failedTaps << " taps of the search did not reach their toy\n";
     if (options.seeds > 0) {

@@ -262,6 +262,7 @@ void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
     solve->add_option("file", o.files, "level file")->required()->expected(1)->type_name("FILE");
     AddLevelFlags(*solve, o);
     AddSearchFlags(*solve, o);
+    solve->add_flag("--no-tightness{false}", o.tightness, "skip judging the alternatives of the winning line (faster)");
     solve->callback([&o] { o.command = LevelToolOptions::Command::Solve; });
 
     CLI::App* difficulty = level->add_subcommand(

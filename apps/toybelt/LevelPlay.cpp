@@ -28,9 +28,9 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Camera.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Taps.h"
-#include "platform/core/Random.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/InputModule/MouseDownInput.h"
@@ -60,8 +60,8 @@ bool TapReaches(tb::Engine& engine, const Toy& toy) {
     const tb::Vec3 screen = camera->WorldToScreenPoint(point);
     const tb::Taps& taps = engine.Service<tb::Taps>();
     tb::RaycastHit hit;
-    if (!tb::Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y}), taps.maxDistance, hit, taps.layerMask,
-                              taps.triggers))
+    if (!tb::Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y}), taps.maxDistance, hit,
+                              taps.layerMask, taps.triggers))
         return false;
     const tb::GameObject& target = hit.collider->GetGameObject();
     return target.GetComponent<Template::MouseDownInput>() && target.GetComponentInParent<Toy>() == &toy;
@@ -71,7 +71,8 @@ bool TapReaches(tb::Engine& engine, const Toy& toy) {
 int Unbooked(const Toy& toy) {
     const ConnectionComponent* c = toy.connectionComponent.Get();
     if (!c) return 0;
-    return std::max(0, static_cast<int>(c->connectionPoints.size()) - static_cast<int>(c->connectedParts.size()));
+    return std::max(
+        0, static_cast<int>(c->connectionPoints.size()) - static_cast<int>(c->connectedParts.size()));
 }
 
 ColorType ColorOf(const Toy& toy) {
@@ -159,7 +160,8 @@ std::vector<Toy*> PlaySession::Toys() {
     tb::GameObject* level = levels ? levels->CurrentLevelObject() : nullptr;
     if (!level) return toys;
     level->GetComponentsInChildren(toys);
-    toys.erase(std::remove_if(toys.begin(), toys.end(), [](Toy* t) { return t->GetGameObject().IsPendingDestroy(); }),
+    toys.erase(std::remove_if(toys.begin(), toys.end(),
+                              [](Toy* t) { return t->GetGameObject().IsPendingDestroy(); }),
                toys.end());
     return toys;
 }
@@ -208,7 +210,8 @@ std::map<const Toy*, std::vector<Toy*>> PlaySession::WaitingToysInFront() {
         for (tb::Collider* c : tb::Physics::OverlapBox(t.Position(), probe->size * 0.5f, t.Rotation())) {
             Toy* owner = c->GetGameObject().GetComponentInParent<Toy>();
             auto& list = inFront[toy];
-            if (owner && owner != toy && owner->IsInputEnabled() && std::find(list.begin(), list.end(), owner) == list.end())
+            if (owner && owner != toy && owner->IsInputEnabled() &&
+                std::find(list.begin(), list.end(), owner) == list.end())
                 list.push_back(owner);
         }
     }
@@ -316,9 +319,11 @@ std::string Serialize(const Outcome& o) {
     std::ostringstream s;
     s << "V " << static_cast<char>(o.verdict) << "\n";
     s << "E " << o.endTime << "\n";
-    for (const ScriptedAction& a : o.script) s << "T\t" << FormatScriptTime(a.time) << "\t" << a.target << "\n";
+    for (const ScriptedAction& a : o.script)
+        s << "T\t" << FormatScriptTime(a.time) << "\t" << a.target << "\n";
     for (const StepReport& r : o.steps) {
-        s << "S\t" << r.time << "\t" << r.choices << "\t" << r.losing << "\t" << r.undecided << "\t" << r.chosen;
+        s << "S\t" << r.time << "\t" << r.choices << "\t" << r.losing << "\t" << r.undecided << "\t"
+          << r.chosen;
         for (const std::string& l : r.losers) s << "\t" << l;
         s << "\n";
     }
@@ -421,7 +426,9 @@ struct Choice {
 class Searcher {
 public:
     Searcher(PlaySession& session, const SolveOptions& options, Shared& shared)
-        : _s(session), _o(options), _shared(shared),
+        : _s(session),
+          _o(options),
+          _shared(shared),
           _deadline(std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(options.maxSeconds))) {}
@@ -444,7 +451,8 @@ public:
             if (choices.empty()) return Finish(result, Verdict::Lose);
             if (choices.size() == 1) {
                 // Nothing else to do: a wait that changes nothing means nothing ever will.
-                if (Apply(choices.front(), result.script) != Applied::Done) return Finish(result, Verdict::Lose);
+                if (Apply(choices.front(), result.script) != Applied::Done)
+                    return Finish(result, Verdict::Lose);
                 continue;
             }
             return Branch(choices, line, limit, result);
@@ -464,7 +472,8 @@ private:
     }
 
     bool OverBudget(long long limit) const {
-        return _shared.nodes >= limit || _shared.nodes >= _o.maxNodes || std::chrono::steady_clock::now() > _deadline;
+        return _shared.nodes >= limit || _shared.nodes >= _o.maxNodes ||
+               std::chrono::steady_clock::now() > _deadline;
     }
     bool GlobalBudgetSpent() const {
         return _shared.nodes >= _o.maxNodes || std::chrono::steady_clock::now() > _deadline;
@@ -480,7 +489,8 @@ private:
             return InChild([&] {
                 Outcome sub;
                 const Applied a = Apply(choices[i], sub.script);
-                if (a != Applied::Done) return Outcome{a == Applied::NoChange ? Verdict::NoOp : Verdict::Lose, {}, {}, 0};
+                if (a != Applied::Done)
+                    return Outcome{a == Applied::NoChange ? Verdict::NoOp : Verdict::Lose, {}, {}, 0};
                 Outcome rest = Explore(asLine, childLimit);
                 sub.script.insert(sub.script.end(), rest.script.begin(), rest.script.end());
                 rest.script = std::move(sub.script);
@@ -519,7 +529,8 @@ private:
                     ++report.choices;
                     continue;
                 }
-                const Outcome r = tryChoice(i, false, std::min(_o.maxNodes, _shared.nodes + _o.alternativeNodes));
+                const Outcome r =
+                    tryChoice(i, false, std::min(_o.maxNodes, _shared.nodes + _o.alternativeNodes));
                 if (r.verdict == Verdict::Win) {
                     ++report.choices;
                 } else {
@@ -570,8 +581,10 @@ private:
                     if (want.count(b) && want.count(behind)) want[b] = std::min(want[b], want[behind]);
         auto score = [&](const Toy* toy) { return want.count(toy) ? want.at(toy) : 1000; };
         std::vector<std::pair<int, Toy*>> ranked;
-        for (size_t i = 0; i < taps.size(); ++i) ranked.emplace_back(score(taps[i]) * 100 + static_cast<int>(i), taps[i]);
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < taps.size(); ++i)
+            ranked.emplace_back(score(taps[i]) * 100 + static_cast<int>(i), taps[i]);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Choice> choices;
         bool waitAdded = false;
         auto addWait = [&] {
@@ -598,7 +611,8 @@ private:
     Signature Sign() {
         Signature sig;
         sig.free = _s.FreeSlots();
-        for (Toy* t : _s.TappableToys()) sig.tappable.push_back((uint64_t{t->GetId().index} << 32) | t->GetId().generation);
+        for (Toy* t : _s.TappableToys())
+            sig.tappable.push_back((uint64_t{t->GetId().index} << 32) | t->GetId().generation);
         sig.playing = _s.Playing();
         return sig;
     }

@@ -93,7 +93,7 @@ struct SolveResult {
 struct SolveOptions {
     long long maxNodes = 200000;
     double maxSeconds = 60;
-    bool tightness = true;           // judge every alternative of the winning line
+    bool tightness = true;             // judge every alternative of the winning line
     long long alternativeNodes = 200;  // bound of one alternative's judgement
 };
 

@@ -39,7 +39,8 @@ constexpr int EXIT_BOUND = 3;
 
 // --- Finding a level's content folder ------------------------------------------------------------
 
-bool ResolveLevel(const std::string& file, const LevelToolOptions& options, LevelRef& level, std::string& error) {
+bool ResolveLevel(const std::string& file, const LevelToolOptions& options, LevelRef& level,
+                  std::string& error) {
     std::error_code ec;
     const fs::path path = fs::weakly_canonical(fs::absolute(file, ec), ec);
     if (ec || !fs::is_regular_file(path, ec)) {
@@ -66,7 +67,8 @@ bool ResolveLevel(const std::string& file, const LevelToolOptions& options, Leve
         return false;
     }
     std::string resource = relative.generic_string();
-    if (resource.size() > 5 && resource.substr(resource.size() - 5) == ".json") resource.resize(resource.size() - 5);
+    if (resource.size() > 5 && resource.substr(resource.size() - 5) == ".json")
+        resource.resize(resource.size() - 5);
     level.content = root;
     level.resource = resource;
     level.display = file;
@@ -154,8 +156,8 @@ LevelFacts ExamineLevel(const LevelRef& level, tb::Prefab& prefab) {
         if (groups.empty()) problem(field + ": the conveyor has no boxes");
         for (size_t i = 0; i < groups.size(); ++i)
             if (groups[i].CountWithColor < 1)
-                problem(field + "[" + std::to_string(i) + "].CountWithColor: " + std::to_string(groups[i].CountWithColor) +
-                        " is below 1");
+                problem(field + "[" + std::to_string(i) +
+                        "].CountWithColor: " + std::to_string(groups[i].CountWithColor) + " is below 1");
     }
     for (Toy* toy : toys) {
         auto* edit = toy->GetGameObject().GetComponent<ToyEdit>();
@@ -170,8 +172,8 @@ LevelFacts ExamineLevel(const LevelRef& level, tb::Prefab& prefab) {
             const int lack = facts.lack.count(c) ? facts.lack.at(c) : 0;
             const int bring = facts.bring.count(c) ? facts.bring.at(c) : 0;
             if (lack != bring)
-                problem(std::string(Template::ColorName(c)) + ": the conveyor brings " + std::to_string(bring) +
-                        " parts, the toys lack " + std::to_string(lack));
+                problem(std::string(Template::ColorName(c)) + ": the conveyor brings " +
+                        std::to_string(bring) + " parts, the toys lack " + std::to_string(lack));
         }
 
     // Which toys can ever leave their place: a toy is blocked while another collider stands in its
@@ -206,8 +208,8 @@ LevelFacts ExamineLevel(const LevelRef& level, tb::Prefab& prefab) {
     }
     std::set<ColorType> reachable;
     for (const Toy* toy : toys) {
-        const ColorType color = toy->colorComponent.Get() ? toy->colorComponent.Get()->CurrentColorEditMode()
-                                                          : ColorType::Red;
+        const ColorType color =
+            toy->colorComponent.Get() ? toy->colorComponent.Get()->CurrentColorEditMode() : ColorType::Red;
         if (free.count(toy)) {
             reachable.insert(color);
             continue;
@@ -223,7 +225,8 @@ LevelFacts ExamineLevel(const LevelRef& level, tb::Prefab& prefab) {
     }
     for (const auto& [c, n] : facts.bring)
         if (!reachable.count(c))
-            problem(std::string(Template::ColorName(c)) + ": no " + Template::ColorName(c) + " toy can reach a slot");
+            problem(std::string(Template::ColorName(c)) + ": no " + Template::ColorName(c) +
+                    " toy can reach a slot");
     return facts;
 }
 
@@ -251,8 +254,8 @@ struct Examined {
 };
 
 // Resolves, loads and checks one file; prints the counters and the problems or the summary.
-Examined CheckOne(const std::string& file, const LevelToolOptions& options, std::ostream& out, std::ostream& err,
-                  bool quiet) {
+Examined CheckOne(const std::string& file, const LevelToolOptions& options, std::ostream& out,
+                  std::ostream& err, bool quiet) {
     Examined e;
     std::string error;
     if (!ResolveLevel(file, options, e.level, error)) {
@@ -269,9 +272,9 @@ Examined CheckOne(const std::string& file, const LevelToolOptions& options, std:
     for (const std::string& p : e.facts.problems) err << p << "\n";
     e.ok = e.facts.problems.empty();
     if (e.ok && !quiet)
-        out << e.level.display << ": ok: " << e.facts.toys << " toys, " << e.facts.slots << " slots, " << e.facts.boxes
-            << " boxes in " << e.facts.bring.size() << " colours" << (e.facts.randomConveyor ? ", random conveyor" : "")
-            << "\n";
+        out << e.level.display << ": ok: " << e.facts.toys << " toys, " << e.facts.slots << " slots, "
+            << e.facts.boxes << " boxes in " << e.facts.bring.size() << " colours"
+            << (e.facts.randomConveyor ? ", random conveyor" : "") << "\n";
     return e;
 }
 
@@ -378,7 +381,8 @@ int CountWinnableSeeds(const LevelRef& level, const LevelToolOptions& options, i
             if (pid == 0) {
                 PlaySession session;
                 std::string error;
-                if (!session.Start(level, static_cast<unsigned long long>(next), options.fps, error)) _exit(EXIT_FAILED);
+                if (!session.Start(level, static_cast<unsigned long long>(next), options.fps, error))
+                    _exit(EXIT_FAILED);
                 const SolveResult r = SolveLevel(session, search);
                 _exit(r.verdict == SolveResult::Verdict::Win     ? EXIT_OK
                       : r.verdict == SolveResult::Verdict::NoWin ? EXIT_FAILED
@@ -444,7 +448,8 @@ int Solve(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
     if (number > 0) {
         replayed = ReplayWins(e.level, number, options, r, state);
         out << "replay: toybelt sim --level " << number << " --seed " << options.seed << " --seconds "
-            << SimSeconds(r.endTime) << " ... ends " << (replayed ? "Completed" : "without a win: " + state) << "\n";
+            << SimSeconds(r.endTime) << " ... ends " << (replayed ? "Completed" : "without a win: " + state)
+            << "\n";
     } else {
         replayed = ReplayWinsUnlisted(e.level, options, r);
         out << "replay: the level is not in the Main scene's list; replayed on its own: "
@@ -456,24 +461,25 @@ int Solve(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
     const Tightness t = SumTightness(r);
     char ratio[32];
     if (options.tightness) {
-    std::snprintf(ratio, sizeof ratio, "%.2f", t.Ratio());
-    out << "tightness " << ratio << ": " << t.losing << " of " << t.choices << " choices lose";
-    if (t.undecided > 0) out << " (" << t.undecided << " undecided)";
-    out << "\n";
-    for (const StepReport& s : r.steps) {
-        char at[32];
-        std::snprintf(at, sizeof at, "%.2f", s.time);
-        out << "  at " << at << " s: " << s.choices << " choices, " << s.losing << " lose";
-        if (!s.losers.empty()) {
-            out << " (";
-            for (size_t i = 0; i < s.losers.size(); ++i) out << (i ? " " : "") << s.losers[i];
-            out << ")";
+        std::snprintf(ratio, sizeof ratio, "%.2f", t.Ratio());
+        out << "tightness " << ratio << ": " << t.losing << " of " << t.choices << " choices lose";
+        if (t.undecided > 0) out << " (" << t.undecided << " undecided)";
+        out << "\n";
+        for (const StepReport& s : r.steps) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%.2f", s.time);
+            out << "  at " << at << " s: " << s.choices << " choices, " << s.losing << " lose";
+            if (!s.losers.empty()) {
+                out << " (";
+                for (size_t i = 0; i < s.losers.size(); ++i) out << (i ? " " : "") << s.losers[i];
+                out << ")";
+            }
+            if (s.undecided > 0) out << ", " << s.undecided << " undecided";
+            out << "; chosen: " << s.chosen << "\n";
         }
-        if (s.undecided > 0) out << ", " << s.undecided << " undecided";
-        out << "; chosen: " << s.chosen << "\n";
     }
-    }
-    if (r.failedTaps > 0) out << "warning: " << r.failedTaps << " taps of the search did not reach their toy\n";
+    if (r.failedTaps > 0)
+        out << "warning: " << r.failedTaps << " taps of the search did not reach their toy\n";
     if (options.seeds > 0) {
         int undecided = 0;
         const int winnable = CountWinnableSeeds(e.level, options, options.seeds, undecided);
@@ -546,27 +552,28 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
         if (!row.solved) code = EXIT_FAILED;
         if (!options.markdown) {
             char line[256];
-            std::snprintf(line, sizeof line,
-                          ": difficulty %.1f (the random player lost %d of %d games; tightness %.2f, %d of %d choices "
-                          "lose%s)",
-                          row.figure, row.lost, row.games, row.tightness.Ratio(), row.tightness.losing,
-                          row.tightness.choices, row.solved ? "" : "; no winning script found");
+            std::snprintf(
+                line, sizeof line,
+                ": difficulty %.1f (the random player lost %d of %d games; tightness %.2f, %d of %d choices "
+                "lose%s)",
+                row.figure, row.lost, row.games, row.tightness.Ratio(), row.tightness.losing,
+                row.tightness.choices, row.solved ? "" : "; no winning script found");
             out << file << line << (row.seeds.empty() ? "" : "; seeds winnable " + row.seeds) << "\n";
         }
         rows.push_back(row);
     }
     if (options.markdown) {
-        std::stable_sort(rows.begin(), rows.end(), [](const DifficultyRow& a, const DifficultyRow& b) {
-            return a.number < b.number;
-        });
-        out << "| Level | Idea | Toys | Slots | Boxes | Random player lost | Tightness | Seeds winnable | Difficulty |\n";
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const DifficultyRow& a, const DifficultyRow& b) { return a.number < b.number; });
+        out << "| Level | Idea | Toys | Slots | Boxes | Random player lost | Tightness | Seeds winnable | "
+               "Difficulty |\n";
         out << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
         for (const DifficultyRow& row : rows) {
             char line[512];
-            std::snprintf(line, sizeof line, "| %d | %s | %d | %d | %d | %d%% | %.2f | %s | %.1f |\n", row.number,
-                          row.idea.c_str(), row.facts.toys, row.facts.slots, row.facts.boxes,
-                          row.games > 0 ? (100 * row.lost + row.games / 2) / row.games : 0, row.tightness.Ratio(),
-                          row.seeds.empty() ? "-" : row.seeds.c_str(), row.figure);
+            std::snprintf(line, sizeof line, "| %d | %s | %d | %d | %d | %d%% | %.2f | %s | %.1f |\n",
+                          row.number, row.idea.c_str(), row.facts.toys, row.facts.slots, row.facts.boxes,
+                          row.games > 0 ? (100 * row.lost + row.games / 2) / row.games : 0,
+                          row.tightness.Ratio(), row.seeds.empty() ? "-" : row.seeds.c_str(), row.figure);
             out << line;
         }
     }
@@ -596,9 +603,15 @@ int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostrea
     } restore;
     int code = EXIT_OK;
     switch (options.command) {
-        case LevelToolOptions::Command::Check: code = Check(options, out, err); break;
-        case LevelToolOptions::Command::Solve: code = Solve(options, out, err); break;
-        case LevelToolOptions::Command::Difficulty: code = Difficulty(options, out, err); break;
+        case LevelToolOptions::Command::Check:
+            code = Check(options, out, err);
+            break;
+        case LevelToolOptions::Command::Solve:
+            code = Solve(options, out, err);
+            break;
+        case LevelToolOptions::Command::Difficulty:
+            code = Difficulty(options, out, err);
+            break;
     }
     std::error_code ec;
     fs::remove_all(ScratchDataDir(), ec);

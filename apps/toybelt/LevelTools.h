@@ -30,8 +30,8 @@ struct LevelToolOptions {
     int seeds = 0;                   // solve/difficulty: also count winnable seeds 1..N (--seeds)
     int games = 100;                 // difficulty: games of the random player (--games)
     int jobs = 4;                    // processes run side by side for games and seeds (--jobs)
-    bool tightness = true;           // solve: judge every alternative of the winning line (--no-tightness: skip)
-    bool markdown = false;           // difficulty: one Markdown table row per level (--markdown)
+    bool tightness = true;  // solve: judge every alternative of the winning line (--no-tightness: skip)
+    bool markdown = false;  // difficulty: one Markdown table row per level (--markdown)
 };
 
 // Runs one `toybelt level` command; returns the exit code: 0 success; 1 a level failed its check,

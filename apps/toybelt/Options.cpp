@@ -232,8 +232,10 @@ void AddLevelFlags(CLI::App& app, LevelToolOptions& o) {
     app.add_option("--content", o.content,
                    "content folder (default: the nearest folder above the file holding Scenes/Main.json)")
         ->type_name("DIR");
-    app.add_option("--fps", o.fps, "fixed frames per game second, as `sim` runs (default 60)")->check(CLI::Range(1, 1000));
-    app.add_option("--seed", o.seed, "the game's random seed (default 1)")->check(CLI::Range(0ULL, 1ULL << 62));
+    app.add_option("--fps", o.fps, "fixed frames per game second, as `sim` runs (default 60)")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--seed", o.seed, "the game's random seed (default 1)")
+        ->check(CLI::Range(0ULL, 1ULL << 62));
     app.add_option("--jobs", o.jobs, "processes run side by side for games and seeds (default 4)")
         ->check(CLI::Range(1, 64));
 }
@@ -252,17 +254,20 @@ void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
     CLI::App* level = app.add_subcommand("level", "the level designer's tools: check, solve, difficulty");
     level->require_subcommand(1);
     CLI::App* check = level->add_subcommand(
-        "check", "print what each level's toys lack and its conveyor brings; fail on a mismatch or a stuck toy");
+        "check",
+        "print what each level's toys lack and its conveyor brings; fail on a mismatch or a stuck toy");
     check->add_option("files", o.files, "level files")->required()->type_name("FILE...");
     AddLevelFlags(*check, o);
     check->callback([&o] { o.command = LevelToolOptions::Command::Check; });
 
     CLI::App* solve = level->add_subcommand(
-        "solve", "search the taps that win the level; print the script in --tap form and the level's tightness");
+        "solve",
+        "search the taps that win the level; print the script in --tap form and the level's tightness");
     solve->add_option("file", o.files, "level file")->required()->expected(1)->type_name("FILE");
     AddLevelFlags(*solve, o);
     AddSearchFlags(*solve, o);
-    solve->add_flag("--no-tightness{false}", o.tightness, "skip judging the alternatives of the winning line (faster)");
+    solve->add_flag("--no-tightness{false}", o.tightness,
+                    "skip judging the alternatives of the winning line (faster)");
     solve->callback([&o] { o.command = LevelToolOptions::Command::Solve; });
 
     CLI::App* difficulty = level->add_subcommand(
@@ -270,7 +275,8 @@ void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
     difficulty->add_option("files", o.files, "level files")->required()->type_name("FILE...");
     AddLevelFlags(*difficulty, o);
     AddSearchFlags(*difficulty, o);
-    difficulty->add_option("--games", o.games, "games of the random player (default 100)")->check(CLI::Range(1, 100000));
+    difficulty->add_option("--games", o.games, "games of the random player (default 100)")
+        ->check(CLI::Range(1, 100000));
     difficulty->add_flag("--markdown", o.markdown, "print one Markdown table, rows in level-list order");
     difficulty->callback([&o] { o.command = LevelToolOptions::Command::Difficulty; });
 }
@@ -326,7 +332,8 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
     } catch (const CLI::CallForHelp&) {
         cmd.kind = ParsedCommand::Kind::Help;
         CLI::App* which = &app;
-        for (CLI::App* sub = &app; sub && !sub->get_subcommands().empty();) which = sub = sub->get_subcommands().back();
+        for (CLI::App* sub = &app; sub && !sub->get_subcommands().empty();)
+            which = sub = sub->get_subcommands().back();
         cmd.help = which->help();
         return cmd;
     } catch (const CLI::CallForAllHelp&) {

@@ -12,11 +12,16 @@ namespace {
 
 const char* PartTypeName(ToyPartType type) {
     switch (type) {
-        case ToyPartType::Head: return "Head";
-        case ToyPartType::LeftArm: return "LeftArm";
-        case ToyPartType::RightArm: return "RightArm";
-        case ToyPartType::LeftLeg: return "LeftLeg";
-        case ToyPartType::RightLeg: return "RightLeg";
+        case ToyPartType::Head:
+            return "Head";
+        case ToyPartType::LeftArm:
+            return "LeftArm";
+        case ToyPartType::RightArm:
+            return "RightArm";
+        case ToyPartType::LeftLeg:
+            return "LeftLeg";
+        case ToyPartType::RightLeg:
+            return "RightLeg";
     }
     return "Unknown";
 }
@@ -34,10 +39,10 @@ ToyPart* ToyEdit::CreatePart(ToyPartType type) {
     ConnectionComponent* connection = target ? target->connectionComponent.Get() : nullptr;
     tb::Transform* point = connection ? connection->GetConnectionPoint(type) : nullptr;
     tb::Transform* holder = partHolder.Get();
-    const char* missing = !prefab       ? "partStorage has no template of that type"
-                          : !holder     ? "partHolder is not set"
-                          : !point      ? "the toy has no connection point of that type"
-                                        : nullptr;
+    const char* missing = !prefab   ? "partStorage has no template of that type"
+                          : !holder ? "partHolder is not set"
+                          : !point  ? "the toy has no connection point of that type"
+                                    : nullptr;
     if (missing) {
         tb::LogError("'" + GetName() + "': cannot add a " + PartTypeName(type) + ": " + missing);
         return nullptr;

@@ -1,5 +1,6 @@
 #include "game/Registration/TrailTypes.h"
 
+#include "game/LevelEdit/ToyEdit.h"
 #include "game/Movement/Points.h"
 #include "game/Movement/ToyLeaveSettingsSo.h"
 #include "game/PartBoxModule/BoxTrail.h"
@@ -16,6 +17,17 @@ void RegisterTrailTypes(tb::TypeRegistry& reg) {
         .Field("colorComponent", &PartBox::colorComponent)
         .Field("partSpawnPoint", &PartBox::partSpawnPoint);
     reg.Component<BoxTrail>("BoxTrail").Base<Template::ObjectTrail>();
+
+    // Level editing.
+    reg.Component<ToyEdit>("ToyEdit")
+        .Base<Template::BaseMono>()
+        .Field("partStorage", &ToyEdit::partStorage)
+        .Field("toy", &ToyEdit::toy)
+        .Field("partHolder", &ToyEdit::partHolder);
+    reg.Component<MissingPartCounter>("MissingPartCounter").Base<Template::EditorApplyReset>();
+    reg.Component<TrailPartCounter>("TrailPartCounter")
+        .Base<Template::EditorApplyReset>()
+        .Field("boxTrail", &TrailPartCounter::boxTrail);
 
     reg.Record<ToyLeaveSettings>("ToyLeaveSettings")
         .Field("moveFrontDisY", &ToyLeaveSettings::moveFrontDisY)

@@ -49,8 +49,8 @@ void SetAveragePosition::RunApply() {
             ++count;
         }
     if (!target || count == 0) {
-        tb::LogError("'" + GetName() + "': " +
-                     (target ? "transforms has no entry to average" : "targetTransform is not set") +
+        tb::LogError("'" + GetName() +
+                     "': " + (target ? "transforms has no entry to average" : "targetTransform is not set") +
                      "; nothing moved");
         return;
     }

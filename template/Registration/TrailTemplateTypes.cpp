@@ -2,6 +2,8 @@
 
 #include "platform/reflect/TypeRegistry.h"
 #include "template/Core/BaseMono.h"
+#include "template/EditorComponents/EditorApplyReset.h"
+#include "template/EditorComponents/LockRotationAxis.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/GameStateModule/GameStateSettings.h"
 #include "template/ObjectTrailModule/ObjectTrail.h"
@@ -29,6 +31,25 @@ void RegisterTrailTemplateTypes(tb::TypeRegistry& reg) {
     reg.Component<ObjectCounter>("ObjectCounter")
         .Base<BaseMono>()
         .Field("txtCount", &ObjectCounter::txtCount);
+    // The level designer's scene tools.
+    reg.Component<EditorApplyReset>("EditorApplyReset")
+        .Base<BaseMono>()
+        .Field("apply", &EditorApplyReset::apply)
+        .Field("reset", &EditorApplyReset::reset);
+    reg.Component<CopyPasteTransform>("CopyPasteTransform")
+        .Base<EditorApplyReset>()
+        .Field("copiedTransform", &CopyPasteTransform::copiedTransform)
+        .Field("pastedTransforms", &CopyPasteTransform::pastedTransforms);
+    reg.Component<SetAveragePosition>("SetAveragePosition")
+        .Base<EditorApplyReset>()
+        .Field("transforms", &SetAveragePosition::transforms)
+        .Field("targetTransform", &SetAveragePosition::targetTransform);
+    reg.Component<LockRotationAxis>("LockRotationAxis")
+        .Base<BaseMono>()
+        .Field("lockX", &LockRotationAxis::lockX)
+        .Field("lockY", &LockRotationAxis::lockY)
+        .Field("lockZ", &LockRotationAxis::lockZ)
+        .Field("lockValue", &LockRotationAxis::lockValue);
     reg.Asset<ObjectTrailSettings>("ObjectTrailSettings")
         .Field("timerPeriod", &ObjectTrailSettings::timerPeriod);
 

@@ -88,6 +88,10 @@ PlaySession::PlaySession() = default;
 PlaySession::~PlaySession() = default;
 
 bool PlaySession::Start(const LevelRef& level, unsigned long long seed, int fps, std::string& error) {
+    _state.Reset();
+    _levels.Reset();
+    _slots.Reset();
+    _trail.Reset();
     _engine.reset();
     tb::Random::InitState(seed);
     RegisterAllTypes();
@@ -139,24 +143,33 @@ double PlaySession::Time() const {
     return _engine->GetTime().time;
 }
 
+template <class T>
+T* PlaySession::Cached(tb::Ref<T>& ref) {
+    // The level's managers stay for the whole session: found once, then read through the handle.
+    if (T* found = ref.Get()) return found;
+    T* found = _engine->FindFirstActive<T>();
+    ref = found;
+    return found;
+}
+
 bool PlaySession::Playing() {
-    auto* state = _engine->FindFirstActive<Template::GameStateManager>();
+    auto* state = Cached(_state);
     return state && state->currentState == Template::GameState::Playing;
 }
 
 bool PlaySession::Won() {
-    auto* state = _engine->FindFirstActive<Template::GameStateManager>();
+    auto* state = Cached(_state);
     return state && state->currentState == Template::GameState::Completed;
 }
 
 bool PlaySession::Lost() {
-    auto* state = _engine->FindFirstActive<Template::GameStateManager>();
+    auto* state = Cached(_state);
     return state && state->currentState == Template::GameState::Failed;
 }
 
 std::vector<Toy*> PlaySession::Toys() {
     std::vector<Toy*> toys;
-    auto* levels = _engine->FindFirstActive<Template::PrefabLevelManager>();
+    auto* levels = Cached(_levels);
     tb::GameObject* level = levels ? levels->CurrentLevelObject() : nullptr;
     if (!level) return toys;
     level->GetComponentsInChildren(toys);
@@ -167,7 +180,7 @@ std::vector<Toy*> PlaySession::Toys() {
 }
 
 int PlaySession::FreeSlots() {
-    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    auto* slots = Cached(_slots);
     if (!slots) return 0;
     int free = 0;
     for (const auto& ref : slots->slots)
@@ -176,7 +189,7 @@ int PlaySession::FreeSlots() {
 }
 
 int PlaySession::SlotCount() {
-    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    auto* slots = Cached(_slots);
     return slots ? static_cast<int>(slots->slots.size()) : 0;
 }
 
@@ -191,7 +204,7 @@ std::vector<Toy*> PlaySession::TappableToys() {
 
 std::vector<ColorType> PlaySession::Upcoming() {
     std::vector<ColorType> colors;
-    auto* trail = _engine->FindFirstActive<BoxTrail>();
+    auto* trail = Cached(_trail);
     if (!trail) return colors;
     for (const auto& o : trail->_objects)
         if (const auto* box = dynamic_cast<const PartBox*>(o.Get()))
@@ -221,7 +234,7 @@ std::map<const Toy*, std::vector<Toy*>> PlaySession::WaitingToysInFront() {
 bool PlaySession::Doomed() {
     const std::vector<ColorType> upcoming = Upcoming();
     if (upcoming.empty()) return false;
-    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    auto* slots = Cached(_slots);
     if (!slots) return false;
     // The toys in the slots take the boxes of their colours first (the earliest arrived is served
     // first). Walk the conveyor until the first box none of them will take.
@@ -285,7 +298,7 @@ bool PlaySession::Tap(Toy& toy) {
     Frame();
     const Toy* after = ref.Get();
     ToySlot* slot = nullptr;
-    auto* slots = _engine->FindFirstActive<ToySlotHandler>();
+    auto* slots = Cached(_slots);
     return after && slots && slots->TryGetSlotWithObject(after, slot);
 }
 
@@ -553,7 +566,7 @@ private:
         std::vector<Toy*> taps = _s.TappableToys();
         bool anySlotted = _s.FreeSlots() < _s.SlotCount();
         std::map<ColorType, int> demand;
-        auto* slots = _s.Engine().FindFirstActive<ToySlotHandler>();
+        auto* slots = _s.Slots();
         if (slots)
             for (const auto& ref : slots->slots)
                 if (const Template::Slot* slot = ref.Get())
@@ -643,8 +656,9 @@ private:
         return Applied::NoChange;
     }
 
-    static constexpr int SIGN_EVERY = 2;       // frames between two looks at what the game offers
-    static constexpr double WAIT_LIMIT = 5.0;  // game seconds; longer than the fail check and a toy's exit
+    static constexpr int SIGN_EVERY = 3;  // frames between two looks at what the game offers
+    static constexpr double WAIT_LIMIT =
+        2.5;  // game seconds; longer than the fail check, a flight and a toy leaving its slot
 
     PlaySession& _s;
     const SolveOptions& _o;

@@ -14,8 +14,13 @@
 #include <vector>
 
 #include "Options.h"
+#include "game/PartBoxModule/BoxTrail.h"
+#include "game/ToySlots/ToySlotHandler.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
 #include "template/ColorModule/ColorType.h"
+#include "template/GameStateModule/GameStateManager.h"
+#include "template/LevelModule/LevelManager.h"
 
 namespace Toybelt {
 
@@ -65,7 +70,16 @@ public:
     // Taps a toy through the runner's tap path, then steps one frame; true when it took a slot.
     bool Tap(Toy& toy);
 
+    ToySlotHandler* Slots() { return Cached(_slots); }
+
 private:
+    template <class T>
+    T* Cached(tb::Ref<T>& ref);
+
+    tb::Ref<Template::GameStateManager> _state;
+    tb::Ref<Template::PrefabLevelManager> _levels;
+    tb::Ref<ToySlotHandler> _slots;
+    tb::Ref<BoxTrail> _trail;
     std::unique_ptr<tb::Engine> _engine;
     int _levelNumber = 0;
     float _dt = 1.0f / 60;

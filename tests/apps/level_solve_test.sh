@@ -9,7 +9,7 @@ fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
 rm -rf "$scratch" && mkdir -p "$scratch"
 for n in "$@"; do
-    out=$("$bin" level solve "$content/Levels/Level$n.json" --no-tightness 2>>"$scratch/log"); rc=$?
+    out=$("$bin" level solve "$content/Levels/Level$n.json" --no-tightness --max-seconds 900 2>>"$scratch/log"); rc=$?
     script=$(printf '%s\n' "$out" | grep '^--tap ' | head -n 1)
     check "level $n has a winning script" '[[ $rc -eq 0 && -n "$script" ]]'
     seconds=$(printf '%s\n' "$out" | sed -n 's/.*--seconds \([0-9]*\) .*/\1/p' | head -n 1)

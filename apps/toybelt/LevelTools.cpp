@@ -602,6 +602,13 @@ int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostrea
         ~RestoreSink() { tb::SetLogSink({}); }
     } restore;
     int code = EXIT_OK;
+#ifdef __EMSCRIPTEN__
+    // The search and the random player fork the running game; the browser build has no processes.
+    if (options.command != LevelToolOptions::Command::Check) {
+        err << "level solve and level difficulty run in the native build only\n";
+        return EXIT_FAILED;
+    }
+#endif
     switch (options.command) {
         case LevelToolOptions::Command::Check:
             code = Check(options, out, err);

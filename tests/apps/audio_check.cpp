@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int LEVEL = 5;  // the longest level: the music loops in it
+constexpr int LEVEL = 13;  // a long level the bot wins: the music loops in it
 constexpr double FPS = 60;
 constexpr double STEP = 1.0 / FPS;
 constexpr double DELAY_BETWEEN_PACKAGE = 0.5;  // AudioEventListener in content/Scenes/Main.json

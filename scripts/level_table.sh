@@ -8,7 +8,7 @@ bin=${1:-build/release/apps/toybelt}
 readme=content/Levels/README.md
 levels=$(grep -o '"Levels/Level[0-9]*"' content/Scenes/Main.json | tr -d '"' | sed 's|$|.json|; s|^|content/|')
 # shellcheck disable=SC2086
-table=$("$bin" level difficulty --markdown --games 100 --seeds 100 --max-seconds 20 $levels)
+table=$("$bin" level difficulty --markdown --games 100 --seeds 100 --max-seconds 600 $levels)
 python3 - "$readme" "$table" <<'PY'
 import sys
 path, table = sys.argv[1], sys.argv[2]

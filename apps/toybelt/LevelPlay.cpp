@@ -42,7 +42,7 @@ namespace {
 using Template::ColorType;
 
 constexpr const char* MAIN_SCENE = "Scenes/Main";
-constexpr int START_FRAMES = 10;  // frames the level may take to start
+constexpr int START_FRAMES = 600;  // frames the level may take to start (the start scenes load first)
 
 bool IsBlocked(const Toy& toy) {
     const tb::BoxCollider* probe = toy.inputBlockCollider.Get();

@@ -103,14 +103,15 @@ void BM_Present(benchmark::State& state) {
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
 
-// The whole frame as the window runs it: one step, draw, finish.
+// The whole frame as the window runs it: one step, draw, finish; with 4x multisampling (as
+// pictures are drawn) and without.
 void BM_Frame(benchmark::State& state) {
     Game& g = Game::Get();
     if (!g.ok) {
         state.SkipWithError("no GL context");
         return;
     }
-    const unsigned target = g.gl.Target(WIDTH, HEIGHT);
+    const unsigned target = g.gl.Target(WIDTH, HEIGHT, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         g.engine->Step(DT);
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
@@ -118,7 +119,7 @@ void BM_Frame(benchmark::State& state) {
         g.gl.Finish();
     }
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

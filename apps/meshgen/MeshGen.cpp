@@ -25,7 +25,7 @@ struct Shape {
     float radius = 0.1f;
     Vec4 color{1, 1, 1, 1};
     Vec3 euler{0, 0, 0};  // degrees, applied about the centre
-    int segments = 10;    // per face side
+    int segments = 6;     // per face side
 };
 
 // Appends one rounded box: a subdivided cube whose points are pulled onto the rounded surface.
@@ -71,7 +71,8 @@ void AddRoundedBox(MeshData& mesh, const Shape& s) {
 }
 
 void AddSphere(MeshData& m, Vec3 c, float r, Vec4 color = {1, 1, 1, 1}) {
-    AddRoundedBox(m, {.center = c, .half = Vec3(r), .radius = r, .color = color});
+    AddRoundedBox(m,
+                  {.center = c, .half = Vec3(r), .radius = r, .color = color, .segments = r < 0.08f ? 3 : 5});
 }
 
 constexpr Vec4 WHITE{1, 1, 1, 1};

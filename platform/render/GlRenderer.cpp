@@ -22,7 +22,7 @@
 namespace tb {
 namespace {
 
-constexpr int SHADOW_MAP_SIZE = 2048;
+constexpr int SHADOW_MAP_SIZE = 1024;
 // The backdrop: a soft vertical gradient; fog fades far geometry into its lower colour.
 constexpr Vec3 BACKDROP_TOP{0.73f, 0.86f, 0.98f};
 constexpr Vec3 BACKDROP_BOTTOM{0.99f, 0.93f, 0.86f};
@@ -55,7 +55,11 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Rotation times scale: the inverse transpose is the matrix with each column divided by its
+    // squared length, which is cheaper than inverse() per vertex.
+    mat3 m3 = mat3(model);
+    vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+    vNormal = m3 * (aNormal / max(scale2, vec3(1e-8)));
     vColor = aColor * iColor;
     vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
@@ -83,11 +87,13 @@ float ShadowAt(vec3 n) {
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float ndl = clamp(dot(n, -uLightDir), 0.0, 1.0);
     float bias = 0.0008 + 0.002 * (1.0 - ndl);
-    float s = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.5, p.z - bias));
-    return s / 9.0;
+    // Four filtered lookups (each a 2x2 comparison): soft edges at a small cost.
+    vec2 o = uShadowTexel * 0.75;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
+    return s * 0.25;
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -437,8 +443,38 @@ struct GlRenderer::Impl {
         return proj * view;
     }
 
-    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, bool shadowPass) {
+    // The backdrop gradient at the far plane; drawn after the opaque meshes, so only the pixels no
+    // mesh covers are shaded.
+    void DrawBackdrop() {
+        glDepthMask(GL_FALSE);
+        glUseProgram(backdropProgram);
+        glUniform3fv(glGetUniformLocation(backdropProgram, "uTop"), 1, glm::value_ptr(BACKDROP_TOP));
+        glUniform3fv(glGetUniformLocation(backdropProgram, "uBottom"), 1, glm::value_ptr(BACKDROP_BOTTOM));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    // Batches from the smallest things to the largest (the table, the floor): what covers the
+    // ground is drawn first, so the depth test spares the ground's pixels under it.
+    std::vector<size_t> order;
+    void SortBatches(const DrawList& list) {
+        order.clear();
+        std::vector<float> size(list.batches.size(), 0);
         for (size_t i = 0; i < list.batches.size(); ++i) {
+            order.push_back(i);
+            const MeshBatch& b = list.batches[i];
+            if (b.instances.empty() || !b.mesh) continue;
+            const Mat4& m = b.instances.front().model;
+            const Vec3 extent = b.mesh->boundsMax - b.mesh->boundsMin;
+            size[i] = glm::length(Vec3(m * Vec4(extent, 0)));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
+    }
+
+    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, bool shadowPass) {
+        for (size_t i : order) {
             const MeshBatch& b = list.batches[i];
             if (b.instances.empty()) continue;
             if (shadowPass &&
@@ -637,6 +673,7 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     const Mat4 lightViewProj = s.LightMatrix(list);
     const Mat4 viewProj = list.projection * list.view;
     const bool shadows = list.hasCamera && list.shadowStrength > 0;
+    s.SortBatches(list);
 
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
@@ -662,16 +699,6 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     glClearColor(BACKDROP_BOTTOM.x, BACKDROP_BOTTOM.y, BACKDROP_BOTTOM.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Backdrop.
-    glDepthMask(GL_FALSE);
-    glUseProgram(s.backdropProgram);
-    glUniform3fv(glGetUniformLocation(s.backdropProgram, "uTop"), 1, glm::value_ptr(BACKDROP_TOP));
-    glUniform3fv(glGetUniformLocation(s.backdropProgram, "uBottom"), 1, glm::value_ptr(BACKDROP_BOTTOM));
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++s.stats.drawCalls;
-    glDepthMask(GL_TRUE);
-
     if (list.hasCamera) {
         const GLuint p = s.meshProgram;
         glUseProgram(p);
@@ -692,6 +719,7 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
         glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         s.DrawBatches(list, offsets, false);
         s.DrawRibbons(list);
+        s.DrawBackdrop();
 
         // World quads: blended over the scene, depth-tested, not written.
         if (!list.worldQuads.empty()) {
@@ -718,6 +746,8 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
             glDepthMask(GL_TRUE);
         }
     }
+
+    if (!list.hasCamera) s.DrawBackdrop();
 
     // The UI canvas, in target pixels.
     if (!list.screenQuads.empty()) {

@@ -32,6 +32,10 @@
 //      each object's components in order), then the storage is freed and every handle reads missing.
 //
 // Outside the loop:
+//   - Drawing comes after Step (one or several steps per drawn frame): the window or a --shot
+//     gathers what the scene shows (CollectDrawList, platform/render/DrawList.h; billboard sources
+//     are asked then) and draws it. Nothing draws during Step, so a picture shows the state the
+//     last step left, and headless runs, which draw nothing, step exactly the same.
 //   - Creating an object active, or adding a component to an active object, wakes it at once:
 //     Awake, then OnEnable (if enabled), component by component; parents before children.
 //   - An object created inactive is not woken; it wakes when it first becomes active in the hierarchy.

@@ -37,9 +37,14 @@ std::string GeneralMethods::GetTimeFromSeconds(int totalSeconds) {
     totalSeconds = std::max(totalSeconds, 0);
     const int minutes = totalSeconds / 60;
     const int seconds = totalSeconds % 60;
-    std::string text = (totalSeconds < 600 ? "0" : "") + std::to_string(minutes) + ":";
-    if (seconds <= 9) text += "0";
-    return text + std::to_string(seconds);
+    // Built by appending (operator+ on a literal trips a false -Wrestrict in GCC 12).
+    std::string text;
+    if (totalSeconds < 600) text += '0';
+    text += std::to_string(minutes);
+    text += ':';
+    if (seconds <= 9) text += '0';
+    text += std::to_string(seconds);
+    return text;
 }
 
 tb::Ray GeneralMethods::GetRay(tb::Vec2 pointer) {

@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/window/Window.h"
 
@@ -21,6 +22,15 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display (") + SDL_GetError() + ")";
+            return false;
+        }
+        // Without a display SDL may fall back to a driver that shows nothing (offscreen, dummy):
+        // a window nobody can see or close. Only take one when it was asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+            !(asked && std::string(asked) == driver)) {
+            error = std::string("no display (SDL found only its '") + driver + "' video driver)";
             return false;
         }
         const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |

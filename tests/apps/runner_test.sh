@@ -64,4 +64,7 @@ check "--video without ffmpeg exits 1 saying so" '[[ $rc -eq 1 ]] && grep -q "ff
 rm -rf "$scratch/save"
 "$bin" sim --content "$content" --data-dir "$scratch/save" --seconds 1 --pause-at 0.5 --resume-at 0.7 >/dev/null 2>&1
 check "the save file is written in --data-dir" '[[ -s "$scratch/save/SaveData.quorl" ]]'
+timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" play --content "$content" \
+    --data-dir "$scratch/data" >/dev/null 2>"$scratch/err"; rc=$?
+check "play without a display: exit 1 naming the headless runner" '[[ $rc -eq 1 ]] && grep -q "toybelt sim" "$scratch/err"'
 exit $fail

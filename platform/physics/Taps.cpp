@@ -1,34 +1,66 @@
 #include "platform/physics/Taps.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIRaycast.h"
 
 namespace tb {
+namespace {
+
+// Calls `fn` on every enabled handler of kind H on the object, gathered as handles first because
+// handlers may change the object.
+template <class H, class Fn>
+bool Deliver(GameObject& object, Fn&& fn) {
+    std::vector<Ref<Component>> handlers;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) handlers.emplace_back(c);
+    }
+    for (const Ref<Component>& ref : handlers) {
+        Component* c = ref.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        fn(*dynamic_cast<H*>(c));
+    }
+    return !handlers.empty();
+}
+
+template <class H>
+bool HasHandler(const GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+// The element itself or the nearest parent with an enabled handler of kind H.
+template <class H>
+GameObject* FindHandlerObject(GameObject* start) {
+    for (Transform* t = start ? &start->GetTransform() : nullptr; t; t = t->Parent())
+        if (HasHandler<H>(t->GetGameObject())) return &t->GetGameObject();
+    return nullptr;
+}
+
+bool Contains(const std::vector<ObjectRef>& chain, const ObjectRef& o) {
+    return std::find(chain.begin(), chain.end(), o) != chain.end();
+}
+
+}  // namespace
 
 bool Taps::TapNow(Vec3 origin, Vec3 direction) {
     RaycastHit hit;
     if (!_engine.Service<PhysicsWorld>().Raycast(origin, direction, maxDistance, &hit, layerMask, triggers))
         return false;
-    // Handlers may change the object, so they are gathered as handles first.
-    GameObject& object = hit.collider->GetGameObject();
-    std::vector<Ref<Component>> handlers;
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        Component* c = object.ComponentAt(i);
-        if (dynamic_cast<IPointerDownHandler*>(c)) handlers.emplace_back(c);
-    }
-    for (const Ref<Component>& ref : handlers) {
-        Component* c = ref.Get();
-        if (!c || !c->IsActiveAndEnabled()) continue;
-        dynamic_cast<IPointerDownHandler*>(c)->OnPointerDown();
-    }
+    Deliver<IPointerDownHandler>(hit.collider->GetGameObject(), [](IPointerDownHandler& h) { h.OnPointerDown(); });
     return true;
 }
 
-bool Taps::TapNowAtScreen(Vec2 screenPoint) {
-    _lastPressPoint = screenPoint;
-    _lastPressFrame = _engine.GetTime().frameCount;
+bool Taps::TapWorldAtScreen(Vec2 screenPoint) {
     Camera* camera = Camera::Main();
     if (!camera) {
         LogWarning("screen tap dropped: no main camera");
@@ -37,25 +69,129 @@ bool Taps::TapNowAtScreen(Vec2 screenPoint) {
     return TapNow(camera->ScreenPointToRay(screenPoint));
 }
 
+void Taps::UpdateHover() {
+    std::vector<ObjectRef> chain;
+    if (_present) {
+        if (GameObject* hit = RaycastUI(_engine, _position).object)
+            for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) chain.emplace_back(&t->GetGameObject());
+    }
+    if (chain == _hover) return;
+    const std::vector<ObjectRef> old = std::exchange(_hover, chain);
+    for (const ObjectRef& o : old)
+        if (GameObject* g = o.Get(); g && !Contains(chain, o))
+            Deliver<IPointerExitHandler>(*g, [](IPointerExitHandler& h) { h.OnPointerExit(); });
+    for (const ObjectRef& o : chain)
+        if (GameObject* g = o.Get(); g && !Contains(old, o))
+            Deliver<IPointerEnterHandler>(*g, [](IPointerEnterHandler& h) { h.OnPointerEnter(); });
+}
+
+void Taps::PointerMoveNow(Vec2 screenPoint) {
+    _present = true;
+    _position = screenPoint;
+    UpdateHover();
+}
+
+void Taps::PointerLeaveNow() {
+    _present = false;
+    UpdateHover();
+}
+
+bool Taps::PointerDownNow(Vec2 screenPoint) {
+    _lastPressPoint = screenPoint;
+    _lastPressFrame = _engine.GetTime().frameCount;
+    PointerMoveNow(screenPoint);
+    _pressed = true;
+    _pressTarget.Reset();
+    _clickTarget.Reset();
+    GameObject* element = RaycastUI(_engine, screenPoint).object;
+    _pressedOnUI = element != nullptr;
+    if (!element) return TapWorldAtScreen(screenPoint);
+    _clickTarget = FindHandlerObject<IPointerClickHandler>(element);
+    if (GameObject* press = FindHandlerObject<IPointerDownHandler>(element)) {
+        _pressTarget = press;
+        Deliver<IPointerDownHandler>(*press, [](IPointerDownHandler& h) { h.OnPointerDown(); });
+    }
+    // The click handler object waits for the up when nothing handles the down.
+    if (_pressTarget.IsMissing()) _pressTarget = _clickTarget;
+    return true;
+}
+
+void Taps::PointerUpNow(Vec2 screenPoint) {
+    PointerMoveNow(screenPoint);
+    if (!_pressed) return;
+    _pressed = false;
+    const ObjectRef pressTarget = std::exchange(_pressTarget, {});
+    const ObjectRef clickTarget = std::exchange(_clickTarget, {});
+    if (!_pressedOnUI) return;
+    if (GameObject* g = pressTarget.Get())
+        Deliver<IPointerUpHandler>(*g, [](IPointerUpHandler& h) { h.OnPointerUp(); });
+    // A click needs the release over the same click handler the press found.
+    GameObject* element = RaycastUI(_engine, screenPoint).object;
+    GameObject* click = FindHandlerObject<IPointerClickHandler>(element);
+    if (click && ObjectRef(click) == clickTarget)
+        Deliver<IPointerClickHandler>(*click, [](IPointerClickHandler& h) { h.OnPointerClick(); });
+}
+
+bool Taps::TapNowAtScreen(Vec2 screenPoint) {
+    const bool took = PointerDownNow(screenPoint);
+    PointerUpNow(screenPoint);
+    PointerLeaveNow();
+    return took;
+}
+
 void Taps::QueueTap(Vec3 origin, Vec3 direction) {
-    _queue.push_back({origin, direction});
+    _queue.push_back({Kind::WorldRay, origin, direction});
 }
 
 void Taps::QueueTapAtScreen(Vec2 screenPoint) {
-    _queue.push_back({Vec3(screenPoint, 0), Vec3(0), true});
+    _queue.push_back({Kind::Tap, Vec3(screenPoint, 0), Vec3(0)});
+}
+
+void Taps::QueuePointerMove(Vec2 screenPoint) {
+    _queue.push_back({Kind::Move, Vec3(screenPoint, 0), Vec3(0)});
+}
+
+void Taps::QueuePointerDown(Vec2 screenPoint) {
+    _queue.push_back({Kind::Down, Vec3(screenPoint, 0), Vec3(0)});
+}
+
+void Taps::QueuePointerUp(Vec2 screenPoint) {
+    _queue.push_back({Kind::Up, Vec3(screenPoint, 0), Vec3(0)});
+}
+
+void Taps::QueuePointerLeave() {
+    _queue.push_back({Kind::Leave, Vec3(0), Vec3(0)});
 }
 
 void Taps::OnFramePhase(FramePhase phase) {
-    if (phase != FramePhase::Input || _queue.empty()) return;
-    std::vector<QueuedTap> taps;
-    taps.swap(_queue);
-    for (const QueuedTap& tap : taps) {
-        if (tap.atScreen) {
-            TapNowAtScreen(Vec2(tap.origin));
-        } else {
-            TapNow(tap.origin, tap.direction);
+    if (phase != FramePhase::Input) return;
+    std::vector<Queued> queued;
+    queued.swap(_queue);
+    for (const Queued& q : queued) {
+        const Vec2 point(q.origin);
+        switch (q.kind) {
+            case Kind::WorldRay:
+                TapNow(q.origin, q.direction);
+                break;
+            case Kind::Tap:
+                TapNowAtScreen(point);
+                break;
+            case Kind::Move:
+                PointerMoveNow(point);
+                break;
+            case Kind::Down:
+                PointerDownNow(point);
+                break;
+            case Kind::Up:
+                PointerUpNow(point);
+                break;
+            case Kind::Leave:
+                PointerLeaveNow();
+                break;
         }
     }
+    // The UI may have changed under a pointer that rests.
+    if (_present || !_hover.empty()) UpdateHover();
 }
 
 }  // namespace tb

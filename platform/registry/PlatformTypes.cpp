@@ -11,6 +11,7 @@
 #include "platform/render/Render.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -196,6 +197,7 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("color", &Text::color)
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("alignment", &Text::alignment);
+    reg.Component<Button>("Button").Field("interactable", &Button::interactable);
 }
 
 }  // namespace tb

@@ -3,6 +3,7 @@
 #include "game/Movement/Points.h"
 #include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
+#include "game/UI/CanvasController.h"
 
 namespace Toybelt {
 
@@ -23,6 +24,10 @@ Toybelt::ToyHandler* ComponentFinder::ToyHandler() {
 
 Toybelt::Points* ComponentFinder::Points() {
     return Lazy(_points);
+}
+
+Toybelt::VFXUI* ComponentFinder::VFXUI() {
+    return Lazy(_vfxUI);
 }
 
 }  // namespace Toybelt

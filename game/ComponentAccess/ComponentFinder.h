@@ -14,6 +14,7 @@ namespace Toybelt {
 class ToySlotHandler;
 class ToyHandler;
 class Points;
+class VFXUI;
 
 class ComponentFinder : public Template::Singleton<ComponentFinder> {
 public:
@@ -23,6 +24,7 @@ public:
     Toybelt::ToySlotHandler* ToySlotHandler();
     Toybelt::ToyHandler* ToyHandler();
     Toybelt::Points* Points();
+    Toybelt::VFXUI* VFXUI();
 
     // The rule behind every property: a live cached hit, or the first active one in all loaded scenes.
     template <class T>
@@ -42,6 +44,7 @@ private:
     tb::Ref<Toybelt::ToySlotHandler> _toySlotHandler;
     tb::Ref<Toybelt::ToyHandler> _toyHandler;
     tb::Ref<Toybelt::Points> _points;
+    tb::Ref<Toybelt::VFXUI> _vfxUI;
 };
 
 class MainComponents : public Template::Singleton<MainComponents> {

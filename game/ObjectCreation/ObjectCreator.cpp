@@ -5,6 +5,7 @@
 #include "game/ObjectPackage/PackageBox.h"
 #include "game/PartBoxModule/PartBox.h"
 #include "platform/core/Log.h"
+#include "template/UI/BaseUI.h"
 #include "template/Pool/PoolingPattern.h"
 
 namespace Toybelt {
@@ -52,6 +53,15 @@ ColoredPackageBox* ObjectCreator::CreatePackageBox() {
 
 void ObjectCreator::RemovePackageBox(ColoredPackageBox* box) {
     Remove(poolPackageBox, "poolPackageBox", box ? &box->GetGameObject() : nullptr);
+}
+
+Template::CoinUI* ObjectCreator::CreateCoinUI() {
+    return Create<Template::CoinUI>(poolCoinUI, "poolCoinUI");
+}
+
+void ObjectCreator::RemoveCoinUI(Template::CoinUI* coinUI) {
+    if (!coinUI || coinUI->IsPendingDestroy()) return;
+    Remove(poolCoinUI, "poolCoinUI", &coinUI->GetGameObject());
 }
 
 tb::GameObject* ObjectCreator::CreateTray() {

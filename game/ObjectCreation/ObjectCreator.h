@@ -11,6 +11,10 @@
 #include "template/Pool/PoolObject.h"
 #include "template/Pool/PoolingPattern.h"
 
+namespace Template {
+class CoinUI;
+}
+
 namespace Toybelt {
 
 class PartBox;
@@ -30,6 +34,9 @@ public:
     void RemoveBox(PartBox* box);
     ColoredPackageBox* CreatePackageBox();
     void RemovePackageBox(ColoredPackageBox* box);
+    // A coin label for the flight to the gold counter, and its way back to the pool.
+    Template::CoinUI* CreateCoinUI();
+    void RemoveCoinUI(Template::CoinUI* coinUI);
     tb::GameObject* CreateTray();
     // Hands the tray back to its pool; nullptr or a destroyed tray is ignored.
     void RemoveTray(tb::GameObject* tray);

@@ -5,6 +5,7 @@
 #include "game/Registration/CreativeTypes.h"
 #include "game/Registration/ToyTypes.h"
 #include "game/Registration/TrailTypes.h"
+#include "game/Registration/UITypes.h"
 #include "game/SDK/ZeltoHandler.h"
 #include "game/ToyModule/ToySettings.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -43,6 +44,7 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
     RegisterTrailTypes(reg);
     RegisterFeedbackTypes(reg);
     RegisterCreativeTypes(reg);
+    RegisterUITypes(reg);
 }
 
 void RegisterAllTypes() {

@@ -34,6 +34,7 @@ void GameStateManager::OnDisable() {
 
 void GameStateManager::LevelStarted(int /*fakeLevelIndex*/) {
     currentState = GameState::Playing;
+    ++_levelStarts;
     GameStateEvents::OnLevelStarted.Raise();
 }
 
@@ -53,8 +54,9 @@ void GameStateManager::CheckFail() {
 
 void GameStateManager::RaiseLater(float delay, bool completed) {
     const tb::Ref<GameStateManager> self = this;
-    tb::Tween::DelayedCall(delay, [self, completed] {
-        if (!self) return;
+    const int level = _levelStarts;
+    tb::Tween::DelayedCall(delay, [self, completed, level] {
+        if (!self || self->_levelStarts != level) return;
         if (completed)
             GameStateEvents::OnLevelCompleted.Raise();
         else

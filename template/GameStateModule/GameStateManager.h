@@ -8,6 +8,7 @@
 //   LevelStarted(n)   state Playing, then OnLevelStarted (n, the shown level number, is not used).
 //   CheckComplete()   unless decided: if IsCompleted(), Completed now, OnLevelCompleted later.
 //   CheckFail()       unless decided: if IsFailed(), Failed now, OnLevelFailed later.
+// An outcome still waiting when the next level starts is dropped.
 #include "template/Core/BaseMono.h"
 #include "template/Core/Modules.h"
 #include "template/GameStateModule/GameState.h"
@@ -40,10 +41,13 @@ protected:
     void CheckFail();
 
 private:
-    // Raises the outcome channel `delay` seconds from now, unless this manager is gone by then.
+    // Raises the outcome channel `delay` seconds from now, unless this manager is gone by then or
+    // another level has started meanwhile (a retry during the wait): that outcome belongs to a level
+    // no longer played.
     void RaiseLater(float delay, bool completed);
 
     bool _subscribed = false;
+    int _levelStarts = 0;
 };
 
 }  // namespace Template

@@ -16,6 +16,7 @@ void BaseLevelManager::Init() {
         originalLevel = editorIndex + 1;
         fakeLevel = editorIndex + 1;
         _currentLevelIndex = editorIndex;
+        ++_loadSerial;
         LevelEvents::OnLevelLoaded.Raise(editorIndex + 1);
         return;
     }
@@ -47,6 +48,7 @@ void BaseLevelManager::ReLoadCurrentLevel() {
 
 void BaseLevelManager::LoadLevelWithIndex(int index) {
     _currentLevelIndex = index;
+    ++_loadSerial;
     LevelEvents::OnLevelLoaded.Raise(fakeLevel);
 }
 

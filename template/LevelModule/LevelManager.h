@@ -37,9 +37,13 @@ public:
     virtual bool IsThereLevelOnEditor(int& levelIndex) = 0;
 
     int CurrentLevelIndex() const { return _currentLevelIndex; }
+    // Counts level loads (the level placed in the editor included): tells apart requests made for
+    // one level from those made for the next.
+    int LoadSerial() const { return _loadSerial; }
 
 protected:
     int _currentLevelIndex = -1;
+    int _loadSerial = 0;
 };
 
 // Marks the root of a level template; `index` is its place in the level list (from 0).

@@ -15,6 +15,7 @@
 #include "template/Registration/SceneLoadingTypes.h"
 #include "template/Registration/TrailTemplateTypes.h"
 #include "template/Registration/ToyTemplateTypes.h"
+#include "template/Registration/UITemplateTypes.h"
 #include "template/Scriptable/TweenSettings.h"
 
 namespace Template {
@@ -73,6 +74,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     RegisterToyTemplateTypes(reg);
     RegisterCharacterTypes(reg);
     RegisterFeedbackTemplateTypes(reg);
+    RegisterUITemplateTypes(reg);
 }
 
 }  // namespace Template

@@ -121,15 +121,19 @@ TEST_F(GameStateManagerTest, ChecksAreLiveInTheMenuState) {
     EXPECT_EQ(manager->currentState, GameState::Failed);
 }
 
-TEST_F(GameStateManagerTest, ReloadDuringTheDelayStillSeesTheOutcome) {
+TEST_F(GameStateManagerTest, ReloadDuringTheDelayDropsTheStaleOutcome) {
+    // A retry while the win is still to be announced: the new level must not be shown as won.
     manager->completed = true;
     manager->Complete();
     LevelEvents::OnLevelLoaded.Raise(2);
-    Frames(40);
-    ASSERT_EQ(raised.size(), 2u);
-    EXPECT_EQ(raised[0], "OnLevelStarted@0");
-    EXPECT_EQ(raised[1].substr(0, 16), "OnLevelCompleted");
+    Frames(90);
+    EXPECT_EQ(raised, (std::vector<std::string>{"OnLevelStarted@0"}));
     EXPECT_EQ(manager->currentState, GameState::Playing);
+    // The new level's own outcome is announced as usual.
+    manager->Complete();
+    Frames(90);
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[1].substr(0, 16), "OnLevelCompleted");
 }
 
 TEST_F(GameStateManagerTest, MissingSettingsFallBackToOneSecond) {

@@ -1,0 +1,40 @@
+#include "game/Registration/UITypes.h"
+
+#include "game/EventListeners/UIEventListeners.h"
+#include "game/UI/Buttons/LevelButtons.h"
+#include "game/UI/CanvasController.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace Toybelt {
+
+void RegisterUITypes(tb::TypeRegistry& reg) {
+    reg.Enum<CanvasType>("CanvasType", {{"StartPanel", CanvasType::StartPanel},
+                                        {"GamePanel", CanvasType::GamePanel},
+                                        {"SuccessPanel", CanvasType::SuccessPanel},
+                                        {"FailPanel", CanvasType::FailPanel}});
+    reg.Component<SubCanvas>("SubCanvas").Base<Template::BaseMono>().Field("canvasType", &SubCanvas::canvasType);
+    reg.Record<AffirmationList>("AffirmationList").Field("wordList", &AffirmationList::wordList);
+    reg.Component<AffirmationText>("AffirmationText")
+        .Base<Template::BaseMono>()
+        .Field("affirmationLists", &AffirmationText::affirmationLists);
+    reg.Component<VFXUI>("VFXUI").Base<Template::BaseMono>().Field("coinEffect", &VFXUI::coinEffect);
+    reg.Component<CanvasController>("CanvasController")
+        .Base<Template::BaseMono>()
+        .Field("canvas", &CanvasController::canvas)
+        .Field("canvasRT", &CanvasController::canvasRT)
+        .Field("startPanel", &CanvasController::startPanel)
+        .Field("goldSourceUI", &CanvasController::goldSourceUI)
+        .Field("affirmationText", &CanvasController::affirmationText);
+
+    reg.Component<ButtonSwitchPanel>("ButtonSwitchPanel")
+        .Base<Template::BaseClickButton>()
+        .Field("targetPanel", &ButtonSwitchPanel::targetPanel);
+    reg.Component<LevelButton>("LevelButton").Base<Template::BaseClickButton>();
+    reg.Component<NextLevelButton>("NextLevelButton").Base<LevelButton>();
+    reg.Component<RetryLevelButton>("RetryLevelButton").Base<LevelButton>();
+
+    reg.Component<SourceEventListener>("SourceEventListener").Base<Template::BaseMono>();
+    reg.Component<UIEventListener>("UIEventListener").Base<Template::BaseMono>();
+}
+
+}  // namespace Toybelt

@@ -21,8 +21,8 @@ void SourceEventListener::AddCoin(Toy* toy) {
     if (!toy) return;
     CanvasController* canvas = CanvasController::instance();
     if (!canvas) {
-        tb::LogWarning("SourceEventListener on '" + GetName() + "': there is no CanvasController; no coin for '" +
-                       toy->GetName() + "'");
+        tb::LogWarning("SourceEventListener on '" + GetName() +
+                       "': there is no CanvasController; no coin for '" + toy->GetName() + "'");
         return;
     }
     canvas->AddCoin(toy->GetTransform().Position());
@@ -41,11 +41,13 @@ void UIEventListener::OnDisable() {
 }
 
 void UIEventListener::CompletedPanel() {
-    if (CanvasController* canvas = CanvasController::instance()) canvas->SwitchCanvas(CanvasType::SuccessPanel, 0);
+    if (CanvasController* canvas = CanvasController::instance())
+        canvas->SwitchCanvas(CanvasType::SuccessPanel, 0);
 }
 
 void UIEventListener::FailedPanel() {
-    if (CanvasController* canvas = CanvasController::instance()) canvas->SwitchCanvas(CanvasType::FailPanel, 0);
+    if (CanvasController* canvas = CanvasController::instance())
+        canvas->SwitchCanvas(CanvasType::FailPanel, 0);
 }
 
 void UIEventListener::ShowAffirmationText(Toy* toy) {
@@ -63,7 +65,8 @@ tb::Routine UIEventListener::ShowAffirmationCoroutine(tb::Ref<Toy> toy) {
     CanvasController* canvas = CanvasController::instance();
     AffirmationText* words = canvas ? canvas->affirmationText.Get() : nullptr;
     if (!words) {
-        tb::LogWarning("UIEventListener on '" + GetName() + "': CanvasController.affirmationText is not set; no praise shown");
+        tb::LogWarning("UIEventListener on '" + GetName() +
+                       "': CanvasController.affirmationText is not set; no praise shown");
         co_return;
     }
     // Off and on again, so whatever plays when it is shown starts over.

@@ -5,8 +5,8 @@
 #include "game/ObjectPackage/PackageBox.h"
 #include "game/PartBoxModule/PartBox.h"
 #include "platform/core/Log.h"
-#include "template/UI/BaseUI.h"
 #include "template/Pool/PoolingPattern.h"
+#include "template/UI/BaseUI.h"
 
 namespace Toybelt {
 

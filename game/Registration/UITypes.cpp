@@ -12,7 +12,9 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
                                         {"GamePanel", CanvasType::GamePanel},
                                         {"SuccessPanel", CanvasType::SuccessPanel},
                                         {"FailPanel", CanvasType::FailPanel}});
-    reg.Component<SubCanvas>("SubCanvas").Base<Template::BaseMono>().Field("canvasType", &SubCanvas::canvasType);
+    reg.Component<SubCanvas>("SubCanvas")
+        .Base<Template::BaseMono>()
+        .Field("canvasType", &SubCanvas::canvasType);
     reg.Record<AffirmationList>("AffirmationList").Field("wordList", &AffirmationList::wordList);
     reg.Component<AffirmationText>("AffirmationText")
         .Base<Template::BaseMono>()

@@ -80,8 +80,8 @@ bool CanvasController::ClaimLevelChange(int loadSerial) {
 
 void CanvasController::SwitchCanvas(CanvasType target, float initDelay) {
     if (!IsActiveAndEnabled()) {
-        tb::LogWarning("CanvasController on '" + GetName() + "' is not active; the panel " + ToString(target) +
-                       " is not shown");
+        tb::LogWarning("CanvasController on '" + GetName() + "' is not active; the panel " +
+                       ToString(target) + " is not shown");
         return;
     }
     ++_pendingSwitches;
@@ -133,7 +133,8 @@ void AddGold(float amount) {
 void CanvasController::AddCoin(tb::Vec3 spawnPosition) {
     // A coin that cannot fly still pays, at the moment a flying one would land.
     auto addLater = [this](float amount, const std::string& why) {
-        tb::LogWarning("CanvasController on '" + GetName() + "': " + why + "; the coin is added without its flight");
+        tb::LogWarning("CanvasController on '" + GetName() + "': " + why +
+                       "; the coin is added without its flight");
         tb::Tween::DelayedCall(COIN_PUNCH_DURATION + FlightDuration(), [amount] { AddGold(amount); });
     };
     tb::Canvas* screen = canvas.Get();
@@ -161,7 +162,8 @@ void CanvasController::AddCoin(tb::Vec3 spawnPosition) {
     if (tb::Camera* camera = mains ? mains->mainCamera.Get() : nullptr)
         at = Template::UIUtility::WorldToUI(spawnPosition, *screen, *camera);
     else
-        tb::LogWarning("CanvasController on '" + GetName() + "': MainComponents.mainCamera is not set; the coin starts at the centre");
+        tb::LogWarning("CanvasController on '" + GetName() +
+                       "': MainComponents.mainCamera is not set; the coin starts at the centre");
     if (tb::RectTransform* rect = coin->RectTransform()) {
         rect->anchoredPosition = at;
         rect->UpdateLayout();
@@ -181,7 +183,8 @@ void CanvasController::AddCoin(tb::Vec3 spawnPosition) {
                 return;
             }
             const Template::UISettings* settings = Template::UISettings::Instance();
-            const Template::TweenMoveSettings flight = settings ? settings->addCoinSettings : Template::TweenMoveSettings{};
+            const Template::TweenMoveSettings flight =
+                settings ? settings->addCoinSettings : Template::TweenMoveSettings{};
             Template::ItemTransfer::TransferBaseUI(*label, *to, *in, flight, [coinRef, target, amount] {
                 AddGold(amount);
                 if (tb::RectTransform* icon = target.Get())

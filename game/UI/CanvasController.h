@@ -58,10 +58,10 @@ public:
     static constexpr float COUNTER_PUNCH_SCALE = 1.2f;  // the counter's punch when a coin lands
     static constexpr float COUNTER_PUNCH_DURATION = 0.15f;
 
-    tb::Ref<tb::Canvas> canvas;                   // coin labels are parented to it
-    tb::Ref<tb::RectTransform> canvasRT;          // the space of coin flights
+    tb::Ref<tb::Canvas> canvas;           // coin labels are parented to it
+    tb::Ref<tb::RectTransform> canvasRT;  // the space of coin flights
     CanvasType startPanel = CanvasType::StartPanel;
-    tb::Ref<Template::SourceUI> goldSourceUI;     // coins fly to its icon
+    tb::Ref<Template::SourceUI> goldSourceUI;  // coins fly to its icon
     tb::Ref<AffirmationText> affirmationText;
 
     // Shows the panels of `target` (and hides the rest) after `initDelay` seconds of scaled time, at

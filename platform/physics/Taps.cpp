@@ -56,7 +56,8 @@ bool Taps::TapNow(Vec3 origin, Vec3 direction) {
     RaycastHit hit;
     if (!_engine.Service<PhysicsWorld>().Raycast(origin, direction, maxDistance, &hit, layerMask, triggers))
         return false;
-    Deliver<IPointerDownHandler>(hit.collider->GetGameObject(), [](IPointerDownHandler& h) { h.OnPointerDown(); });
+    Deliver<IPointerDownHandler>(hit.collider->GetGameObject(),
+                                 [](IPointerDownHandler& h) { h.OnPointerDown(); });
     return true;
 }
 
@@ -73,7 +74,8 @@ void Taps::UpdateHover() {
     std::vector<ObjectRef> chain;
     if (_present) {
         if (GameObject* hit = RaycastUI(_engine, _position).object)
-            for (Transform* t = &hit->GetTransform(); t; t = t->Parent()) chain.emplace_back(&t->GetGameObject());
+            for (Transform* t = &hit->GetTransform(); t; t = t->Parent())
+                chain.emplace_back(&t->GetGameObject());
     }
     if (chain == _hover) return;
     const std::vector<ObjectRef> old = std::exchange(_hover, chain);

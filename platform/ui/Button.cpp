@@ -6,7 +6,8 @@
 namespace tb {
 
 bool Button::IsInteractable() const {
-    return interactable && IsActiveAndEnabled() && !IsPendingDestroy() && GroupsAllowInteraction(GetGameObject());
+    return interactable && IsActiveAndEnabled() && !IsPendingDestroy() &&
+           GroupsAllowInteraction(GetGameObject());
 }
 
 ButtonState Button::State() const {

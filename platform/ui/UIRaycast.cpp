@@ -27,7 +27,8 @@ void Walk(const Transform& t, Vec2 screen, const Camera* cam, GameObject*& hit) 
     if (!o.ActiveInHierarchy() || o.IsPendingDestroy()) return;
     if (IsRaycastTarget(o)) {
         const RectTransform* rect = o.GetComponent<RectTransform>();
-        if (rect && BlocksRaycasts(o) && RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, cam))
+        if (rect && BlocksRaycasts(o) &&
+            RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, cam))
             hit = &o;
     }
     for (const Transform* child : t.Children()) Walk(*child, screen, cam, hit);

@@ -13,8 +13,8 @@
 #include "template/Registration/SavingTypes.h"
 #include "template/Registration/CreativeTemplateTypes.h"
 #include "template/Registration/SceneLoadingTypes.h"
-#include "template/Registration/TrailTemplateTypes.h"
 #include "template/Registration/ToyTemplateTypes.h"
+#include "template/Registration/TrailTemplateTypes.h"
 #include "template/Registration/UITemplateTypes.h"
 #include "template/Scriptable/TweenSettings.h"
 

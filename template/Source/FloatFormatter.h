@@ -17,7 +17,7 @@ public:
             : _postFix(std::move(postFix)), _formatText(std::move(formatText)), _divider(divider) {}
         const std::string& PostFix() const { return _postFix; }
         const std::string& FormatText() const { return _formatText; }  // "0.#": one optional decimal
-        int Divider() const { return _divider; }                        // the band's lower bound
+        int Divider() const { return _divider; }                       // the band's lower bound
 
     private:
         std::string _postFix;

@@ -14,9 +14,9 @@ const char* ToString(SourceType type);
 class Source : public tb::Asset {
 public:
     SourceType sourceType = SourceType::Gold;
-    std::string icon;         // sprite shown beside the amount
-    float initialValue = 0;   // the authored starting amount (read by nothing at run time)
-    float currentValue = 0;   // the running amount; changed by SourceManager only
+    std::string icon;        // sprite shown beside the amount
+    float initialValue = 0;  // the authored starting amount (read by nothing at run time)
+    float currentValue = 0;  // the running amount; changed by SourceManager only
 };
 
 // The trace form of a source: {"name": asset name, "type": its SourceType, "value": currentValue}.

@@ -1,7 +1,7 @@
 #include "game/UI/Buttons/LevelButtons.h"
 
-#include "game/ComponentAccess/ComponentFinder.h"
 #include <utility>
+#include "game/ComponentAccess/ComponentFinder.h"
 
 #include "platform/core/Log.h"
 
@@ -14,7 +14,8 @@ Template::BaseLevelManager* Levels() {
 }
 
 void ShowGamePanel() {
-    if (CanvasController* canvas = CanvasController::instance()) canvas->SwitchCanvas(CanvasType::GamePanel, 0);
+    if (CanvasController* canvas = CanvasController::instance())
+        canvas->SwitchCanvas(CanvasType::GamePanel, 0);
 }
 
 }  // namespace

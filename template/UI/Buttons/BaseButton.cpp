@@ -16,7 +16,8 @@ tb::Button* BaseButton::RequireButton() {
     tb::Button* button = Button();
     if (!button && !_warned) {
         _warned = true;
-        tb::LogWarning("button '" + GetName() + "': _button: no Button component on the object; it does nothing");
+        tb::LogWarning("button '" + GetName() +
+                       "': _button: no Button component on the object; it does nothing");
     }
     return button;
 }

@@ -4,17 +4,20 @@
 #include <map>
 #include <vector>
 
+#include "UIRunner.h"
 #include "game/ObjectConnectionModule/ConnectionComponent.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/PartBoxModule/PartBox.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToySlots/ToySlotHandler.h"
+#include "game/UI/CanvasController.h"
 #include "platform/camera/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/InputModule/MouseDownInput.h"
+#include "template/UI/Buttons/BaseButton.h"
 
 namespace Toybelt {
 namespace {
@@ -58,8 +61,38 @@ bool Tap(tb::Engine& engine, Toy& toy) {
 
 }  // namespace
 
+bool Bot::HandlePanel(tb::Engine& engine, double now) {
+    CanvasController* canvas = CanvasController::instance();
+    if (!canvas) return false;
+    const auto shown = canvas->ShownPanel();
+    const int panel = shown ? static_cast<int>(*shown) : -1;
+    if (panel != _seenPanel) {
+        _seenPanel = panel;
+        _panelSince = now;
+    }
+    if (!shown || *shown == CanvasType::GamePanel) return false;
+    if (now + 1e-9 < _panelSince + PANEL_WAIT || now + 1e-9 < _nextTapTime) return true;
+    // The panel's own way on: play, Next or Retry (never a button of the in-game panel).
+    std::vector<Template::BaseClickButton*> buttons;
+    engine.FindAll(buttons);
+    for (Template::BaseClickButton* button : buttons) {
+        const tb::Button* platform = button->Button();
+        if (!platform || !platform->IsInteractable()) continue;
+        const SubCanvas* owner = button->GetGameObject().GetComponentInParent<SubCanvas>();
+        if (!owner || owner->canvasType != *shown) continue;
+        if (const auto* rect = button->GetGameObject().GetComponent<tb::RectTransform>()) {
+            QueueClickOn(engine, *rect);
+            ++_taps;
+            _nextTapTime = now + 1.0;  // one press per panel: wait for it to act
+        }
+        break;
+    }
+    return true;
+}
+
 void Bot::BeforeFrame(tb::Engine& engine) {
     const double now = engine.GetTime().time;
+    if (HandlePanel(engine, now)) return;
     if (now + 1e-9 < _nextTapTime) return;
     auto* state = engine.FindFirstActive<Template::GameStateManager>();
     if (!state || state->currentState != Template::GameState::Playing) return;

@@ -1,7 +1,9 @@
 #pragma once
-// The runner's bot: plays a level by itself, tapping toys through the engine's tap path as a
-// finger would. It keeps slots free: a toy is tapped only when one of the next boxes on the conveyor
-// has no slotted toy of its colour to serve, and never while its way out is blocked.
+// The runner's bot: plays by itself, tapping through the engine's tap path as a finger would. On the
+// start, success and fail panels it presses the panel's button (play, Next, Retry) once the panel
+// has been in view for PANEL_WAIT seconds, so it plays on level after level. In a level it keeps
+// slots free: a toy is tapped only when one of the next boxes on the conveyor has no slotted toy of
+// its colour to serve, and never while its way out is blocked.
 #include "platform/scene/Engine.h"
 
 namespace Toybelt {
@@ -14,9 +16,15 @@ public:
 
     static constexpr double MIN_TAP_INTERVAL = 0.25;  // game seconds between two taps
     static constexpr int LOOKAHEAD = 3;               // conveyor boxes looked at, front first
+    static constexpr double PANEL_WAIT = 0.4;         // game seconds a panel is in view before its button
 
 private:
+    // Presses the button of a panel other than the in-game one; false while the in-game panel shows.
+    bool HandlePanel(tb::Engine& engine, double now);
+
     double _nextTapTime = 0;
+    int _seenPanel = -1;     // the panel shown at the last look (-1: none yet)
+    double _panelSince = 0;  // when it appeared
     int _taps = 0;
 };
 

@@ -152,7 +152,11 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
             return v.empty() ? std::string("expected a file or -") : std::string();
         });
     app.add_flag("--state", o.state, "print the final state as one JSON line");
-    app.add_flag("--bot", o.bot, "play by itself");
+    app.add_flag(
+        "--bot", o.bot,
+        "play by itself from the start panel on, level after level (Next after a win, Retry after a loss)");
+    app.add_flag("--from-start", o.fromStart,
+                 "open on the start panel as the player's game does (default: on the in-game panel)");
     app.add_option("--audio-out", o.audioOut,
                    "render the sound mix into a 16-bit stereo WAV file, exactly each frame step's samples")
         ->type_name("FILE.wav")
@@ -175,6 +179,12 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
            ParseTapScreen, ScriptedAction::Kind::TapScreen);
     action("--invoke", "at game time T, run the operation of the named object's component; repeatable",
            "TIME:OBJECT:OPERATION", ParseInvoke, ScriptedAction::Kind::Invoke);
+    action(
+        "--click",
+        "at game time T, press and release on the UI element named NAME (the centre of its rect); repeatable",
+        "TIME:NAME", ParseTap, ScriptedAction::Kind::Click);
+    action("--pointer", "at game time T, move the pointer to the screen point X,Y (hover); repeatable",
+           "TIME:X,Y", ParseTapScreen, ScriptedAction::Kind::Pointer);
     action("--pause-at", "send the application's pause notification at game time T; repeatable", "TIME",
            ParsePauseTime, ScriptedAction::Kind::Pause);
     action("--resume-at", "send the application's resume notification at game time T; repeatable", "TIME",

@@ -13,14 +13,15 @@
 
 namespace Toybelt {
 
-// Something the runner does at a game time: a tap on a named object or a screen point, an
-// application pause or resume notification, or an operation of a named object's component.
+// Something the runner does at a game time: a tap on a named object or a screen point, a click on
+// a named UI element, a pointer move, an application pause or resume notification, or an operation
+// of a named object's component.
 struct ScriptedAction {
-    enum class Kind { TapObject, TapScreen, Pause, Resume, Invoke } kind = Kind::TapObject;
+    enum class Kind { TapObject, TapScreen, Click, Pointer, Pause, Resume, Invoke } kind = Kind::TapObject;
     double time = 0;        // game seconds (scaled time since start)
-    std::string target;     // TapObject, Invoke: the object's name
+    std::string target;     // TapObject, Click, Invoke: the object's name
     std::string operation;  // Invoke: the operation's name
-    float x = 0, y = 0;     // TapScreen: pixels from the bottom-left corner
+    float x = 0, y = 0;     // TapScreen, Pointer: pixels from the bottom-left corner
 };
 
 // Flags shared by every way of running the game.
@@ -40,12 +41,13 @@ struct ShotRequest {
 };
 
 struct SimOptions : RunOptions {
-    double seconds = 10;   // game seconds to run (--seconds)
-    std::string trace;     // event trace file, "-" for standard output (--trace); empty: none
-    bool state = false;    // print the final state line (--state)
-    bool bot = false;      // play by itself (--bot)
-    std::string audioOut;  // WAV file of the mix, rendered in step with game time (--audio-out)
-    std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --pause-at, --resume-at, by time
+    double seconds = 10;                     // game seconds to run (--seconds)
+    std::string trace;                       // event trace file, "-" for standard output (--trace); empty: none
+    bool state = false;                      // print the final state line (--state)
+    bool bot = false;                        // play by itself (--bot), on through the levels
+    bool fromStart = false;                  // open on the start panel (--from-start; --bot does too)
+    std::string audioOut;                    // WAV file of the mix, rendered in step with game time (--audio-out)
+    std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --click, --pointer, --pause-at, --resume-at
     std::vector<ShotRequest> shots;          // --shot, by time
     int shotWidth = 720, shotHeight = 1280;  // --shot-size
     std::string video;                       // --video FILE.mp4: every frame, encoded by ffmpeg

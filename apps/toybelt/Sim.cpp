@@ -8,6 +8,7 @@
 #include "Bot.h"
 #include "Pictures.h"
 #include "Video.h"
+#include "UIRunner.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/ToyHandler.h"
@@ -80,7 +81,7 @@ void DescribeCharacters(tb::Engine& engine, std::ostringstream& s) {
 }
 
 // The final state line: what the run ended with.
-std::string DescribeState(tb::Engine& engine) {
+std::string DescribeState(tb::Engine& engine, const OutcomeCounter& outcomes) {
     std::ostringstream s;
     const tb::TimeState& time = engine.GetTime();
     s << "{\"event\":\"State\",\"frame\":" << time.frameCount << ",\"time\":" << FormatTime(time.time);
@@ -121,6 +122,7 @@ std::string DescribeState(tb::Engine& engine) {
     if (auto* trail = engine.FindFirstActive<BoxTrail>())
         s << ",\"conveyorRemaining\":" << trail->RemainingCount();
     DescribeCharacters(engine, s);
+    DescribeUIState(engine, outcomes, s);
     s << "}";
     return s.str();
 }
@@ -169,6 +171,15 @@ void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
                                        : ": no active object of that name"));
             break;
         }
+        case ScriptedAction::Kind::Click: {
+            std::string why;
+            if (!QueueClickOn(engine, action.target, why))
+                tb::LogWarning("--click " + FormatTime(action.time) + ":" + action.target + ": " + why);
+            break;
+        }
+        case ScriptedAction::Kind::Pointer:
+            engine.Service<tb::Taps>().QueuePointerMove({action.x, action.y});
+            break;
         case ScriptedAction::Kind::TapObject: {
             tb::GameObject* target = FindActiveByName(engine, action.target);
             tb::Camera* camera = tb::Camera::Main();
@@ -281,6 +292,11 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (const int code = session.Start(options, options.trace, options.audioOut)) return code;
     tb::Engine& engine = session.Engine();
 
+    // The player's game opens on the start panel; other headless runs play the level at once (as
+    // soon as the UI scene is in).
+    bool openOnGame = !options.bot && !options.fromStart;
+    OutcomeCounter outcomes;
+
     const float dt = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
     size_t next = 0;
@@ -299,6 +315,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     Bot bot;
     for (long long i = 0; i < frames; ++i) {
+        if (openOnGame && OpenOnGamePanel(engine)) openOnGame = false;
         if (options.bot) bot.BeforeFrame(engine);
         // Actions due by now happen before the next frame (a tap is delivered in that frame).
         while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
@@ -322,7 +339,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.video.empty() && !video.Close(err)) return 1;
     engine.Quit();
 
-    if (options.state) out << DescribeState(engine) << "\n";
+    if (options.state) out << DescribeState(engine, outcomes) << "\n";
     out.flush();
     return 0;
 }

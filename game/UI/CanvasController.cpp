@@ -94,6 +94,10 @@ tb::Routine CanvasController::SwitchCanvasCo(CanvasType target, float initDelay)
     else
         co_await tb::WaitFrame{};
     if (_pendingSwitches > 0) --_pendingSwitches;
+    Show(target);
+}
+
+bool CanvasController::Show(CanvasType target) {
     bool any = false;
     for (const tb::Ref<SubCanvas>& ref : _subCanvases)
         if (const SubCanvas* sub = ref.Get(); sub && sub->canvasType == target) any = true;
@@ -101,10 +105,17 @@ tb::Routine CanvasController::SwitchCanvasCo(CanvasType target, float initDelay)
         // Hiding every panel would leave the player without a way on.
         tb::LogWarning("CanvasController on '" + GetName() + "': subCanvases: no SubCanvas of type " +
                        ToString(target) + "; the panels stay as they are");
-        co_return;
+        return false;
     }
     for (const tb::Ref<SubCanvas>& ref : _subCanvases)
         if (SubCanvas* sub = ref.Get()) sub->GetGameObject().SetActive(sub->canvasType == target);
+    return true;
+}
+
+void CanvasController::ShowPanelNow(CanvasType target) {
+    StopAllRoutines();
+    _pendingSwitches = 0;
+    Show(target);
 }
 
 std::optional<CanvasType> CanvasController::ShownPanel() const {

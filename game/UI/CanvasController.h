@@ -67,6 +67,8 @@ public:
     // Shows the panels of `target` (and hides the rest) after `initDelay` seconds of scaled time, at
     // the earliest on the next frame. A type that no panel has logs a warning and changes nothing.
     void SwitchCanvas(CanvasType target, float initDelay);
+    // For tools and the runner: drops every pending switch and shows `target` at once.
+    void ShowPanelNow(CanvasType target);
     // A coin from the world point where a toy was packaged to the gold counter; the gold total
     // rises by the label's sourceAmount when it lands. A coin that cannot fly (no label template,
     // no counter) is added after the same time all the same.
@@ -89,6 +91,8 @@ protected:
 private:
     void Init();
     tb::Routine SwitchCanvasCo(CanvasType target, float initDelay);
+    // Shows the panels of `target`, hides the rest; false (with a warning) when no panel has that type.
+    bool Show(CanvasType target);
     float FlightDuration() const;
 
     std::vector<tb::Ref<SubCanvas>> _subCanvases;

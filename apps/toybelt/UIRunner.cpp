@@ -1,0 +1,91 @@
+#include "UIRunner.h"
+
+#include <cstdint>
+
+#include "game/UI/CanvasController.h"
+#include "platform/physics/Taps.h"
+#include "platform/scene/Trace.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "template/Events/Events.h"
+#include "template/Source/SourceManager.h"
+#include "template/UI/BaseUI.h"
+#include "template/UI/Texts/TextBase.h"
+
+namespace Toybelt {
+
+tb::Vec2 ScreenCenterOf(const tb::RectTransform& rect) {
+    const tb::Canvas* canvas = rect.GetGameObject().GetComponentInParent<tb::Canvas>();
+    const tb::Camera* camera = canvas ? canvas->RenderCamera() : nullptr;
+    return tb::RectTransformUtility::WorldToScreenPoint(camera, rect.WorldCenter());
+}
+
+void QueueClickOn(tb::Engine& engine, const tb::RectTransform& rect) {
+    engine.Service<tb::Taps>().QueueTapAtScreen(ScreenCenterOf(rect));
+}
+
+bool QueueClickOn(tb::Engine& engine, const std::string& name, std::string& why) {
+    const tb::RectTransform* found = nullptr;
+    bool inactive = false;
+    engine.ForEachObject([&](tb::GameObject& o) {
+        if (o.name != name || o.IsPendingDestroy()) return true;
+        auto* rect = o.GetComponent<tb::RectTransform>();
+        if (!rect) return true;
+        if (!o.ActiveInHierarchy()) {
+            inactive = true;
+            return true;
+        }
+        found = rect;
+        return false;
+    });
+    if (!found) {
+        why = inactive ? "the UI element is not shown" : "no UI element of that name";
+        return false;
+    }
+    QueueClickOn(engine, *found);
+    return true;
+}
+
+void OpenOnGamePanel(tb::Engine& engine) {
+    if (CanvasController* canvas = CanvasController::instance()) canvas->ShowPanelNow(CanvasType::GamePanel);
+}
+
+namespace {
+// Tokens of the counter's subscriptions (any address that stays unique while it lives).
+uintptr_t Token(const OutcomeCounter* c, int which) {
+    return reinterpret_cast<uintptr_t>(c) + static_cast<uintptr_t>(which);
+}
+}  // namespace
+
+OutcomeCounter::OutcomeCounter() {
+    Template::GameStateEvents::OnLevelCompleted.Subscribe(Token(this, 0), [this] { ++won; });
+    Template::GameStateEvents::OnLevelFailed.Subscribe(Token(this, 1), [this] { ++failed; });
+}
+
+OutcomeCounter::~OutcomeCounter() {
+    Template::GameStateEvents::OnLevelCompleted.Unsubscribe(Token(this, 0));
+    Template::GameStateEvents::OnLevelFailed.Unsubscribe(Token(this, 1));
+}
+
+void DescribeUIState(tb::Engine& engine, const OutcomeCounter& outcomes, std::ostream& s) {
+    const CanvasController* canvas = CanvasController::instance();
+    const auto panel = canvas ? canvas->ShownPanel() : std::nullopt;
+    s << ",\"panel\":" << (panel ? tb::JsonQuote(ToString(*panel)) : "null");
+    const Template::SourceManager* sources = Template::SourceManager::instance();
+    const Template::Source* gold = nullptr;
+    if (sources)
+        for (const Template::Source* source : sources->sources)
+            if (source && source->sourceType == Template::SourceType::Gold) {
+                gold = source;
+                break;
+            }
+    s << ",\"gold\":" << (gold ? Template::DefaultFloatText(gold->currentValue) : "null");
+    // The level label of the in-game panel, shown or not.
+    std::vector<Template::Text_LevelCount*> labels;
+    engine.FindAll(labels);
+    const tb::Text* text = labels.empty() ? nullptr : labels.front()->Label();
+    s << ",\"levelText\":" << (text ? tb::JsonQuote(text->text) : "null");
+    s << ",\"levelsWon\":" << outcomes.won << ",\"levelsFailed\":" << outcomes.failed;
+}
+
+}  // namespace Toybelt

@@ -40,8 +40,42 @@ check "a bot run repeats exactly" 'cmp -s "$scratch/bot1.txt" "$scratch/bot2.txt
 # The bot taps greedily; the first levels are gentle enough for it. Every level is proven winnable
 # by the solver (level_solve_test.sh), later ones with conveyor orders that punish a greedy tap.
 for n in 1 2 3 4 5 6; do
-    state=$(run --level "$n" --bot --seconds 90 --state | tail -n 1)
-    check "the bot wins level $n" '[[ "$state" == *"\"gameState\":\"Completed\""* ]]'
+    # The bot plays on after a win: the level's own outcome is the first one announced.
+    outcome=$(run --level "$n" --bot --seconds 90 --trace - | grep -m1 -oE '"event":"OnLevel(Completed|Failed)"')
+    check "the bot wins level $n" '[[ "$outcome" == *OnLevelCompleted* ]]'
 done
+
+# The screen UI: the bot starts on the start panel and plays on through Next.
+run --bot --seconds 0.2 --state > "$scratch/start.txt"
+check "a bot run opens on the start panel" 'tail -n 1 "$scratch/start.txt" | grep -q "\"panel\":\"StartPanel\""'
+run --bot --seconds 300 --trace - --state > "$scratch/run.txt"
+state=$(tail -n 1 "$scratch/run.txt")
+won=$(grep -o '"levelsWon":[0-9]*' <<<"$state" | cut -d: -f2)
+fake=$(grep -o '"fakeLevel":[0-9]*' <<<"$state" | cut -d: -f2)
+gold=$(grep -o '"gold":[0-9]*' <<<"$state" | cut -d: -f2)
+packaged=$(grep -c '"event":"OnToyPackaged"' "$scratch/run.txt")
+first5=$(grep -oE '"event":"OnLevel(Completed|Failed)"' "$scratch/run.txt" | head -n 5 | grep -c Completed)
+check "the bot plays at least five levels in a row through Next" '[[ ${won:-0} -ge 5 && $first5 -eq 5 ]]'
+check "the level text is the level number shown" '[[ "$state" == *"\"levelText\":\"Level $fake\""* ]]'
+# A coin still in the air at the end has not been added yet.
+check "the gold total is the number of toys packaged" '[[ ${gold:--1} -le $packaged && ${gold:--1} -ge $((packaged - 1)) && $packaged -ge 5 ]]'
+# Each coin lands 0.3 s (its punch) plus the flight after its toy was packaged, never before.
+check "each OnUpdatedSource follows its toy's packaging by the coin's flight" 'awk '"'"'
+    /"event":"OnToyPackaged"/ { match($0, /"time":[0-9.]+/); p[np++] = substr($0, RSTART + 7, RLENGTH - 7) }
+    /"event":"OnUpdatedSource"/ { match($0, /"time":[0-9.]+/); t = substr($0, RSTART + 7, RLENGTH - 7);
+        match($0, /"value":[0-9]+/); v = substr($0, RSTART + 8, RLENGTH - 8);
+        if (v != nu + 1 || t < p[nu] + 0.74) bad = 1; nu++ }
+    END { exit (bad || nu == 0) }'"'"' "$scratch/run.txt"'
+
+# A loss, then Retry on the fail panel: the same level again. A win, then Next: the next level.
+run --level 3 --tap 0.5:Toy2 --tap 1:Toy3 --tap 1.5:Toy5 --click 6:RetryButton --click 6.1:RetryButton --seconds 8 --state > "$scratch/retry.txt"
+check "Retry after a loss replays the same level once" 'tail -n 1 "$scratch/retry.txt" | grep -q "\"fakeLevel\":3,.*\"gameState\":\"Playing\".*\"panel\":\"GamePanel\".*\"levelText\":\"Level 3\",\"levelsWon\":0,\"levelsFailed\":1"'
+run --level 1 --tap 0.5:Toy1 --tap 1:Toy2 --tap 1.5:Toy3 --click 11:NextButton --click 11.05:NextButton --seconds 13 --state > "$scratch/next.txt"
+check "Next after a win plays the next level, a double click only once" 'tail -n 1 "$scratch/next.txt" | grep -q "\"fakeLevel\":2,.*\"levelObject\":\"Level2\",\"gameState\":\"Playing\".*\"panel\":\"GamePanel\",\"gold\":3,\"levelText\":\"Level 2\",\"levelsWon\":1"'
+# A tap on a button never reaches the toy under it: the restart button covers no toy, the start panel
+# covers them all.
+run --from-start --level 1 --tap 0.5:Toy1 --seconds 1 --trace - --state > "$scratch/covered.txt"
+check "a tap on the start panel does not reach the toy under it" '! grep -q "OnToyTransferDone" "$scratch/covered.txt" && tail -n 1 "$scratch/covered.txt" | grep -q "\"panel\":\"GamePanel\""'
+
 if grep -qiE "error|sanitizer" "$scratch/log"; then echo "FAIL: errors logged:"; grep -iE "error|sanitizer" "$scratch/log" | head; fail=1; fi
 exit $fail

@@ -46,7 +46,7 @@ bool QueueClickOn(tb::Engine& engine, const std::string& name, std::string& why)
     return true;
 }
 
-void OpenOnGamePanel(tb::Engine& engine) {
+void OpenOnGamePanel(tb::Engine& /*engine*/) {
     if (CanvasController* canvas = CanvasController::instance()) canvas->ShowPanelNow(CanvasType::GamePanel);
 }
 

@@ -81,7 +81,7 @@ void DescribeCharacters(tb::Engine& engine, std::ostringstream& s) {
 }
 
 // The final state line: what the run ended with.
-std::string DescribeState(tb::Engine& engine, const OutcomeCounter& outcomes) {
+std::string DescribeState(tb::Engine& engine, const OutcomeCounter* outcomes = nullptr) {
     std::ostringstream s;
     const tb::TimeState& time = engine.GetTime();
     s << "{\"event\":\"State\",\"frame\":" << time.frameCount << ",\"time\":" << FormatTime(time.time);
@@ -339,7 +339,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.video.empty() && !video.Close(err)) return 1;
     engine.Quit();
 
-    if (options.state) out << DescribeState(engine, outcomes) << "\n";
+    if (options.state) out << DescribeState(engine, &outcomes) << "\n";
     out.flush();
     return 0;
 }

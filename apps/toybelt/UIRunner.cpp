@@ -67,7 +67,7 @@ OutcomeCounter::~OutcomeCounter() {
     Template::GameStateEvents::OnLevelFailed.Unsubscribe(Token(this, 1));
 }
 
-void DescribeUIState(tb::Engine& engine, const OutcomeCounter& outcomes, std::ostream& s) {
+void DescribeUIState(tb::Engine& engine, const OutcomeCounter* outcomes, std::ostream& s) {
     const CanvasController* canvas = CanvasController::instance();
     const auto panel = canvas ? canvas->ShownPanel() : std::nullopt;
     s << ",\"panel\":" << (panel ? tb::JsonQuote(ToString(*panel)) : "null");
@@ -85,7 +85,7 @@ void DescribeUIState(tb::Engine& engine, const OutcomeCounter& outcomes, std::os
     engine.FindAll(labels);
     const tb::Text* text = labels.empty() ? nullptr : labels.front()->Label();
     s << ",\"levelText\":" << (text ? tb::JsonQuote(text->text) : "null");
-    s << ",\"levelsWon\":" << outcomes.won << ",\"levelsFailed\":" << outcomes.failed;
+    if (outcomes) s << ",\"levelsWon\":" << outcomes->won << ",\"levelsFailed\":" << outcomes->failed;
 }
 
 }  // namespace Toybelt

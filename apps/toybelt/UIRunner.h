@@ -36,7 +36,8 @@ public:
     int failed = 0;
 };
 
-// ,"panel":...,"gold":...,"levelText":...,"levelsWon":...,"levelsFailed":... for the state line.
-void DescribeUIState(tb::Engine& engine, const OutcomeCounter& outcomes, std::ostream& s);
+// ,"panel":...,"gold":...,"levelText":... for the state line, then ,"levelsWon":...,"levelsFailed":...
+// when there is a counter.
+void DescribeUIState(tb::Engine& engine, const OutcomeCounter* outcomes, std::ostream& s);
 
 }  // namespace Toybelt

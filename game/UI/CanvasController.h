@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Routine.h"
 #include "platform/ui/Canvas.h"
@@ -45,10 +46,10 @@ public:
     tb::GameObject* ShownWord() const;
 };
 
-// The burst shown at the gold counter.
+// The holder of the burst shown at the gold counter.
 class VFXUI : public Template::BaseMono {
 public:
-    tb::ObjectRef coinEffect;  // the particle system's object
+    tb::Ref<tb::ParticleSystem> coinEffect;
 };
 
 class CanvasController : public Template::Singleton<CanvasController> {

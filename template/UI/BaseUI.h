@@ -27,6 +27,11 @@ public:
     tb::Ref<tb::Image> icon;  // shows the source's sprite; coins fly to it
 
     Source* GetShownSource() const { return _source; }
+    // For counters built in code: what the editor sets.
+    void Bind(Source* source, tb::Text* label) {
+        _source = source;
+        _txt = label;
+    }
     tb::Text* Label() const { return _txt.Get(); }
 
 protected:

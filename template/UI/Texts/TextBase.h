@@ -17,6 +17,8 @@ public:
     // Sets the label's text; a missing label logs a warning naming the object.
     void SetText(const std::string& str);
     tb::Text* Label() const { return _txt.Get(); }
+    // For labels built in code: what the editor sets.
+    void Bind(tb::Text* label) { _txt = label; }
 
 private:
     friend void RegisterUITemplateTypes(tb::TypeRegistry& reg);

@@ -36,7 +36,8 @@ struct SourceTest : testing::Test {
         ASSERT_TRUE(gold && bonus);
         manager = engine.CreateObject("Sources")->AddComponent<SourceManager>();
         manager->sources = {nullptr, gold};
-        SourceEvents::OnUpdatedSource.Subscribe(1, [this](Source* s) { announced.push_back(s->currentValue); });
+        SourceEvents::OnUpdatedSource.Subscribe(1,
+                                                [this](Source* s) { announced.push_back(s->currentValue); });
     }
     void TearDown() override {
         ClearTemplateChannels();
@@ -114,9 +115,9 @@ TEST(FloatFormatterTest, AbbreviatesByTheBandOfTheAbsoluteValue) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{0, "0"},          {7, "7"},          {2.54f, "2.5"},        {999, "999"},
-                 {999.96f, "1000"}, {1000, "1K"},      {1500, "1.5K"},        {12345, "12.3K"},
-                 {999999, "1000K"}, {2500000, "2.5M"}, {-1500, "-1.5K"},      {3200000000.0f, "3.2B"}};
+    } cases[] = {{0, "0"},          {7, "7"},          {2.54f, "2.5"},   {999, "999"},
+                 {999.96f, "1000"}, {1000, "1K"},      {1500, "1.5K"},   {12345, "12.3K"},
+                 {999999, "1000K"}, {2500000, "2.5M"}, {-1500, "-1.5K"}, {3200000000.0f, "3.2B"}};
     for (const Case& c : cases) EXPECT_EQ(FloatFormatter::Format(c.value), c.text) << c.value;
     EXPECT_EQ(FloatFormatter::Format(1500, " gold"), "1.5K gold");
     EXPECT_EQ(FloatFormatter::CACHE_PROPERTIES, &FloatFormatter::THOUSAND);

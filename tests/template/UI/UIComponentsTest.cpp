@@ -206,8 +206,10 @@ TEST_F(UIComponentsTest, SceneLabelBackgroundFitsItsText) {
     {
         tb::LogCapture log;
         label->SetText("Hi");
-        EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "Background SpriteRenderer is not assigned in TextToolTip script!"));
-        label->backgroundSpriteRenderer = engine.CreateObject("Back", &o->GetTransform())->AddComponent<tb::SpriteRenderer>();
+        EXPECT_TRUE(log.Contains(tb::LogLevel::Error,
+                                 "Background SpriteRenderer is not assigned in TextToolTip script!"));
+        label->backgroundSpriteRenderer =
+            engine.CreateObject("Back", &o->GetTransform())->AddComponent<tb::SpriteRenderer>();
         label->SetText("Hi");
         EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "TextMesh is not assigned in TextToolTip script!"));
     }
@@ -227,7 +229,8 @@ TEST_F(UIComponentsTest, CutOutDrawsWhereTheStencilDiffersOnAFreshCopy) {
     const UIMaterial copy = image->MaterialForRendering();
     EXPECT_EQ(copy.GetInt(CutOutMaskImage::STENCIL_COMP), 6);
     EXPECT_EQ(copy.material.name, "UI");
-    EXPECT_EQ(image->material.GetInt(CutOutMaskImage::STENCIL_COMP), 8) << "the image's own material is untouched";
+    EXPECT_EQ(image->material.GetInt(CutOutMaskImage::STENCIL_COMP), 8)
+        << "the image's own material is untouched";
 }
 
 }  // namespace

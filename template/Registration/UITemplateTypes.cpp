@@ -8,6 +8,7 @@
 #include "template/Tooltip/ToolTip.h"
 #include "template/UI/BaseUI.h"
 #include "template/UI/Buttons/BaseButton.h"
+#include "template/UI/ShowForSeconds.h"
 #include "template/UI/SliderCustom.h"
 #include "template/UI/Texts/TextBase.h"
 #include "template/UI/UISettings.h"
@@ -34,6 +35,11 @@ void RegisterUITemplateTypes(tb::TypeRegistry& reg) {
 
     // UI
     reg.Asset<UISettings>("UISettings").Field("addCoinSettings", &UISettings::addCoinSettings);
+    reg.Component<ShowForSeconds>("ShowForSeconds")
+        .Base<BaseMono>()
+        .Field("seconds", &ShowForSeconds::seconds)
+        .Field("popScale", &ShowForSeconds::popScale)
+        .Field("popDuration", &ShowForSeconds::popDuration);
     reg.Component<SliderCustom>("SliderCustom").Field("fillImage", &SliderCustom::fillImage);
     reg.Component<TextBase>("TextBase").Field("txt", &TextBase::_txt);
     reg.Component<Text_LevelCount>("Text_LevelCount").Base<TextBase>();

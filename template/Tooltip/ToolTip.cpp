@@ -34,6 +34,25 @@ void ToolTip::Follow() {
         offset /= canvas->RootCanvas()->EffectiveScaleFactor();
     rect->anchoredPosition = offset;
     rect->UpdateLayout();
+    PlaceBox(pointer);
+}
+
+void ToolTip::PlaceBox(tb::Vec2 pointer) {
+    tb::RectTransform* back = rectBack.Get();
+    if (!back) return;
+    // Up and to the right of the pointer, unless that leaves the screen: then left or below.
+    const tb::Vec2 size = back->Size();
+    const tb::Vec3 scale = back->GetTransform().LossyScale();
+    tb::Vec2 sign{1, 1};
+    if (pointer.x + size.x * scale.x > static_cast<float>(tb::Screen::Width())) sign.x = -1;
+    if (pointer.y + size.y * scale.y > static_cast<float>(tb::Screen::Height())) sign.y = -1;
+    const tb::Vec3 corner{sign.x * size.x * 0.5f, sign.y * size.y * 0.5f, 0};
+    back->GetTransform().SetLocalPosition(corner);
+    back->UpdateLayout();
+    if (tb::Text* label = txt.Get()) {
+        label->GetTransform().SetLocalPosition(corner);
+        if (auto* r = label->GetGameObject().GetComponent<tb::RectTransform>()) r->UpdateLayout();
+    }
 }
 
 void ToolTip::Show(const std::string& text) {

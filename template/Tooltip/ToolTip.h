@@ -14,8 +14,9 @@
 
 namespace Template {
 
-// The tooltip's origin sits at the pointer; the box extends up and to the right of it. The follow
-// rule places `rectThis` (anchored at the centre of a screen canvas) at the pointer, in canvas units.
+// The tooltip's origin sits at the pointer; the box extends up and to the right of it (to the left or
+// downwards where it would leave the screen). The follow rule places `rectThis` (anchored at the
+// centre of a screen canvas) at the pointer, in canvas units.
 class ToolTip : public Singleton<ToolTip> {
 public:
     tb::Ref<tb::CanvasGroup> canvasGroup;  // alpha 1 shows, 0 hides
@@ -43,6 +44,8 @@ private:
     float WidthHalf() const;
     float HeightHalf() const;
     void Follow();
+    // Puts the box beside the pointer, on the side that keeps it on the screen.
+    void PlaceBox(tb::Vec2 pointer);
 
     bool _isActive = false;
 };

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The game in a real window under Xvfb: a mouse click (xdotool) on a toy sends it to a slot.
+# The game in a real window under Xvfb: a click on the start panel starts play, then a mouse click
+# (xdotool) on a toy sends it to a slot.
 # usage: window_test.sh <toybelt binary> <screen point helper> <content dir> <scratch dir>
 set -u
 bin=$1 point=$2 content=$3 scratch=$4
@@ -15,6 +16,8 @@ cat > "$scratch/session.sh" <<SESSION
 game=\$!
 wid=\$(xdotool search --sync --onlyvisible --name Toybelt | head -n 1)
 sleep 2
+xdotool mousemove --window "\$wid" 360 640 click 1
+sleep 1
 xdotool mousemove --window "\$wid" $x $y click 1
 echo "clicked at \$(date +%T)" >> "$scratch/log.txt"
 wait \$game

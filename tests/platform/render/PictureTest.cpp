@@ -10,6 +10,7 @@
 
 #include "game/Registration/GameTypes.h"
 #include "game/ToySlots/ToySlotHandler.h"
+#include "game/UI/CanvasController.h"
 #include "platform/app/Application.h"
 #include "platform/assets/Font.h"
 #include "platform/assets/ImageData.h"
@@ -163,6 +164,9 @@ protected:
         Resources::SetRoot(TOYBELT_CONTENT_DIR);
         engine = std::make_unique<Engine>();
         ASSERT_NE(LoadScene(*engine, "Scenes/Main"), 0);
+        // As the runner does: the in-game panel, not the start panel over the level.
+        if (auto* canvas = Toybelt::CanvasController::instance())
+            canvas->ShowPanelNow(Toybelt::CanvasType::GamePanel);
         auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
         ASSERT_NE(levels, nullptr);
         levels->originalLevel = levels->fakeLevel = level;
@@ -245,8 +249,10 @@ TEST_F(LevelPictureTest, TheBusiestLevelCostsAFewDrawCallsPerDistinctMesh) {
     DrawList list;
     CollectDrawList(*engine, W, H, list);
     const Picture p = Draw(*engine);
-    // Per mesh: one shadow draw and one colour draw; plus the backdrop, ribbons and quads.
-    EXPECT_LE(p.stats.drawCalls, static_cast<int>(list.batches.size()) * 2 + 4);
+    // Per mesh: one shadow draw and one colour draw; plus the backdrop, ribbons and quads, and at
+    // most one draw per quad of the screen UI.
+    EXPECT_LE(p.stats.drawCalls,
+              static_cast<int>(list.batches.size()) * 2 + 4 + static_cast<int>(list.screenQuads.size()));
     EXPECT_GT(list.InstanceCount(), list.batches.size());
 }
 

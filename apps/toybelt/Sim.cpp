@@ -7,8 +7,8 @@
 
 #include "Bot.h"
 #include "Pictures.h"
-#include "Video.h"
 #include "UIRunner.h"
+#include "Video.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/ToyHandler.h"

@@ -46,8 +46,11 @@ bool QueueClickOn(tb::Engine& engine, const std::string& name, std::string& why)
     return true;
 }
 
-void OpenOnGamePanel(tb::Engine& /*engine*/) {
-    if (CanvasController* canvas = CanvasController::instance()) canvas->ShowPanelNow(CanvasType::GamePanel);
+bool OpenOnGamePanel(tb::Engine& /*engine*/) {
+    CanvasController* canvas = CanvasController::instance();
+    if (!canvas) return false;
+    canvas->ShowPanelNow(CanvasType::GamePanel);
+    return true;
 }
 
 namespace {

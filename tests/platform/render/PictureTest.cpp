@@ -164,12 +164,14 @@ protected:
         Resources::SetRoot(TOYBELT_CONTENT_DIR);
         engine = std::make_unique<Engine>();
         ASSERT_NE(LoadScene(*engine, "Scenes/Main"), 0);
-        // As the runner does: the in-game panel, not the start panel over the level.
-        if (auto* canvas = Toybelt::CanvasController::instance())
-            canvas->ShowPanelNow(Toybelt::CanvasType::GamePanel);
         auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
         ASSERT_NE(levels, nullptr);
         levels->originalLevel = levels->fakeLevel = level;
+        // As the runner does: the in-game panel, not the start panel over the level, once the UI
+        // scene is in.
+        for (int i = 0; i < 60 && !Toybelt::CanvasController::instance(); ++i) engine->Step(DT);
+        if (auto* canvas = Toybelt::CanvasController::instance())
+            canvas->ShowPanelNow(Toybelt::CanvasType::GamePanel);
         Run(0.5f);
     }
     void Run(float seconds) {

@@ -46,7 +46,7 @@ for n in 1 2 3 4 5 6; do
 done
 
 # The screen UI: the bot starts on the start panel and plays on through Next.
-run --bot --seconds 1 --state > "$scratch/start.txt"
+run --bot --seconds 0.5 --state > "$scratch/start.txt"
 check "a bot run opens on the start panel" 'tail -n 1 "$scratch/start.txt" | grep -q "\"panel\":\"StartPanel\""'
 run --bot --seconds 300 --trace - --state > "$scratch/run.txt"
 state=$(tail -n 1 "$scratch/run.txt")

@@ -195,6 +195,9 @@ int main(int argc, char** argv) {
             continue;
         }
         if (t < modulesStarted + LISTENING_AFTER + 2 * STEP) continue;
+        // The bot plays on into the next level: a sound too close to the end is cut off there.
+        const double end = double(mix.mono.size()) / mix.rate;
+        if (t + 0.3 > end || (clip == &box && t + DELAY_BETWEEN_PACKAGE + 0.3 > end)) continue;
         ExpectSound(mix, *clip, name, t);
         ++heard;
         if (clip == &box) ExpectSound(mix, slide, "slide", t + DELAY_BETWEEN_PACKAGE);

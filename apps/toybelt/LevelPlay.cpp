@@ -1,5 +1,7 @@
 #include "LevelPlay.h"
 
+#include "UIRunner.h"
+
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +130,8 @@ bool PlaySession::Start(const LevelRef& level, unsigned long long seed, int fps,
     }
     // The first frame starts the modules and loads the level.
     for (int i = 0; i < START_FRAMES && !Playing(); ++i) Frame();
+    // Taps address the level: the in-game panel, not the start panel over it.
+    for (int i = 0; i < START_FRAMES && !OpenOnGamePanel(*_engine); ++i) Frame();
     if (!Playing()) {
         error = level.display + ": the level did not start (the game state never became Playing)";
         return false;

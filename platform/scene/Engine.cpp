@@ -11,6 +11,13 @@ namespace {
 Engine* g_current = nullptr;
 std::atomic<uint32_t> g_generation{0};
 
+// Live engines in creation order; the last one is current. Engines may end in any order. Never
+// freed, so that engines ending during static destruction still find it.
+std::vector<Engine*>& LiveEngines() {
+    static auto* engines = new std::vector<Engine*>();
+    return *engines;
+}
+
 // Small margin so that a wait of exactly N frames of a fixed step is not missed by rounding.
 constexpr double WAIT_EPSILON = 1e-6;
 
@@ -113,7 +120,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 // Engine: construction
 
 Engine::Engine() {
-    _previous = g_current;
+    LiveEngines().push_back(this);
     g_current = this;
 }
 
@@ -128,7 +135,9 @@ Engine::~Engine() {
         if (entry.handle) entry.handle.destroy();
     _routines.clear();
     while (!_services.empty()) _services.pop_back();
-    if (g_current == this) g_current = _previous;
+    std::vector<Engine*>& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    g_current = live.empty() ? nullptr : live.back();
 }
 
 Engine* Engine::Current() {
@@ -394,20 +403,57 @@ void Engine::DestroyImmediate(Component* c) {
 void Engine::DisableTree(GameObject* o) {
     const Id id = o->_id;
     if (o->_activeInHierarchy) {
-        for (size_t i = 0; i < o->_components.size(); ++i) DisableComponent(o->_components[i].get());
+        for (size_t i = 0; i < o->_components.size(); ++i) {
+            DisableComponent(o->_components[i].get());
+            // A callback may have taken the object out of the dying tree (back to its pool).
+            if (ResolveObject(id) != o || !o->IsPendingDestroyInHierarchy()) return;
+        }
     }
     if (ResolveObject(id) != o) return;
-    for (size_t i = 0; i < o->_transform->_children.size(); ++i)
-        DisableTree(o->_transform->_children[i]->_object);
+    // Callbacks may re-parent children while we walk: go over the children as they were, and only
+    // those still in the tree.
+    std::vector<Id> children;
+    children.reserve(o->_transform->_children.size());
+    for (Transform* child : o->_transform->_children) children.push_back(child->_object->_id);
+    for (Id childId : children) {
+        GameObject* child = ResolveObject(childId);
+        if (child && child->_transform->_parent == o->_transform) DisableTree(child);
+        if (ResolveObject(id) != o) return;
+    }
+    // A child that left the tree and is still active in its new place gets its components back on.
+    for (Id childId : children) {
+        GameObject* child = ResolveObject(childId);
+        if (child && !child->IsPendingDestroyInHierarchy() && child->_activeInHierarchy) ReenableTree(child);
+    }
+}
+
+void Engine::ReenableTree(GameObject* o) {
+    const Id id = o->_id;
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+        WakeComponent(o->_components[i].get());
+        if (ResolveObject(id) != o || !o->_activeInHierarchy) return;
+    }
+    for (size_t i = 0; i < o->_transform->_children.size(); ++i) {
+        GameObject* child = o->_transform->_children[i]->_object;
+        if (child->_activeInHierarchy) ReenableTree(child);
+        if (ResolveObject(id) != o || !o->_activeInHierarchy) return;
+    }
 }
 
 void Engine::DestroyTree(GameObject* o) {
     o->_pendingDestroy = true;
-    for (size_t i = 0; i < o->_transform->_children.size(); ++i)
-        DestroyTree(o->_transform->_children[i]->_object);
+    std::vector<Id> children;
+    children.reserve(o->_transform->_children.size());
+    for (Transform* child : o->_transform->_children) children.push_back(child->_object->_id);
+    for (Id childId : children) {
+        GameObject* child = ResolveObject(childId);
+        if (child && child->_transform->_parent == o->_transform) DestroyTree(child);
+    }
     for (size_t i = 0; i < o->_components.size(); ++i) {
         Component* c = o->_components[i].get();
         c->_pendingDestroy = true;
+        // Joined the tree during the disable walk (a callback added it): it still gets OnDisable.
+        if (c->_enabledNow) DisableComponent(c);
         StopRoutinesOf(c->_id);
         if (c->_awake) {
             c->_awake = false;
@@ -509,6 +555,11 @@ void Engine::ForEachBehaviour(Fn&& fn) {
     --_traversal;
 }
 
+bool Engine::OnDyingObject(const Component* c) const {
+    // Cheap in the usual frame: nothing passed to Destroy yet.
+    return !_pendingObjects.empty() && c->_object->IsPendingDestroyInHierarchy();
+}
+
 void Engine::SetTimeScale(float scale) {
     if (!(scale >= 0)) {
         LogError("time scale must be zero or more; kept " + std::to_string(_time.timeScale));
@@ -543,8 +594,8 @@ void Engine::Step(float dt) {
     }
     --_traversal;
     // 4. Update
-    ForEachBehaviour([](Component* c) {
-        if (c->_started && c->IsActiveAndEnabled()) c->Update();
+    ForEachBehaviour([this](Component* c) {
+        if (c->_started && c->IsActiveAndEnabled() && !OnDyingObject(c)) c->Update();
     });
     // 5. Routines
     RunRoutines();
@@ -553,8 +604,8 @@ void Engine::Step(float dt) {
     // 7. Physics
     RunServices(FramePhase::Physics);
     // 8. LateUpdate
-    ForEachBehaviour([](Component* c) {
-        if (c->_started && c->IsActiveAndEnabled()) c->LateUpdate();
+    ForEachBehaviour([this](Component* c) {
+        if (c->_started && c->IsActiveAndEnabled() && !OnDyingObject(c)) c->LateUpdate();
     });
     // 9. Services
     RunServices(FramePhase::LateUpdate);

@@ -7,7 +7,8 @@
 //   3. Start: every awake, enabled component on an active object that has not started runs Start,
 //      in creation order; components made during this pass start in it too.
 //   4. Update: every started, enabled component on an active object, in creation order. Components
-//      added during the pass wait for the next frame; components destroyed during it are skipped.
+//      added during the pass wait for the next frame; components passed to Destroy (themselves, or
+//      their object or a parent of it) earlier in this frame or during the pass are skipped.
 //   5. Routines: step routines whose wait is over resume, in start order.
 //   6. Services, phase Update: tweens, navigation agents and other per-frame services advance.
 //   7. Services, phase Physics: the dynamics world takes its fixed steps for the scaled time that has
@@ -15,7 +16,7 @@
 //      back to their transforms and trigger enter, stay and exit notifications go out. It comes after
 //      Update, routines and tweens so that this frame's moves (transforms, MovePosition, velocities)
 //      are simulated now, and before LateUpdate so that cameras and followers see the result.
-//   8. LateUpdate: as Update.
+//   8. LateUpdate: as Update (what was destroyed during Update or the routines is skipped).
 //   9. Services, phase LateUpdate (independent of one another, so their creation order does not matter):
 //      - particles (ParticleWorld): every playing particle system emits and moves by the scaled
 //        delta; here, after all game callbacks and physics, so effects placed this frame emit where
@@ -87,7 +88,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine made last and still alive; handles resolve through it.
+    // The engine made last of those still alive (engines may end in any order); handles resolve
+    // through it.
     static Engine* Current();
 
     // --- Scenes -----------------------------------------------------------------------------
@@ -209,6 +211,7 @@ private:
     void DestroyNow(GameObject* o);
     void DestroyComponentNow(Component* c);
     void DisableTree(GameObject* o);
+    void ReenableTree(GameObject* o);
     void DestroyTree(GameObject* o);
     void FreeTree(GameObject* o);
     void Detach(Transform* t);
@@ -216,6 +219,8 @@ private:
     static void SetSceneOfTree(Transform* t, int scene);
     SceneInfo* SceneOf(int handle);
     bool TreeHasAwake(const GameObject* o) const;
+    // The component's object, or a parent of it, was passed to Destroy this frame.
+    bool OnDyingObject(const Component* c) const;
     void SweepDestroyed();
     void RunRoutines();
     bool RoutineDue(const Routine::promise_type& p) const;
@@ -244,7 +249,6 @@ private:
     uint32_t _runningRoutine = 0;
     bool _quitting = false;
     bool _shuttingDown = false;
-    Engine* _previous = nullptr;
 };
 
 }  // namespace tb

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -58,7 +61,8 @@ TEST_F(EngineTest, LifecycleOrderOverFrames) {
     engine.Destroy(&a->GetGameObject());
     EXPECT_TRUE(events.empty()) << "destroy waits for the end of the frame";
     engine.Step(0.1f);
-    EXPECT_EQ(events, (std::vector<std::string>{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}))
+        << "an object passed to Destroy takes no more part in the frame";
 }
 
 TEST_F(EngineTest, InactiveObjectWakesWhenFirstActivated) {
@@ -191,6 +195,81 @@ TEST_F(EngineTest, TimeScaleAndClock) {
 
 namespace tb {
 namespace {
+
+// A child that leaves its parent in OnDisable, as a pooled object going back to its pool does.
+class LeavesInOnDisable : public Component {
+public:
+    bool deactivate = true;  // also switch itself off (a pool return); else only re-parent
+
+protected:
+    void OnEnable() override {
+        if (g_events) g_events->push_back(GetName() + ":leaver OnEnable");
+    }
+    void OnDisable() override {
+        if (g_events) g_events->push_back(GetName() + ":leaver OnDisable");
+        GetTransform().SetParent(nullptr, true);
+        if (deactivate) GetGameObject().SetActive(false);
+    }
+};
+
+TEST_F(EngineTest, ChildLeavingItsDestroyedParentInOnDisable) {
+    for (const bool deactivate : {true, false}) {
+        SCOPED_TRACE(deactivate ? "the child goes back to a pool" : "the child only moves out");
+        Recorder* parent = Make("p");
+        GameObject* leaver = engine.CreateObject("a", &parent->GetTransform());
+        leaver->AddComponent<LeavesInOnDisable>()->deactivate = deactivate;
+        Make("b", &parent->GetTransform());
+        Make("c", &parent->GetTransform());
+        ObjectRef left = leaver;
+        engine.Step(0.1f);
+        events.clear();
+        engine.DestroyImmediate(&parent->GetGameObject());
+        std::vector<std::string> expected = {"p:OnDisable", "a:leaver OnDisable", "b:OnDisable",
+                                             "c:OnDisable"};
+        if (!deactivate) expected.push_back("a:leaver OnEnable");
+        for (const char* e : {"b:OnDestroy", "c:OnDestroy", "p:OnDestroy"}) expected.push_back(e);
+        EXPECT_EQ(events, expected) << "every sibling gets OnDisable before OnDestroy";
+        ASSERT_TRUE(left);
+        EXPECT_EQ(left->GetTransform().Parent(), nullptr);
+        EXPECT_EQ(left->ActiveInHierarchy(), !deactivate);
+        EXPECT_EQ(left->GetComponent<LeavesInOnDisable>()->IsActiveAndEnabled(), !deactivate);
+        EXPECT_EQ(engine.ObjectCount(), 1u);
+        engine.DestroyImmediate(left.Get());
+    }
+}
+
+TEST_F(EngineTest, ObjectDestroyedDuringUpdateDoesNotUpdateLaterInThatFrame) {
+    Recorder* killer = Make("killer");
+    Recorder* victim = Make("victim");
+    Make("victimChild", &victim->GetTransform());
+    Make("bystander");
+    engine.Step(0.1f);
+    events.clear();
+    killer->onUpdate = [&](Recorder&) { engine.Destroy(&victim->GetGameObject()); };
+    engine.Step(0.1f);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "victim:Update"), 0) << "same frame, later in order";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "victimChild:Update"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "victim:LateUpdate"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "killer:LateUpdate"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "bystander:Update"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "victim:OnDestroy"), 1);
+}
+
+TEST(EngineStackTest, EnginesEndedOutOfOrderLeaveTheLiveOneCurrent) {
+    auto first = std::make_unique<Engine>();
+    auto second = std::make_unique<Engine>();
+    auto third = std::make_unique<Engine>();
+    EXPECT_EQ(Engine::Current(), third.get());
+    second.reset();
+    EXPECT_EQ(Engine::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(Engine::Current(), first.get()) << "not the freed second engine";
+    first->Step(0.25f);
+    EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.25f);
+    first.reset();
+    EXPECT_EQ(Engine::Current(), nullptr);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+}
 
 struct CountingService : IEngineService {
     explicit CountingService(Engine&) {}

@@ -19,9 +19,10 @@ class PoolingPattern;
 
 class PoolObject : public tb::Asset {
 public:
-    tb::Prefab* obj = nullptr;  // the template the pool copies
-    std::string poolName;       // the name TryGetPool finds it by
-    int poolCount = 0;          // copies made when the pool is built
+    tb::Prefab* obj = nullptr;                   // the template the pool copies
+    std::string poolName;                        // the name TryGetPool finds it by
+    static constexpr int MAX_POOL_COUNT = 1000;  // the most copies content may ask for
+    int poolCount = 0;                           // copies made when the pool is built (0 to MAX)
     // Set by PoolManager::Init; empty before. Shared with the manager, so a user that holds it
     // never sees a freed pool.
     std::shared_ptr<PoolingPattern> poolingPattern;

@@ -73,6 +73,7 @@ void PoolingPattern::AddObjToPool(tb::GameObject* obje) {
         return;
     }
     const tb::ObjectRef ref = obje;
+    _timedPulls.erase(id);
     obje->hideFlags = tb::HIDE_IN_HIERARCHY;
     tb::Transform& t = obje->GetTransform();
     tb::Tween::Kill(t);
@@ -97,8 +98,16 @@ void PoolingPattern::ReturnAfter(tb::GameObject& o, float duration) {
     std::weak_ptr<PoolingPattern> pool = weak_from_this();
     TB_ASSERT(!pool.expired(), "a pool that returns objects later must live in a std::shared_ptr");
     const tb::ObjectRef ref = &o;
-    GeneralUtils::Delay(duration, [pool, ref] {
-        if (std::shared_ptr<PoolingPattern> p = pool.lock()) p->AddObjToPool(ref.Get());
+    const uint64_t serial = _nextPullSerial++;
+    _timedPulls[o.GetId()] = serial;
+    GeneralUtils::Delay(duration, [pool, ref, serial] {
+        std::shared_ptr<PoolingPattern> p = pool.lock();
+        if (!p) return;
+        // Only the latest timed pull of an object still out returns it.
+        auto it = p->_timedPulls.find(ref.GetId());
+        if (it == p->_timedPulls.end() || it->second != serial) return;
+        p->_timedPulls.erase(it);
+        p->AddObjToPool(ref.Get());
     });
 }
 

@@ -3,7 +3,9 @@
 // Invariants of every pooled object: inactive, no parent, no tweens on its transform, hidden in the
 // hierarchy listing. A pulled object keeps the pose it had when it went back; callers place it.
 // Pools live in std::shared_ptr (make them with std::make_shared): timed returns hold the pool weakly.
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/assets/Prefab.h"
@@ -37,7 +39,8 @@ public:
         return TypedOrNull<T>(*o);
     }
     // Pulls an object and returns it to the pool `duration` seconds (scaled) later, whatever the
-    // caller does with it meanwhile.
+    // caller does with it meanwhile. A timed return is dropped when the object went back early (and
+    // perhaps out again to a new user) before it is due: only the latest timed pull returns it.
     tb::GameObject* PullForDuration(float duration = 2, uint32_t flags = tb::HIDE_NONE);
     // As the typed pull; nothing is scheduled when the object has no BaseMono component.
     template <class T>
@@ -78,6 +81,9 @@ private:
 
     const tb::Prefab* _template;
     std::vector<tb::ObjectRef> _objPool;  // top at the back
+    // Objects out on a timed pull, with the serial of that pull; a return takes the entry away.
+    std::unordered_map<tb::Id, uint64_t> _timedPulls;
+    uint64_t _nextPullSerial = 1;
     tb::Ref<BaseMono> _type;
 };
 

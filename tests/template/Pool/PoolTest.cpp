@@ -187,6 +187,29 @@ TEST_F(PoolTest, TimedReturnOutlivingItsObjectOrPoolDoesNothing) {
     EXPECT_TRUE(kept->ActiveSelf()) << "the pool is gone; nothing to return to";
 }
 
+TEST_F(PoolTest, TimedReturnNeverTakesBackAnObjectThatHasANewUser) {
+    auto pool = Pool("Templates/Box", 1);
+    tb::GameObject* o = pool->PullForDuration(0.5f);
+    ASSERT_NE(o, nullptr);
+    Frames(10);
+    pool->AddObjToPool(o);  // its first user is done early
+    ASSERT_EQ(pool->PullObjFromPool(), o) << "handed to its next user";
+    Frames(30);
+    EXPECT_TRUE(o->ActiveSelf()) << "the first pull's timer must not take it from its next user";
+    EXPECT_TRUE(pool->ObjPool().empty());
+
+    // The same for a second timed pull: only its own timer returns it.
+    pool->AddObjToPool(o);
+    ASSERT_EQ(pool->PullForDuration(1), o);
+    Frames(10);
+    pool->AddObjToPool(o);
+    ASSERT_EQ(pool->PullForDuration(1), o);
+    Frames(55);
+    EXPECT_TRUE(o->ActiveSelf()) << "the earlier timer is stale";
+    Frames(10);
+    ExpectPooled(*o);
+}
+
 TEST_F(PoolTest, ManagerBuildsEveryListedPoolOnce) {
     auto* boxes = tb::Resources::Load<PoolObject>("Pools/Boxes");
     auto* again = tb::Resources::Load<PoolObject>("Pools/BoxesAgain");

@@ -53,10 +53,19 @@ bool Contains(const std::vector<ObjectRef>& chain, const ObjectRef& o) {
 }  // namespace
 
 bool Taps::TapNow(Vec3 origin, Vec3 direction) {
-    RaycastHit hit;
-    if (!_engine.Service<PhysicsWorld>().Raycast(origin, direction, maxDistance, &hit, layerMask, triggers))
-        return false;
-    Deliver<IPointerDownHandler>(hit.collider->GetGameObject(),
+    // A trigger (a toy's way-out probe) does not swallow a tap meant for what is behind it: the ray
+    // passes over triggers whose object has no tap handler.
+    const std::vector<RaycastHit> hits =
+        _engine.Service<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
+    const RaycastHit* taken = nullptr;
+    for (const RaycastHit& h : hits) {
+        if (!h.collider->isTrigger || HasHandler<IPointerDownHandler>(h.collider->GetGameObject())) {
+            taken = &h;
+            break;
+        }
+    }
+    if (!taken) return false;
+    Deliver<IPointerDownHandler>(taken->collider->GetGameObject(),
                                  [](IPointerDownHandler& h) { h.OnPointerDown(); });
     return true;
 }

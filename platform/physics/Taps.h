@@ -4,7 +4,8 @@
 // the screen point takes it (platform/ui/UIRaycast.h, notifications in platform/ui/PointerEvents.h);
 // only when no UI element is there does it become a ray into the world, through Camera::Main(), and
 // the first collider hit (Physics::Raycast with the service's distance, layer mask and trigger
-// setting) gets OnPointerDown on every enabled IPointerDownHandler of its object, in component order.
+// setting; triggers whose object has no tap handler are passed over, so probes and sensors do not
+// swallow taps) gets OnPointerDown on every enabled IPointerDownHandler of its object, in component order.
 // A handler that disables or deactivates later ones stops them from getting this press.
 //
 // The pointer: moves, presses and releases of the mouse keep it on the screen, so UI elements under
@@ -33,8 +34,8 @@ public:
     QueryTriggers triggers = QueryTriggers::UseGlobal;
 
     // --- At once ------------------------------------------------------------------------------
-    // A world ray, no UI: delivers to the first collider hit; true when a collider was hit (whether
-    // or not anything on it handles taps).
+    // A world ray, no UI: delivers to the first collider hit; true when a collider took it (whether
+    // or not anything on it handles taps; a trigger takes taps only when it handles them).
     bool TapNow(Vec3 origin, Vec3 direction);
     bool TapNow(const Ray& ray) { return TapNow(ray.origin, ray.direction); }
     // A finger's tap at a screen point (pixels from the bottom-left corner): UI first, else the world

@@ -73,6 +73,28 @@ TEST_F(TapsTest, MissOrObjectWithoutHandlersDeliversNothing) {
     EXPECT_EQ(log, (std::vector<std::string>{"behind:tap"}));
 }
 
+TEST_F(TapsTest, TriggersWithoutTapHandlersLetTheTapThrough) {
+    // A toy's way-out probe (a trigger) sits in front of its lower half.
+    BoxCollider* probe = MakeBox(engine, "probe", Vec3(0, 0, 5));
+    probe->isTrigger = true;
+    AddRecorder(*MakeBox(engine, "toy", Vec3(0, 0, 10)), "toy");
+    Taps& taps = engine.Service<Taps>();
+    EXPECT_TRUE(taps.TapNow(Vec3(0), VEC3_FORWARD));
+    EXPECT_EQ(TapsOnly(), (std::vector<std::string>{"toy:tap"}));
+
+    log.clear();
+    AddRecorder(*probe, "probe");
+    EXPECT_TRUE(taps.TapNow(Vec3(0), VEC3_FORWARD));
+    EXPECT_EQ(TapsOnly(), (std::vector<std::string>{"probe:tap"}))
+        << "a trigger that handles taps takes them";
+
+    log.clear();
+    BoxCollider* lone = MakeBox(engine, "lone", Vec3(5, 0, 5));
+    lone->isTrigger = true;
+    EXPECT_FALSE(taps.TapNow(Vec3(5, 0, 0), VEC3_FORWARD)) << "a trigger alone is no hit for a tap";
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TapsTest, QueuedTapArrivesInTheInputPhaseOfTheNextStep) {
     BoxCollider* box = MakeBox(engine, "box", Vec3(0, 0, 5));
     AddRecorder(*box, "box");

@@ -58,6 +58,10 @@ const ToyLeaveSettings& ToyHandler::Settings() {
 }
 
 void ToyHandler::HandleToyCompleted(Toy* toy) {
+    // A level on its way out (this handler's, or the toy's) takes no part in a completion: the
+    // new level's slots do not hold the old level's toys.
+    if (GetGameObject().IsPendingDestroyInHierarchy()) return;
+    if (toy && toy->GetGameObject().IsPendingDestroyInHierarchy()) return;
     ToySlotHandler* slots = FindSlotHandler();
     ToySlot* slot = nullptr;
     if (!toy || !slots || !slots->TryGetSlotWithObject(toy, slot)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/PartBoxModule/PuzzleWorld.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
@@ -216,6 +218,46 @@ TEST_F(ToyHandlerTest, AToyFinishingItsSlideInTheFrameItsLevelGoesCountsNothing)
     killer->atFrame = engine.GetTime().frameCount + slideEndsAfter;
     Seconds(4);
     EXPECT_EQ(Count("OnToyLeft"), 0) << "the toy of a level on its way out is not counted";
+}
+
+// Runs a callback from its Update in one given frame, before that frame's tweens advance.
+struct RunInUpdate : tb::Component {
+    std::function<void()> action;
+    int64_t atFrame = -1;
+    void Update() override {
+        if (tb::Time::FrameCount() == atFrame && action) action();
+    }
+};
+
+TEST_F(ToyHandlerTest, ALevelReplacedInTheFrameItsLastToyCompletesWarnsNothing) {
+    // A dry run finds the frame of the completion, counted from the tap.
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    const int64_t tapFrame = engine.GetTime().frameCount;
+    Complete(toy);
+    const int64_t completesAfter = engine.GetTime().frameCount - tapFrame;
+    engine.Destroy(level);
+    Frames(1);
+    events.clear();
+
+    MakeLevel();
+    toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, RED}});
+    auto* replacer = engine.CreateObject("replacer")->AddComponent<RunInUpdate>();
+    replacer->atFrame = engine.GetTime().frameCount + completesAfter;
+    replacer->action = [&] {
+        engine.Destroy(level);
+        MakeLevel();
+        handler->Init();
+    };
+    tb::LogCapture log;
+    ASSERT_TRUE(Tap(toy));
+    Seconds(3);
+    EXPECT_EQ(Count("OnToyCompleted"), 1) << "the completion happens in the frame of the replacement";
+    EXPECT_EQ(log.Count(tb::LogLevel::Warning, "toy slot not found"), 0)
+        << "neither the old level's handler nor the new one takes the old level's toy";
+    EXPECT_EQ(Count("OnToyPackaged"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
@@ -88,11 +90,21 @@ TEST_F(LevelManagerTest, ResetAtLastLevelRepeatsTheLastLevel) {
 }
 
 TEST_F(LevelManagerTest, RandomAfterLastDrawsFromResetToLastAndReloadKeepsTheDraw) {
+    // The draws the seed gives for levels 4 to 12, each in [2, 3].
+    tb::Random::InitState(7);
+    std::vector<std::string> draws;
+    for (int i = 0; i < 9; ++i) draws.push_back("L" + std::to_string(tb::Random::Range(2, 4)));
+    ASSERT_NE(std::adjacent_find(draws.begin(), draws.end()), draws.end())
+        << "the seed must give a run that the plain list order (L2, L3, L2...) never does";
+
     tb::Random::InitState(7);
     MakeManager(2, true);
     auto seen = Play(12);
+    ASSERT_EQ(seen.size(), 12u);
+    EXPECT_EQ(seen[0].first, "L1");
+    EXPECT_EQ(seen[2].first, "L3") << "the first pass goes through the list in order";
     for (size_t i = 3; i < seen.size(); ++i) {
-        EXPECT_TRUE(seen[i].first == "L2" || seen[i].first == "L3") << seen[i].first;
+        EXPECT_EQ(seen[i].first, draws[i - 3]) << "level " << i + 1 << " is drawn";
         EXPECT_EQ(seen[i].second, static_cast<int>(i) + 1);
     }
     const std::string drawn = LoadedName();

@@ -74,8 +74,13 @@ std::filesystem::path TempPathFor(const std::filesystem::path& path) {
 FileResult WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const std::filesystem::path temp = TempPathFor(path);
     // A temporary file left by an earlier crash is simply truncated and reused.
-    FileDescriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    // Without blocking: a FIFO in the temporary file's place must not hang the game.
+    FileDescriptor file(
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
     if (!file.IsOpen()) return Failure(path, "cannot create " + temp.string() + ": " + ErrnoText(errno));
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Failure(path, "cannot create " + temp.string() + ": not a regular file");
 
     auto abandon = [&](const std::string& step, int error) {
         if (file.IsOpen()) file.Close();
@@ -102,7 +107,9 @@ FileResult WriteFileAtomically(const std::filesystem::path& path, std::span<cons
 }
 
 FileBytes ReadWholeFile(const std::filesystem::path& path, std::size_t maxSize) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking: opening a FIFO (or a device) for reading could wait for ever. Only a regular
+    // file is read; the flag does not change how a regular file reads.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.IsOpen()) {
         int error = errno;
         if (error == ENOENT) return {ReadStatus::Missing, {}, {}};

@@ -131,26 +131,31 @@ TEST_F(SaveTest, ADestroyedParticipantIsSkipped) {
 // A stored file that cannot be used: kept aside, one warning, a fresh start that is saved.
 TEST_F(SaveTest, AnUnusableStoredFileIsMovedAsideAndTheGameStartsFromResetValues) {
     std::vector<uint8_t> valid = tb::nrbf::Write(FreshRecord().ToRecord());
+    enum class Kind { File, Directory, Fifo };
     struct Case {
         const char* name;
-        std::vector<uint8_t> bytes;  // written as the file, unless asDirectory
-        bool asDirectory;
+        std::vector<uint8_t> bytes;  // written as the file, for Kind::File
+        Kind kind;
         const char* status;
     };
     const std::vector<Case> cases = {
-        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}, false, "Corrupt"},
-        {"empty", {}, false, "Corrupt"},
-        {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + valid.size() / 2), false,
+        {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'}, Kind::File, "Corrupt"},
+        {"empty", {}, Kind::File, "Corrupt"},
+        {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + valid.size() / 2), Kind::File,
          "Corrupt"},
-        {"another class", tb::nrbf::Write(Vector3Saver({1, 2, 3}).ToRecord()), false, "WrongType"},
-        {"a directory", {}, true, "Unreadable"},
+        {"another class", tb::nrbf::Write(Vector3Saver({1, 2, 3}).ToRecord()), Kind::File, "WrongType"},
+        {"a directory", {}, Kind::Directory, "Unreadable"},
+        // Opening a FIFO for reading waits for a writer: the start must not hang on it.
+        {"a FIFO", {}, Kind::Fifo, "Unreadable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Directory());
         fs::create_directories(Directory());
-        if (c.asDirectory)
+        if (c.kind == Kind::Directory)
             fs::create_directory(File());
+        else if (c.kind == Kind::Fifo)
+            ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
         else
             WriteBytes(File(), c.bytes);
         g_calls.clear();
@@ -171,8 +176,10 @@ TEST_F(SaveTest, AnUnusableStoredFileIsMovedAsideAndTheGameStartsFromResetValues
         EXPECT_NE(warning.find("SaveData.quorl.corrupt-1"), std::string::npos) << warning;
 
         const fs::path aside = Directory() / "SaveData.quorl.corrupt-1";
-        if (c.asDirectory)
+        if (c.kind == Kind::Directory)
             EXPECT_TRUE(fs::is_directory(aside));
+        else if (c.kind == Kind::Fifo)
+            EXPECT_TRUE(fs::is_fifo(aside));
         else
             EXPECT_EQ(ReadBytes(aside), c.bytes) << "the damaged file is kept as it was";
         EXPECT_FALSE(haptics->isHapticEnabled);

@@ -274,9 +274,12 @@ private:
                         "an override needs the \"path\" of an object inside the instance "
                         "(\".\" for its root)");
         const std::string target = j["path"].get<std::string>();
+        if (target.empty())
+            return Fail(
+                JoinPath(path, "path"),
+                "an override's path is empty; give the object inside the instance (\".\" for its root)");
         int n = instanceRoot;
-        if (target != "." && !target.empty() && !FindBelow(instanceRoot, target, JoinPath(path, "path"), n))
-            return false;
+        if (target != "." && !FindBelow(instanceRoot, target, JoinPath(path, "path"), n)) return false;
         if (j.contains("component")) {
             std::string typeName;
             size_t index;

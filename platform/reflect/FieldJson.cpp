@@ -95,6 +95,26 @@ bool ReadHexColor(std::string_view s, std::array<float, 4>& out) {
 bool ReadValueAt(const FieldType& type, const json& j, const std::string& path,
                  const FieldReadContext& context, FieldValue& out, ContentError& error, int depth);
 
+bool WithinLimits(const FieldInfo& field, const FieldValue& value, const std::string& path,
+                  const FieldReadContext& context, ContentError& error) {
+    if (value.kind == FieldKind::Int && (value.integer < field.minValue || value.integer > field.maxValue))
+        return Fail(error, context, path,
+                    std::to_string(value.integer) + " is outside the allowed range " +
+                        std::to_string(field.minValue) + " to " + std::to_string(field.maxValue));
+    if (value.kind == FieldKind::List) {
+        const size_t n = value.items.size();
+        if (n < field.minEntries)
+            return Fail(error, context, path,
+                        "expected at least " + std::to_string(field.minEntries) +
+                            (field.minEntries == 1 ? " entry" : " entries") + ", got " + std::to_string(n));
+        if (n > field.maxEntries)
+            return Fail(error, context, path,
+                        "expected at most " + std::to_string(field.maxEntries) + " entries, got " +
+                            std::to_string(n));
+    }
+    return true;
+}
+
 bool ReadSetAt(const TypeInfo& type, const json& j, const std::string& path, const FieldReadContext& context,
                FieldSet& out, ContentError& error, int depth) {
     if (!j.is_object())
@@ -110,6 +130,7 @@ bool ReadSetAt(const TypeInfo& type, const json& j, const std::string& path, con
         entry.field = field;
         if (!ReadValueAt(*field->type, it.value(), fieldPath, context, entry.value, error, depth + 1))
             return false;
+        if (!WithinLimits(*field, entry.value, fieldPath, context, error)) return false;
         out.push_back(std::move(entry));
     }
     return true;
@@ -512,6 +533,13 @@ bool ParseJson(std::string_view text, const std::string& file, json& out, Conten
                                   : JoinPath(path, stack[i].key);
         return path;
     };
+    // The path of the value being read when the parser stopped (its list index is not counted yet).
+    auto whereNext = [&]() {
+        std::string path;
+        for (const Frame& f : stack)
+            path = f.array ? IndexPath(path, static_cast<size_t>(f.index + 1)) : JoinPath(path, f.key);
+        return path;
+    };
     json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
         switch (event) {
             case json::parse_event_t::object_start:
@@ -552,6 +580,13 @@ bool ParseJson(std::string_view text, const std::string& file, json& out, Conten
             what = what.substr(colon + 2);
         }
         error = ContentError{file, "", what, ""};
+    } catch (const json::out_of_range& e) {
+        // "[json.exception.out_of_range.406] number overflow parsing '1e309'": name the field.
+        std::string what = e.what();
+        if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+        if (const size_t at = what.find("number overflow parsing "); at != std::string::npos)
+            what = "number " + what.substr(at + 24) + " is too large";
+        error = ContentError{file, whereNext(), what, ""};
     } catch (const json::exception& e) {
         error = ContentError{file, "", e.what(), ""};
     }

@@ -11,6 +11,7 @@
 // Vec4, Quat (Euler degrees in files), Color, std::vector of any of these, registered records,
 // tb::Ref<C> and tb::ObjectRef (something inside the same template or scene file) and T* for a
 // data asset type T (a reference by resource path; null allowed).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -92,6 +93,12 @@ struct FieldInfo {
     const FieldType* type = nullptr;
     const TypeInfo* owner = nullptr;     // the type that declared the field
     std::function<void*(void*)> access;  // owner object -> field
+    // Limits that content must keep, checked when a file is read: a whole number's value, a list's
+    // number of entries. Counts that size allocations get an upper limit here.
+    int64_t minValue = INT64_MIN;
+    int64_t maxValue = INT64_MAX;
+    size_t minEntries = 0;
+    size_t maxEntries = SIZE_MAX;
 };
 
 class TypeInfo {
@@ -157,6 +164,23 @@ public:
         if (!_info) return *this;  // the type was registered before: nothing to add
         _info->AddField(name, FieldTypeOf<M>(),
                         [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); });
+        return *this;
+    }
+    // Limits of the field registered last: a whole number in [lo, hi]; a list of lo to hi entries.
+    TypeBuilder& Range(int64_t lo, int64_t hi) {
+        if (!_info) return *this;
+        TB_ASSERT(!_info->_fields.empty() && _info->_fields.back().type->kind == FieldKind::Int,
+                  "Range follows the Field of a whole number");
+        _info->_fields.back().minValue = lo;
+        _info->_fields.back().maxValue = hi;
+        return *this;
+    }
+    TypeBuilder& Entries(size_t lo, size_t hi = SIZE_MAX) {
+        if (!_info) return *this;
+        TB_ASSERT(!_info->_fields.empty() && _info->_fields.back().type->kind == FieldKind::List,
+                  "Entries follows the Field of a list");
+        _info->_fields.back().minEntries = lo;
+        _info->_fields.back().maxEntries = hi;
         return *this;
     }
     // Inherits the registered fields of base class B (B registered before or after, any kind).

@@ -7,13 +7,16 @@
 
 namespace Template {
 
-// CountWithColor objects of one colour; a count below 1 contributes nothing.
+// CountWithColor objects of one colour; a count below 1 contributes nothing. Content may ask for at
+// most MAX_COUNT per group (the queue is built up front).
 struct GenerationGroup {
+    static constexpr int MAX_COUNT = 1000;
     int CountWithColor = 1;
     Template::ColorType ColorType = Template::ColorType::Red;
 };
 
 struct ObjectTrailData {
+    static constexpr int MAX_VISUAL_COUNT = 1000;   // the most content may ask for
     std::vector<GenerationGroup> generationGroups;  // consumed by random generation
     bool generateRandomly = false;                  // random runs instead of the groups' order
     int maxVisualCount = 32;     // objects generated at start, and the spacing unit (1/maxVisualCount)

@@ -32,7 +32,8 @@ void RegisterRuntimeTypes(tb::TypeRegistry& reg) {
     reg.Asset<PoolObject>("PoolObject")
         .Field("obj", &PoolObject::obj)
         .Field("poolName", &PoolObject::poolName)
-        .Field("poolCount", &PoolObject::poolCount);
+        .Field("poolCount", &PoolObject::poolCount)
+        .Range(0, PoolObject::MAX_POOL_COUNT);
     reg.Component<PoolManager>("PoolManager")
         .Base<BaseMono>()
         .Field("otherPoolObjects", &PoolManager::otherPoolObjects);

@@ -57,7 +57,8 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
         .Field("fakeLevel", &BaseLevelManager::fakeLevel);
     reg.Component<PrefabLevelManager>("PrefabLevelManager")
         .Base<BaseLevelManager>()
-        .Field("levelPrefabs", &PrefabLevelManager::levelPrefabs);
+        .Field("levelPrefabs", &PrefabLevelManager::levelPrefabs)
+        .Entries(1);
     reg.Component<LevelPrefab>("LevelPrefab").Base<BaseMono>().Field("index", &LevelPrefab::index);
 
     reg.Asset<BaseItemDataSo>("BaseItemDataSo")

@@ -1,5 +1,7 @@
 #include "template/Registration/TrailTemplateTypes.h"
 
+#include <climits>
+
 #include "platform/reflect/TypeRegistry.h"
 #include "template/Core/BaseMono.h"
 #include "template/EditorComponents/EditorApplyReset.h"
@@ -14,11 +16,13 @@ namespace Template {
 void RegisterTrailTemplateTypes(tb::TypeRegistry& reg) {
     reg.Record<GenerationGroup>("GenerationGroup")
         .Field("CountWithColor", &GenerationGroup::CountWithColor)
+        .Range(INT_MIN, GenerationGroup::MAX_COUNT)
         .Field("ColorType", &GenerationGroup::ColorType);
     reg.Record<ObjectTrailData>("ObjectTrailData")
         .Field("generationGroups", &ObjectTrailData::generationGroups)
         .Field("generateRandomly", &ObjectTrailData::generateRandomly)
         .Field("maxVisualCount", &ObjectTrailData::maxVisualCount)
+        .Range(INT_MIN, ObjectTrailData::MAX_VISUAL_COUNT)
         .Field("objScale", &ObjectTrailData::objScale)
         .Field("tweenDuration", &ObjectTrailData::tweenDuration);
     reg.Component<ObjectTrail>("ObjectTrail")

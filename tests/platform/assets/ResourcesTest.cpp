@@ -89,6 +89,9 @@ TEST_F(ResourcesTest, EveryBadFileGivesOneErrorNamingFileAndField) {
         {"WrongRefType", R"(WrongRefType.json: root.components[0].fields.target: no AssetTestPart on "Eye")"},
         {"BadOverride",
          R"(BadOverride.json: root.children[0].overrides[0].path: no object "Nose" under "Head")"},
+        {"EmptyOverridePath",
+         R"(EmptyOverridePath.json: root.children[0].overrides[0].path: an override's path is empty)"},
+        {"NumberOverflow", R"(NumberOverflow.json: fields.motion.steps[1]: number '1e309' is too large)"},
         {"UsesBroken",
          R"(BrokenInner.json: root.components[0].fields.lable: unknown field "lable" on AssetTestPart (did you mean "label"?) (used by )"},
         {"CycleA",
@@ -137,9 +140,10 @@ TEST_F(ResourcesTest, ValidateAllReportsEachProblemOnce) {
     EXPECT_FALSE(Resources::ValidateAll(&report));
     EXPECT_EQ(log.Entries().size(), 0u) << "the report is the caller's to print";
     const std::vector<std::string> faulty = {
-        "AmbiguousRef", "BadOverride",  "BadRef",         "BadScene",     "BrokenInner",      "CycleA",
-        "CycleB",       "DuplicateKey", "MissingAsset",   "Syntax",       "UnknownComponent", "UnknownEnum",
-        "UnknownField", "UnknownType",  "WrongAssetType", "WrongRefType", "WrongValue"};
+        "AmbiguousRef",   "BadOverride",    "BadRef",           "BadScene",          "BrokenInner",
+        "CycleA",         "CycleB",         "DuplicateKey",     "EmptyOverridePath", "MissingAsset",
+        "NumberOverflow", "Syntax",         "UnknownComponent", "UnknownEnum",       "UnknownField",
+        "UnknownType",    "WrongAssetType", "WrongRefType",     "WrongValue"};
     // One line per fault: UsesBroken fails only through BrokenInner, which is reported once.
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), static_cast<long>(faulty.size())) << report;
     for (const std::string& name : faulty)

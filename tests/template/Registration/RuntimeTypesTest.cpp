@@ -6,6 +6,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
+#include "platform/reflect/FieldJson.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
 #include "platform/scene/Engine.h"
@@ -14,6 +15,7 @@
 #include "template/Pool/PoolManager.h"
 #include "template/Registration/RuntimeTypes.h"
 #include "template/Registration/TemplateTypes.h"
+#include "template/Registration/TrailTemplateTypes.h"
 #include "template/TimeScaling/TimeScalingManager.h"
 #include "template/TimerModule/TimerManager.h"
 #include "template/TweenAnimations/ObjectAnimator.h"
@@ -86,6 +88,62 @@ TEST_F(RuntimeTypesTest, TemplateWithEveryModuleLoadsAndRuns) {
     for (int i = 0; i < 31; ++i) engine.Step(1.0f / 60);
     EXPECT_EQ(ran, 1) << "the queue's period replaced the timer's";
     EXPECT_EQ(log.CountAt(tb::LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace Template
+
+namespace Template {
+namespace {
+
+// Counts that size what a load builds have limits; content beyond them is refused at load, naming
+// the file and the field.
+TEST(ContentLimitsTest, CountsBeyondTheirLimitAndEmptyLevelListsAreRefused) {
+    tb::TypeRegistry& reg = tb::TypeRegistry::Instance();
+    tb::RegisterPlatformTypes(reg);
+    RegisterTemplateTypes(reg);
+    RegisterRuntimeTypes(reg);
+    RegisterTrailTemplateTypes(reg);
+    struct Case {
+        const char* type;
+        const char* fields;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"PoolObject", R"({"poolCount": 1000000})",
+         "x.json: fields.poolCount: 1000000 is outside the allowed range 0 to 1000"},
+        {"PoolObject", R"({"poolCount": 2147483647})", "fields.poolCount: 2147483647 is outside"},
+        {"PoolObject", R"({"poolCount": -1})", "fields.poolCount: -1 is outside"},
+        {"PoolObject", R"({"poolCount": 1000})", ""},
+        {"GenerationGroup", R"({"CountWithColor": 1000000000})",
+         "x.json: fields.CountWithColor: 1000000000 is outside the allowed range"},
+        {"GenerationGroup", R"({"CountWithColor": 2147483647})",
+         "fields.CountWithColor: 2147483647 is outside"},
+        {"GenerationGroup", R"({"CountWithColor": 0})", ""},
+        {"ObjectTrailData", R"({"generationGroups": [{}, {"CountWithColor": 5000}]})",
+         "fields.generationGroups[1].CountWithColor: 5000 is outside"},
+        {"ObjectTrailData", R"({"maxVisualCount": 100000})", "fields.maxVisualCount: 100000 is outside"},
+        {"PrefabLevelManager", R"({"levelPrefabs": []})",
+         "x.json: fields.levelPrefabs: expected at least 1 entry, got 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.fields);
+        const tb::TypeInfo* type = reg.Find(c.type);
+        ASSERT_NE(type, nullptr);
+        nlohmann::json json;
+        tb::ContentError error;
+        ASSERT_TRUE(tb::ParseJson(c.fields, "x.json", json, error));
+        tb::FieldReadContext context;
+        context.file = "x.json";
+        tb::FieldSet set;
+        const bool read = tb::ReadFieldSet(*type, json, "fields", context, set, error);
+        if (std::string(c.error).empty()) {
+            EXPECT_TRUE(read) << error.Text();
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(error.Text().find(c.error), std::string::npos) << error.Text();
+        }
+    }
 }
 
 }  // namespace

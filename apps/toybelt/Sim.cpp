@@ -1,9 +1,11 @@
 #include "Sim.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "Bot.h"
 #include "Pictures.h"
@@ -29,6 +31,7 @@
 #include "platform/scene/Trace.h"
 #include "template/CharacterModule/DemoCharacter.h"
 #include "template/GameStateModule/GameStateManager.h"
+#include "template/InputModule/MouseDownInput.h"
 #include "template/LevelModule/LevelManager.h"
 
 namespace Toybelt {
@@ -144,6 +147,20 @@ tb::GameObject* FindActiveByName(tb::Engine& engine, const std::string& name) {
         return true;
     });
     return found;
+}
+
+// Ready: the object is there and, if it takes taps through a MouseDownInput, something listens to
+// it (a toy starts listening in its second frame).
+bool TapObjectReady(tb::Engine& engine, const ScriptedAction& action) {
+    if (action.kind != ScriptedAction::Kind::TapObject) return true;
+    tb::GameObject* target = FindActiveByName(engine, action.target);
+    if (!target) return false;
+    std::vector<Template::MouseDownInput*> inputs;
+    target->GetComponentsInChildren(inputs);
+    if (inputs.empty()) return true;
+    for (const Template::MouseDownInput* input : inputs)
+        if (input->isActive && input->MouseDown.HasSubscribers()) return true;
+    return false;
 }
 
 }  // namespace
@@ -266,6 +283,13 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
         return 1;
     }
 
+    if (auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
+        levels && levels->GetLevelCount() == 0) {
+        err << (std::filesystem::path(options.content) / (std::string(MAIN_SCENE) + ".json")).string()
+            << ": level manager '" << levels->GetName()
+            << "': levelPrefabs is empty; there is no level to play\n";
+        return 1;
+    }
     if (options.level > 0) {
         auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
         if (!levels) {
@@ -313,13 +337,34 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (!video.Open(options.video, options.shotWidth, options.shotHeight, options.fps, err)) return 1;
         if (!pictures) pictures = std::make_unique<PictureTaker>();
     }
+    // Taps on objects that are not there yet (the level appears in frame 1) wait for the object and
+    // then for one whole frame of its life, in which it starts (a toy takes taps from its second
+    // frame on).
+    struct Waiting {
+        ScriptedAction action;
+        int64_t seenAt = -1;  // frame count when the object was first found
+    };
+    std::vector<Waiting> waiting;
     Bot bot;
     for (long long i = 0; i < frames; ++i) {
         if (openOnGame && OpenOnGamePanel(engine)) openOnGame = false;
         if (options.bot) bot.BeforeFrame(engine);
+        const int64_t nowFrame = engine.GetTime().frameCount;
+        std::erase_if(waiting, [&](Waiting& w) {
+            if (!TapObjectReady(engine, w.action)) return false;
+            if (w.seenAt < 0) w.seenAt = nowFrame;
+            if (nowFrame <= w.seenAt) return false;
+            PerformAction(engine, w.action);
+            return true;
+        });
         // Actions due by now happen before the next frame (a tap is delivered in that frame).
-        while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9)
-            PerformAction(engine, options.actions[next++]);
+        while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9) {
+            const ScriptedAction& action = options.actions[next++];
+            if (TapObjectReady(engine, action))
+                PerformAction(engine, action);
+            else
+                waiting.push_back({action});
+        }
         engine.Step(dt);
         if (!options.video.empty() &&
             (!pictures->Capture(engine, options.shotWidth, options.shotHeight, frame, err) ||
@@ -337,6 +382,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (!TakeShot(options.shots[nextShot++])) return 1;
     }
     if (!options.video.empty() && !video.Close(err)) return 1;
+    for (const Waiting& w : waiting) PerformAction(engine, w.action);  // never tapped: the warning, or the tap
     engine.Quit();
 
     if (options.state) out << DescribeState(engine, &outcomes) << "\n";

@@ -28,6 +28,23 @@ printf '{ "type": "Prefab", "root": {\n' > "$scratch/syntax/Levels/Level2.json"
 "$bin" sim --content "$scratch/syntax" --data-dir "$scratch/data" --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
 check "syntax error: names the file and line, exit 1" '[[ $rc -eq 1 ]] && grep -q "Level2.json: line" "$scratch/err"'
 
+cp -r "$content" "$scratch/nolevels"
+sed -i 's|"levelPrefabs": \[[^]]*\]|"levelPrefabs": []|' "$scratch/nolevels/Scenes/Main.json"
+"$bin" sim --content "$scratch/nolevels" --data-dir "$scratch/data" --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "an empty level list is a load error naming the field, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "Main.json: .*levelPrefabs: expected at least 1 entry" "$scratch/err"'
+cp -r "$content" "$scratch/overflow"
+sed -i 's/"trayScale": *[0-9.]*/"trayScale": 1e309/' "$scratch/overflow/GameSettings/ToySettings.json"
+"$bin" sim --content "$scratch/overflow" --data-dir "$scratch/data" --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "a number too large names its field, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "ToySettings.json: fields.trayScale: number .1e309. is too large" "$scratch/err"'
+
+out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 1 --tap 0:Toy1 --seconds 3 --trace - 2>"$scratch/err")
+check "a tap at time 0 waits for its object and reaches it" \
+    '! grep -q "no active object" "$scratch/err" && grep -q "\"event\":\"OnToyTransferDone\".*\"toy\":\"Toy1\"" <<<"$out"'
+"$bin" sim --content "$content" --data-dir "$scratch/data" --tap 0.5:Nobody --seconds 1 >/dev/null 2>"$scratch/err"
+check "a tap on a name that never appears is reported once" '[[ $(grep -c "0.5000:Nobody: no active object" "$scratch/err") -eq 1 ]]'
+
 state=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 2 --state 2>/dev/null | tail -n 1)
 check "state line holds the level numbers" '[[ "$state" == *"\"event\":\"State\""* && "$state" == *"\"fakeLevel\":1"* ]]'
 "$bin" sim --content "$content" --data-dir "$scratch/data" --level 99 --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?

@@ -204,6 +204,59 @@ void BM_TweenyStart(benchmark::State& state) {
     state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);
 }
 
+// Churn: every frame 3% of the tweens end early and a new tween takes each one's place, then the
+// frame updates all of them. Compare per_tween with BM_ToybeltFloat (steady, no churn).
+constexpr double CHURN_SHARE = 0.03;
+
+void BM_ToybeltChurn(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    tb::Engine engine;
+    tb::TweenManager::Of(engine).Reserve(static_cast<size_t>(n));
+    std::vector<float> values(static_cast<size_t>(n));
+    std::vector<tb::TweenHandle> handles;
+    handles.reserve(static_cast<size_t>(n));
+    auto start = [&](size_t i) {
+        float* p = &values[i];
+        return tb::Tween::To([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, LONG_SECONDS);
+    };
+    for (size_t i = 0; i < values.size(); ++i) handles.push_back(start(i));
+    const auto perFrame = static_cast<size_t>(static_cast<double>(n) * CHURN_SHARE);
+    size_t next = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < perFrame; ++k) {
+            handles[next].Kill();
+            handles[next] = start(next);
+            next = (next + 1) % handles.size();
+        }
+        engine.Step(DT);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
+void BM_TweenyChurn(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut));
+    std::vector<float> values(static_cast<size_t>(n));
+    const auto perFrame = static_cast<size_t>(static_cast<double>(n) * CHURN_SHARE);
+    size_t next = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < perFrame; ++k) {
+            tweens[next] =
+                tweeny::from(values[next]).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut);
+            next = (next + 1) % tweens.size();
+        }
+        for (size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(DT_MS);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1'000)->Arg(10'000)->Arg(100'000);
 }
@@ -213,6 +266,8 @@ BENCHMARK(BM_TweenyFloat)->Apply(Sizes);
 BENCHMARK(BM_ToybeltVec3)->Apply(Sizes);
 BENCHMARK(BM_TweenyVec3)->Apply(Sizes);
 BENCHMARK(BM_ToybeltMoveTransform)->Arg(1'000)->Arg(10'000);
+BENCHMARK(BM_ToybeltChurn)->Arg(100'000);
+BENCHMARK(BM_TweenyChurn)->Arg(100'000);
 BENCHMARK(BM_ToybeltStart);
 BENCHMARK(BM_TweenyStart);
 

@@ -296,7 +296,18 @@ void Engine::RegisterComponent(Component* c, bool runsHooks) {
     slot.generation = NextGeneration();
     slot.component = c;
     c->_id = {index, slot.generation};
-    if (runsHooks) _behaviours.push_back(c->_id);
+    c->_serial = _nextComponentSerial++;
+    if (!runsHooks) return;
+    _behaviours.push_back(c->_id);
+    const std::type_index kind = typeid(*c);
+    if (!_emptyUpdateKinds.contains(kind))
+        _updates.push_back(c->_id);
+    else
+        c->_emptyHooks |= Component::EMPTY_UPDATE;
+    if (!_emptyLateUpdateKinds.contains(kind))
+        _lateUpdates.push_back(c->_id);
+    else
+        c->_emptyHooks |= Component::EMPTY_LATE_UPDATE;
 }
 
 void Engine::WakeComponent(Component* c) {
@@ -308,6 +319,7 @@ void Engine::WakeComponent(Component* c) {
     }
     if (c->_enabled && !c->_enabledNow && c->_object->_activeInHierarchy && !c->_pendingDestroy) {
         c->_enabledNow = true;
+        if (!c->_started && c != c->_object->_transform) _toStart.push_back(id);
         c->OnEnable();
     }
 }
@@ -471,6 +483,7 @@ void Engine::FreeTree(GameObject* o) {
         _components[c->_id.index].component = nullptr;
         _freeComponents.push_back(c->_id.index);
     }
+    _listsHoldDestroyed = true;
     const uint32_t index = o->_id.index;
     std::unique_ptr<GameObject> owned = std::move(_objects[index].object);
     _freeObjects.push_back(index);
@@ -503,6 +516,7 @@ void Engine::DestroyComponentNow(Component* c) {
     GameObject* o = c->_object;
     _components[id.index].component = nullptr;
     _freeComponents.push_back(id.index);
+    _listsHoldDestroyed = true;
     auto it = std::find_if(o->_components.begin(), o->_components.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != o->_components.end()) o->_components.erase(it);
@@ -523,7 +537,14 @@ void Engine::SweepDestroyed() {
     // Forget unloaded scenes once empty.
     std::erase_if(_scenes,
                   [](const std::unique_ptr<SceneInfo>& s) { return s->unloading && s->roots.empty(); });
-    std::erase_if(_behaviours, [this](Id id) { return ResolveComponent(id) == nullptr; });
+    // The lists are compacted only when something was freed (not every frame).
+    if (_listsHoldDestroyed) {
+        auto gone = [this](Id id) { return ResolveComponent(id) == nullptr; };
+        std::erase_if(_behaviours, gone);
+        std::erase_if(_updates, gone);
+        std::erase_if(_lateUpdates, gone);
+        _listsHoldDestroyed = false;
+    }
 }
 
 void Engine::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
@@ -584,19 +605,29 @@ void Engine::Step(float dt) {
     _time.unscaledTime += dt;
     // 2. Input
     RunServices(FramePhase::Input);
-    // 3. Start (the list may grow while we walk it; new components start in this pass too)
-    ++_traversal;
-    for (size_t i = 0; i < _behaviours.size(); ++i) {
-        Component* c = ResolveComponent(_behaviours[i]);
-        if (!c || c->_started || !c->_awake || c->_pendingDestroy || !c->IsActiveAndEnabled()) continue;
-        c->_started = true;
-        c->Start();
+    // 3. Start: what was enabled since the last pass, in creation order (the list may grow while we
+    // walk it; new components start in this pass too). A component disabled again before its
+    // Start leaves the list; its next OnEnable puts it back.
+    if (!_toStart.empty()) {
+        auto byCreation = [this](Id a, Id b) {
+            const Component* ca = ResolveComponent(a);
+            const Component* cb = ResolveComponent(b);
+            return (ca ? ca->_serial : 0) < (cb ? cb->_serial : 0);
+        };
+        if (!std::is_sorted(_toStart.begin(), _toStart.end(), byCreation))
+            std::stable_sort(_toStart.begin(), _toStart.end(), byCreation);
+        ++_traversal;
+        for (size_t i = 0; i < _toStart.size(); ++i) {
+            Component* c = ResolveComponent(_toStart[i]);
+            if (!c || c->_started || !c->_awake || c->_pendingDestroy || !c->IsActiveAndEnabled()) continue;
+            c->_started = true;
+            c->Start();
+        }
+        --_traversal;
+        _toStart.clear();
     }
-    --_traversal;
     // 4. Update
-    ForEachBehaviour([this](Component* c) {
-        if (c->_started && c->IsActiveAndEnabled() && !OnDyingObject(c)) c->Update();
-    });
+    RunFrameHook(false);
     // 5. Routines
     RunRoutines();
     // 6. Services
@@ -604,14 +635,50 @@ void Engine::Step(float dt) {
     // 7. Physics
     RunServices(FramePhase::Physics);
     // 8. LateUpdate
-    ForEachBehaviour([this](Component* c) {
-        if (c->_started && c->IsActiveAndEnabled() && !OnDyingObject(c)) c->LateUpdate();
-    });
+    RunFrameHook(true);
     // 9. Services
     RunServices(FramePhase::LateUpdate);
     // 10. Destroy point
     SweepDestroyed();
     CompactRoutines();
+}
+
+void Engine::RunFrameHook(bool late) {
+    std::vector<Id>& ids = late ? _lateUpdates : _updates;
+    const uint8_t emptyBit = late ? Component::EMPTY_LATE_UPDATE : Component::EMPTY_UPDATE;
+    bool foundEmpty = false;
+    ++_traversal;
+    const size_t count = ids.size();  // added during the pass: next frame
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ResolveComponent(ids[i]);
+        if (!c || c->_pendingDestroy || !c->_awake || !c->_started || !c->IsActiveAndEnabled() ||
+            OnDyingObject(c))
+            continue;
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
+        if (c->_emptyHooks & emptyBit) foundEmpty = true;
+    }
+    --_traversal;
+    if (!foundEmpty) return;
+    // A kind found empty leaves the list with all its components, now and when made later.
+    auto& kinds = late ? _emptyLateUpdateKinds : _emptyUpdateKinds;
+    std::erase_if(ids, [&](Id id) {
+        Component* c = ResolveComponent(id);
+        if (!c) return true;
+        if (c->_emptyHooks & emptyBit) {
+            kinds.insert(typeid(*c));
+            return true;
+        }
+        return false;
+    });
+    std::erase_if(ids, [&](Id id) {
+        Component* c = ResolveComponent(id);
+        if (!kinds.contains(typeid(*c))) return false;
+        c->_emptyHooks |= emptyBit;
+        return true;
+    });
 }
 
 void Engine::SetApplicationPaused(bool paused) {

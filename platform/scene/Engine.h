@@ -5,10 +5,13 @@
 //   1. Time: frame count +1; unscaled delta = dt; scaled delta = dt * time scale; clocks advance.
 //   2. Services, phase Input: queued input (taps, keys) is delivered.
 //   3. Start: every awake, enabled component on an active object that has not started runs Start,
-//      in creation order; components made during this pass start in it too.
+//      in creation order; components made during this pass start in it too. (Only components
+//      enabled since the last pass are looked at.)
 //   4. Update: every started, enabled component on an active object, in creation order. Components
 //      added during the pass wait for the next frame; components passed to Destroy (themselves, or
 //      their object or a parent of it) earlier in this frame or during the pass are skipped.
+//      Components whose kind does not override Update leave the list after their first call, so
+//      the pass costs what does something.
 //   5. Routines: step routines whose wait is over resume, in start order.
 //   6. Services, phase Update: tweens, navigation agents and other per-frame services advance.
 //   7. Services, phase Physics: the dynamics world takes its fixed steps for the scaled time that has
@@ -49,6 +52,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -229,12 +234,23 @@ private:
     void RunServices(FramePhase phase);
     template <class Fn>
     void ForEachBehaviour(Fn&& fn);
+    // Update (late = false) or LateUpdate over its list; components found empty leave it.
+    void RunFrameHook(bool late);
+    void DropFromHookLists();
 
     std::vector<ObjectSlot> _objects;
     std::vector<uint32_t> _freeObjects;
     std::vector<ComponentSlot> _components;
     std::vector<uint32_t> _freeComponents;
-    std::vector<Id> _behaviours;  // creation order, compacted at the destroy point
+    std::vector<Id> _behaviours;   // creation order, compacted at the destroy point
+    std::vector<Id> _updates;      // components whose kind may do something in Update, creation order
+    std::vector<Id> _lateUpdates;  // the same for LateUpdate
+    std::vector<Id> _toStart;      // enabled since the last Start pass and not started
+    // Kinds found to do nothing in Update / LateUpdate; new components of these kinds skip the list.
+    std::unordered_set<std::type_index> _emptyUpdateKinds;
+    std::unordered_set<std::type_index> _emptyLateUpdateKinds;
+    uint64_t _nextComponentSerial = 1;
+    bool _listsHoldDestroyed = false;  // something was freed since the lists were last compacted
     std::vector<Id> _pendingObjects;
     std::vector<Id> _pendingComponents;
     std::vector<std::unique_ptr<SceneInfo>> _scenes;

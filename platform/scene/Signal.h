@@ -4,11 +4,14 @@
 //   - Subscribing the same bound method twice makes it run twice; Unsubscribe removes one
 //     subscription (the most recent matching one).
 //   - A raise calls the subscribers present when it began; changes made during it apply to later raises.
+//     A raise copies nothing: subscriptions made during it wait in a side list, removals are marked
+//     and swept when the outermost raise ends.
 //   - A method bound to a component is skipped (and dropped) once the component is destroyed.
 //   - Raising a signal without subscribers does nothing (but is still traced).
 //   - A signal constructed with a channel name and payload key names reports each raise to the
 //     installed tracer (Trace.h).
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -38,34 +41,27 @@ public:
         s.fn = [ref, method](Args... args) {
             if (T* t = ref.Get()) (t->*method)(args...);
         };
-        _slots.push_back(std::move(s));
+        Add(std::move(s));
     }
     template <class T>
     void Unsubscribe(T* owner, void (T::*method)(Args...)) {
         Slot probe;
         probe.owner = detail::IdOf(static_cast<const Component*>(owner));
         StoreKey(probe, method);
-        for (auto it = _slots.rbegin(); it != _slots.rend(); ++it) {
-            if (it->owner == probe.owner && it->keySize == probe.keySize &&
-                std::memcmp(it->key, probe.key, probe.keySize) == 0) {
-                _slots.erase(std::next(it).base());
-                return;
-            }
-        }
+        RemoveLast([&](const Slot& s) {
+            return s.owner == probe.owner && s.keySize == probe.keySize &&
+                   std::memcmp(s.key, probe.key, probe.keySize) == 0;
+        });
     }
     // A free callable identified by `token` (any non-zero number the caller keeps for removal).
     void Subscribe(uintptr_t token, std::function<void(Args...)> fn) {
         Slot s;
         s.token = token;
         s.fn = std::move(fn);
-        _slots.push_back(std::move(s));
+        Add(std::move(s));
     }
     void Unsubscribe(uintptr_t token) {
-        for (auto it = _slots.rbegin(); it != _slots.rend(); ++it)
-            if (it->token == token && it->owner.IsNull()) {
-                _slots.erase(std::next(it).base());
-                return;
-            }
+        RemoveLast([&](const Slot& s) { return s.token == token && s.owner.IsNull(); });
     }
 
     void Raise(Args... args) {
@@ -76,18 +72,35 @@ public:
             GetTracer()(_channel, payload);
         }
         if (_slots.empty()) return;
-        std::vector<std::function<void(Args...)>> calls;
-        calls.reserve(_slots.size());
-        for (const Slot& s : _slots) calls.push_back(s.fn);
-        for (auto& fn : calls) fn(args...);
-        // Forget bindings whose component is gone.
-        std::erase_if(_slots,
-                      [](const Slot& s) { return !s.owner.IsNull() && !detail::ResolveComponent(s.owner); });
+        // _slots neither grows nor shrinks while raising, so each callable stays where it is.
+        const uint64_t serial = ++_raiseSerial;
+        const size_t count = _slots.size();
+        ++_raising;
+        for (size_t i = 0; i < count; ++i) {
+            const Slot& s = _slots[i];
+            // Removed before this raise began: not one of its subscribers.
+            if (s.removedAt != 0 && s.removedAt < serial) continue;
+            s.fn(args...);
+        }
+        if (--_raising == 0) Settle();
     }
 
-    bool HasSubscribers() const { return !_slots.empty(); }
-    size_t SubscriberCount() const { return _slots.size(); }
-    void Clear() { _slots.clear(); }
+    bool HasSubscribers() const { return SubscriberCount() > 0; }
+    size_t SubscriberCount() const {
+        size_t n = _added.size();
+        for (const Slot& s : _slots) n += s.removedAt == 0;
+        return n;
+    }
+    void Clear() {
+        if (_raising > 0) {
+            for (Slot& s : _slots)
+                if (s.removedAt == 0) s.removedAt = _raiseSerial;
+            _added.clear();
+            return;
+        }
+        _slots.clear();
+        _added.clear();
+    }
 
 private:
     struct Slot {
@@ -96,7 +109,42 @@ private:
         unsigned char key[2 * sizeof(void*)] = {};
         size_t keySize = 0;
         std::function<void(Args...)> fn;
+        uint64_t removedAt = 0;  // the raise serial when it was removed during a raise; 0: present
     };
+
+    void Add(Slot s) {
+        if (_raising > 0)
+            _added.push_back(std::move(s));
+        else
+            _slots.push_back(std::move(s));
+    }
+    // Removes the most recent matching subscription (during a raise: marks it).
+    template <class Match>
+    void RemoveLast(Match&& match) {
+        for (auto it = _added.rbegin(); it != _added.rend(); ++it)
+            if (match(*it)) {
+                _added.erase(std::next(it).base());
+                return;
+            }
+        for (auto it = _slots.rbegin(); it != _slots.rend(); ++it) {
+            if (it->removedAt != 0 || !match(*it)) continue;
+            if (_raising > 0)
+                it->removedAt = _raiseSerial;
+            else
+                _slots.erase(std::next(it).base());
+            return;
+        }
+    }
+    // After the outermost raise: sweep removals and bindings whose component is gone, then take in
+    // what was subscribed meanwhile.
+    void Settle() {
+        std::erase_if(_slots, [](const Slot& s) {
+            return s.removedAt != 0 || (!s.owner.IsNull() && !detail::ResolveComponent(s.owner));
+        });
+        if (_added.empty()) return;
+        for (Slot& s : _added) _slots.push_back(std::move(s));
+        _added.clear();
+    }
     template <class M>
     static void StoreKey(Slot& s, M method) {
         static_assert(sizeof(M) <= sizeof(s.key), "member function pointer too large");
@@ -105,6 +153,9 @@ private:
     }
 
     std::vector<Slot> _slots;
+    std::vector<Slot> _added;  // subscribed during a raise
+    uint64_t _raiseSerial = 0;
+    int _raising = 0;  // raises under way (they may nest)
     const char* _channel = nullptr;
     const char* _keys[sizeof...(Args) > 0 ? sizeof...(Args) : 1] = {};
 };

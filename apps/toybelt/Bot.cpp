@@ -90,14 +90,41 @@ bool Bot::HandlePanel(tb::Engine& engine, double now) {
     return true;
 }
 
+namespace {
+// A found component is still the one to use: there, enabled on an active object, not on its way out.
+template <class T>
+bool Usable(const tb::Ref<T>& ref) {
+    const T* c = ref.Get();
+    return c && c->IsActiveAndEnabled() && !c->GetGameObject().IsPendingDestroyInHierarchy();
+}
+template <class T>
+void Find(tb::Engine& engine, tb::Ref<T>& ref) {
+    if (!Usable(ref)) ref = engine.FindFirstActive<T>(/*skipPendingDestroy=*/true);
+}
+}  // namespace
+
+void Bot::Refresh(tb::Engine& engine) {
+    Find(engine, _state);
+    Find(engine, _slots);
+    Find(engine, _trail);
+    const tb::Id slotsId = _slots.GetId();
+    if (slotsId == _toysOf) return;
+    // A new level: gather its toys once.
+    _toysOf = slotsId;
+    std::vector<Toy*> all;
+    engine.FindAll(all);
+    _toys.assign(all.begin(), all.end());
+}
+
 void Bot::BeforeFrame(tb::Engine& engine) {
     const double now = engine.GetTime().time;
     if (HandlePanel(engine, now)) return;
     if (now + 1e-9 < _nextTapTime) return;
-    auto* state = engine.FindFirstActive<Template::GameStateManager>();
+    Refresh(engine);
+    auto* state = _state.Get();
     if (!state || state->currentState != Template::GameState::Playing) return;
-    auto* slots = engine.FindFirstActive<ToySlotHandler>();
-    auto* trail = engine.FindFirstActive<BoxTrail>();
+    auto* slots = _slots.Get();
+    auto* trail = _trail.Get();
     if (!slots || !trail) return;
 
     int freeSlots = 0;
@@ -107,10 +134,9 @@ void Bot::BeforeFrame(tb::Engine& engine) {
 
     // Toys still in play: slotted ones count as demand for their colour.
     std::vector<ToyView> toys;
-    std::vector<Toy*> all;
-    engine.FindAll(all);
-    for (Toy* toy : all) {
-        if (!toy->GetGameObject().ActiveInHierarchy() || toy->IsPendingDestroy()) continue;
+    for (const tb::Ref<Toy>& ref : _toys) {
+        Toy* toy = ref.Get();
+        if (!toy || !toy->GetGameObject().ActiveInHierarchy() || toy->IsPendingDestroy()) continue;
         ToyView v;
         v.toy = toy;
         if (const auto* color = toy->colorComponent.Get()) v.color = color->currentColor;

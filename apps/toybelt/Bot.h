@@ -4,9 +4,20 @@
 // has been in view for PANEL_WAIT seconds, so it plays on level after level. In a level it keeps
 // slots free: a toy is tapped only when one of the next boxes on the conveyor has no slotted toy of
 // its colour to serve, and never while its way out is blocked.
+#include <vector>
+
 #include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
+
+namespace Template {
+class GameStateManager;
+}
 
 namespace Toybelt {
+
+class BoxTrail;
+class Toy;
+class ToySlotHandler;
 
 class Bot {
 public:
@@ -21,11 +32,19 @@ public:
 private:
     // Presses the button of a panel other than the in-game one; false while the in-game panel shows.
     bool HandlePanel(tb::Engine& engine, double now);
+    // What the bot looks at, found once and again only when it is gone or on its way out (a level
+    // replaced), never by searching the scene every frame.
+    void Refresh(tb::Engine& engine);
 
     double _nextTapTime = 0;
     int _seenPanel = -1;     // the panel shown at the last look (-1: none yet)
     double _panelSince = 0;  // when it appeared
     int _taps = 0;
+    tb::Ref<Template::GameStateManager> _state;
+    tb::Ref<ToySlotHandler> _slots;
+    tb::Ref<BoxTrail> _trail;
+    std::vector<tb::Ref<Toy>> _toys;  // the toys of the level of _slots
+    tb::Id _toysOf;                   // the slot handler _toys were gathered for
 };
 
 }  // namespace Toybelt

@@ -1,0 +1,255 @@
+// What a frame of the game costs: the game step on the busiest shipped level and on that level with
+// 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per frame in steady
+// play, the physics queries the game makes (the toy probe's overlap box, a tap ray), the bot's
+// decision, and start-up with 5, 50 and 500 level files.
+// Counters: per_step (seconds), components, allocs_per_frame.
+//
+//   build/release/bench/bench_game [--benchmark_filter=Step]
+// Goals: busiest step < 5 us; 100x < 1 ms; 0 allocations per frame in steady play; overlap box and
+// tap ray < 3 us; start-up at 500 level files < 30 ms.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../apps/toybelt/Bot.h"
+#include "game/Registration/GameTypes.h"
+#include "game/ToyModule/Toy.h"
+#include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Transform.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* CountedAlloc(std::size_t n, std::size_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1)
+                                                 : std::aligned_alloc(align, (n + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new[](std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr float DT = 1.0f / 60;
+constexpr int BUSIEST_LEVEL = 5;  // twelve toys in four columns, five colours
+constexpr int WARM_UP_FRAMES = 120;
+
+struct Quiet {
+    Quiet() {
+        tb::SetLogSink([](tb::LogLevel, std::string_view) {});
+    }
+    ~Quiet() { tb::SetLogSink({}); }
+};
+
+// The Main scene with the busiest level, plus `copies - 1` more copies of that level side by side.
+struct World {
+    Quiet quiet;
+    std::unique_ptr<tb::Engine> engine;
+    size_t components = 0;
+
+    explicit World(int copies, const std::filesystem::path& content = TOYBELT_CONTENT_DIR) {
+        Toybelt::RegisterAllTypes();
+        tb::Resources::ClearCache();
+        tb::Resources::SetRoot(content);
+        tb::Random::InitState(1);
+        engine = std::make_unique<tb::Engine>();
+        if (tb::LoadScene(*engine, "Scenes/Main") == 0) std::abort();
+        auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
+        if (!levels) std::abort();
+        levels->originalLevel = BUSIEST_LEVEL;
+        levels->fakeLevel = BUSIEST_LEVEL;
+        engine->Step(DT);
+        auto* prefabs = dynamic_cast<Template::PrefabLevelManager*>(levels);
+        const tb::Prefab* level = prefabs ? prefabs->levelPrefabs.at(BUSIEST_LEVEL - 1) : nullptr;
+        for (int i = 1; i < copies && level; ++i)
+            tb::Instantiate(*level, tb::Vec3(12.0f * static_cast<float>(i), 0, 0), tb::QuatIdentity());
+        for (int i = 0; i < WARM_UP_FRAMES; ++i) engine->Step(DT);
+        engine->ForEachObject([&](tb::GameObject& o) {
+            components += o.ComponentCount();
+            return true;
+        });
+    }
+    ~World() {
+        engine.reset();
+        tb::Resources::ClearCache();
+    }
+};
+
+void BM_GameStep(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
+    for (auto _ : state) world.engine->Step(DT);
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["components"] = static_cast<double>(world.components);
+}
+BENCHMARK(BM_GameStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    World world(1);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        world.engine->Step(DT);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMicrosecond);
+
+// The first free toy's way-out probe, as the toy checks it before a jump.
+void BM_OverlapBox(benchmark::State& state) {
+    World world(1);
+    std::vector<Toybelt::Toy*> toys;
+    world.engine->FindAll(toys);
+    const tb::BoxCollider* probe = nullptr;
+    for (Toybelt::Toy* t : toys)
+        if ((probe = t->inputBlockCollider.Get())) break;
+    if (!probe) std::abort();
+    const tb::Transform& t = probe->GetTransform();
+    tb::PhysicsWorld& physics = world.engine->Service<tb::PhysicsWorld>();
+    for (auto _ : state) {
+        auto found = physics.OverlapBox(t.Position(), probe->size * 0.5f, t.Rotation(), tb::LAYER_MASK_ALL,
+                                        tb::QueryTriggers::UseGlobal);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_OverlapBox)->Unit(benchmark::kMicrosecond);
+
+// A tap's ray from the main camera through a toy's centre.
+void BM_TapRay(benchmark::State& state) {
+    World world(1);
+    std::vector<Toybelt::Toy*> toys;
+    world.engine->FindAll(toys);
+    tb::Camera* camera = tb::Camera::Main();
+    if (toys.empty() || !camera) std::abort();
+    const tb::Vec3 from = camera->GetTransform().Position();
+    const tb::Vec3 to = toys.back()->GetTransform().Position();
+    tb::PhysicsWorld& physics = world.engine->Service<tb::PhysicsWorld>();
+    for (auto _ : state) {
+        tb::RaycastHit hit;
+        benchmark::DoNotOptimize(physics.Raycast(from, to - from, tb::RAY_DISTANCE_INFINITY, &hit,
+                                                 tb::LAYER_MASK_ALL, tb::QueryTriggers::UseGlobal));
+    }
+}
+BENCHMARK(BM_TapRay)->Unit(benchmark::kMicrosecond);
+
+// One frame of bot play: its decision and the step, with 1 and 10 copies of the level.
+void BM_BotStep(benchmark::State& state) {
+    World world(static_cast<int>(state.range(0)));
+    Toybelt::Bot bot;
+    for (auto _ : state) {
+        bot.BeforeFrame(*world.engine);
+        world.engine->Step(DT);
+    }
+}
+BENCHMARK(BM_BotStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// A content folder with `count` level files listed in the Main scene (copies of the shipped ones).
+std::filesystem::path ContentWithLevels(int count) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("toybelt-bench-levels-" + std::to_string(count));
+    if (fs::exists(root / "Scenes/Main.json")) return root;
+    fs::remove_all(root);
+    fs::copy(TOYBELT_CONTENT_DIR, root, fs::copy_options::recursive);
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::vector<std::string> shipped;
+    for (int i = 1; i <= 5; ++i)
+        shipped.push_back(read(root / "Levels" / ("Level" + std::to_string(i) + ".json")));
+    std::string list;
+    for (int i = 1; i <= count; ++i) {
+        std::string text = shipped[static_cast<size_t>((i - 1) % 5)];
+        text = std::regex_replace(text, std::regex(R"("index": *[0-9]+)"),
+                                  "\"index\": " + std::to_string(i - 1));
+        text = std::regex_replace(text, std::regex(R"("name": "Level[0-9]+")"),
+                                  "\"name\": \"Level" + std::to_string(i) + "\"");
+        std::ofstream(root / "Levels" / ("Level" + std::to_string(i) + ".json")) << text;
+        list += (i > 1 ? ", " : "") + std::string("\"Levels/Level") + std::to_string(i) + "\"";
+    }
+    std::string main = read(root / "Scenes/Main.json");
+    main = std::regex_replace(main, std::regex(R"("levelPrefabs": *\[[^\]]*\])"),
+                              "\"levelPrefabs\": [" + list + "]");
+    std::ofstream(root / "Scenes/Main.json") << main;
+    return root;
+}
+
+// From nothing cached to the end of the first frame: the Main scene and the first level.
+void BM_StartUp(benchmark::State& state) {
+    Quiet quiet;
+    const std::filesystem::path content = ContentWithLevels(static_cast<int>(state.range(0)));
+    Toybelt::RegisterAllTypes();
+    for (auto _ : state) {
+        tb::Resources::ClearCache();
+        tb::Resources::SetRoot(content);
+        tb::Engine engine;
+        if (tb::LoadScene(engine, "Scenes/Main") == 0) std::abort();
+        engine.Step(DT);
+    }
+    tb::Resources::ClearCache();
+}
+BENCHMARK(BM_StartUp)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -157,6 +157,12 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
         "play by itself from the start panel on, level after level (Next after a win, Retry after a loss)");
     app.add_flag("--from-start", o.fromStart,
                  "open on the start panel as the player's game does (default: on the in-game panel)");
+    app.add_option("--soak", o.soakLevels,
+                   "soak: the bot plays N levels in one process with reloads, next and retry at random "
+                   "moments and random pauses, then reports one JSON line (exit 1 on an undecided level "
+                   "or drifting object counts)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--audio-out", o.audioOut,
                    "render the sound mix into a 16-bit stereo WAV file, exactly each frame step's samples")
         ->type_name("FILE.wav")

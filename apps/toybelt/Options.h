@@ -51,6 +51,7 @@ struct SimOptions : RunOptions {
     std::vector<ShotRequest> shots;          // --shot, by time
     int shotWidth = 720, shotHeight = 1280;  // --shot-size
     std::string video;                       // --video FILE.mp4: every frame, encoded by ffmpeg
+    int soakLevels = 0;                      // soak mode: levels to play in one process (--soak); 0: off
 };
 
 struct PlayOptions : RunOptions {

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "Play.h"
 #include "Sim.h"
+#include "Soak.h"
 
 #ifndef TOYBELT_DEFAULT_CONTENT
 #define TOYBELT_DEFAULT_CONTENT "content"
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
             break;
     }
     if (command->sim.content.empty()) command->sim.content = TOYBELT_DEFAULT_CONTENT;
+    if (command->sim.soakLevels > 0) return Toybelt::RunSoak(command->sim, std::cout, std::cerr);
     return Toybelt::RunSim(command->sim, std::cout, std::cerr);
 }

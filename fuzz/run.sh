@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the NRBF reader fuzz target with clang and libFuzzer in build/fuzz, writes a seed corpus with
-# our own writer, and fuzzes for the given number of seconds (default 60).
+# Builds the fuzz targets with clang and libFuzzer in build/fuzz and runs each for the given number of
+# seconds (default 60): the NRBF save-file reader (seeds written by our own writer) and the content
+# loader (seeded from the shipped content files).
 #   bash fuzz/run.sh [seconds]
 # Needs clang++ (14 or later) and its sanitizer runtimes (Debian: clang, libclang-rt-14-dev), cmake.
 # Exits non-zero when the fuzzer finds a crash; the input is kept in build/fuzz/artifacts/.
@@ -31,7 +32,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTOYBELT_FUZZ=ON -DTOYBELT_TESTS=OFF -DTOYBELT_BENCH=OFF -DTOYBELT_SANITIZE=OFF
 fi
-cmake --build "$build" --target nrbf_read_fuzz nrbf_fuzz_seeds
+jobs="${TOYBELT_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+cmake --build "$build" -j "$jobs" --target nrbf_read_fuzz nrbf_fuzz_seeds content_load_fuzz
 
 seeds="$build/seeds"
 corpus="$build/corpus"
@@ -46,3 +48,20 @@ echo "fuzz: running nrbf_read_fuzz for ${seconds}s"
     -dict="$root/fuzz/nrbf.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
     "$corpus" "$seeds"
 echo "fuzz: no crash in ${seconds}s"
+
+# The content loader, seeded with every shipped content file.
+content_seeds="$build/content-seeds"
+content_corpus="$build/content-corpus"
+rm -rf "$content_seeds"
+mkdir -p "$content_seeds" "$content_corpus"
+n=0
+while IFS= read -r -d '' f; do
+    n=$((n + 1))
+    cp "$f" "$content_seeds/$n.json"
+done < <(find "$root/content" -name '*.json' -print0)
+echo "fuzz: running content_load_fuzz for ${seconds}s ($n seeds)"
+"$build/fuzz/content_load_fuzz" \
+    -max_total_time="$seconds" -max_len=16384 -timeout=20 -rss_limit_mb=4096 \
+    -dict="$root/fuzz/content.dict" -artifact_prefix="$artifacts/content-" -print_final_stats=1 \
+    "$content_corpus" "$content_seeds"
+echo "fuzz: content loader: no finding in ${seconds}s"

@@ -285,7 +285,7 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
 
     if (auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
         levels && levels->GetLevelCount() == 0) {
-        err << (std::filesystem::path(options.content) / (std::string(MAIN_SCENE) + ".json")).string()
+        err << (std::filesystem::path(options.content) / (scenePath + ".json")).string()
             << ": level manager '" << levels->GetName()
             << "': levelPrefabs is empty; there is no level to play\n";
         return 1;

@@ -7,43 +7,64 @@
 
 namespace tb {
 
-Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+void Transform::Refresh() const {
+    if (!_stale) return;
+    const Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                       glm::scale(Mat4(1.0f), _localScale);
+    if (_parent) {
+        _parent->Refresh();
+        _world = _parent->_world * local;
+        _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
+        _worldScale = _parent->_worldScale * _localScale;
+    } else {
+        _world = local;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+    }
+    _stale = false;
+    _inverseStale = true;
+}
+
+void Transform::Changed() {
+    ++_stamp;
+    if (_stale) return;  // its children are stale already
+    _stale = true;
+    // Iterative: deep hierarchies must not grow the stack.
+    std::vector<Transform*> pending(_children.begin(), _children.end());
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        ++t->_stamp;
+        if (t->_stale) continue;
+        t->_stale = true;
+        pending.insert(pending.end(), t->_children.begin(), t->_children.end());
+    }
 }
 
 Mat4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
-}
-
-Vec3 Transform::TransformPoint(Vec3 p) const {
-    return Vec3(LocalToWorldMatrix() * Vec4(p, 1.0f));
+    Refresh();
+    if (_inverseStale) {
+        _worldInverse = glm::inverse(_world);
+        _inverseStale = false;
+    }
+    return _worldInverse;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
     return Vec3(WorldToLocalMatrix() * Vec4(p, 1.0f));
 }
 
-Vec3 Transform::Position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
-}
-
 void Transform::SetPosition(Vec3 p) {
+    // The parent's inverse is cached with its world values: moving many children of one parent
+    // inverts its matrix once.
     _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-}
-
-Quat Transform::Rotation() const {
-    return _parent ? glm::normalize(_parent->Rotation() * _localRotation) : _localRotation;
+    Changed();
 }
 
 void Transform::SetRotation(Quat q) {
     q = glm::normalize(q);
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
-}
-
-Vec3 Transform::LossyScale() const {
-    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+    Changed();
 }
 
 bool GameObject::IsPendingDestroyInHierarchy() const {
@@ -91,6 +112,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         _localScale = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                        safeDiv(worldScale.z, parentScale.z)};
     }
+    Changed();
     GameObject& self = GetGameObject();
     const bool parentActive = _parent ? _parent->GetGameObject().ActiveInHierarchy() : true;
     const bool nowActive = parentActive && self.ActiveSelf();

@@ -1,7 +1,8 @@
 #pragma once
 // Transform: position, rotation and scale relative to a parent, and the ordered children.
-// World values are derived from the parent chain on each read. Every scene object has exactly one,
-// created with it and destroyed with it.
+// World values (matrix, rotation, lossy scale) are cached: a change of local values or of the parent
+// marks the transform and everything below it stale, and the next read recomputes from the parent.
+// Every scene object has exactly one, created with it and destroyed with it.
 #include <string_view>
 #include <vector>
 
@@ -14,30 +15,51 @@ namespace tb {
 class Transform : public Component {
 public:
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        Changed();
+    }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) { _localRotation = glm::normalize(q); }
+    void SetLocalRotation(Quat q) {
+        _localRotation = glm::normalize(q);
+        Changed();
+    }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        _localScale = s;
+        Changed();
+    }
     Vec3 LocalEulerAngles() const { return EulerFromQuat(_localRotation); }
-    void SetLocalEulerAngles(Vec3 e) { _localRotation = QuatFromEuler(e); }
+    void SetLocalEulerAngles(Vec3 e) {
+        _localRotation = QuatFromEuler(e);
+        Changed();
+    }
 
-    Vec3 Position() const;
+    Vec3 Position() const { return Vec3(World()[3]); }
     void SetPosition(Vec3 p);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        Refresh();
+        return _worldRotation;
+    }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
     void SetEulerAngles(Vec3 e) { SetRotation(QuatFromEuler(e)); }
     // World scale as a product of local scales; lossy under rotated, non-uniform parents.
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const {
+        Refresh();
+        return _worldScale;
+    }
+    // Changes (to a new value) whenever the world pose of this transform may have changed, so that
+    // caches of world shapes (physics) can tell when to look again.
+    uint32_t ChangeStamp() const { return _stamp; }
 
     Vec3 Forward() const { return Rotation() * VEC3_FORWARD; }
     Vec3 Right() const { return Rotation() * VEC3_RIGHT; }
     Vec3 Up() const { return Rotation() * VEC3_UP; }
 
-    Mat4 LocalToWorldMatrix() const;
+    Mat4 LocalToWorldMatrix() const { return World(); }
     Mat4 WorldToLocalMatrix() const;
-    Vec3 TransformPoint(Vec3 p) const;
+    Vec3 TransformPoint(Vec3 p) const { return Vec3(World() * Vec4(p, 1.0f)); }
     Vec3 InverseTransformPoint(Vec3 p) const;
     Vec3 TransformDirection(Vec3 d) const { return Rotation() * d; }
     Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
@@ -58,11 +80,27 @@ public:
 
 private:
     friend class Engine;
+    const Mat4& World() const {
+        Refresh();
+        return _world;
+    }
+    // Recomputes the cached world values from the parent's when stale.
+    void Refresh() const;
+    // Marks this transform and everything below it stale (a stale transform's children are stale too).
+    void Changed();
+
     Vec3 _localPosition{0, 0, 0};
     Quat _localRotation = QuatIdentity();
     Vec3 _localScale{1, 1, 1};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    mutable Mat4 _world{1.0f};
+    mutable Mat4 _worldInverse{1.0f};
+    mutable Quat _worldRotation = QuatIdentity();
+    mutable Vec3 _worldScale{1, 1, 1};
+    mutable bool _stale = true;
+    mutable bool _inverseStale = true;
+    uint32_t _stamp = 0;
 };
 
 template <class T>

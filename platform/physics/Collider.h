@@ -3,6 +3,8 @@
 // (world position, rotation, lossy scale) and is in the collision world (queries) and the dynamics
 // world (bodies and triggers, DynamicsWorld.h) while it is enabled on an object active in the
 // hierarchy. Tags and layers are the object's own.
+#include <array>
+
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
@@ -48,6 +50,12 @@ public:
     tb::Bounds Bounds() const;
     // The shape in world space as it is now.
     virtual ColliderShape WorldShape() const = 0;
+    // The collider's own shape values (size, centre, radius...), so that the collision world can tell
+    // that nothing changed without recomputing the world shape; false: not known, always recompute.
+    virtual bool LocalShapeKey(std::array<float, 8>& key) const {
+        (void)key;
+        return false;
+    }
 
 protected:
     // Join and leave the engine's collision world.
@@ -68,6 +76,10 @@ public:
     Vec3 center{0, 0, 0};  // local offset from the transform's origin
 
     ColliderShape WorldShape() const override;
+    bool LocalShapeKey(std::array<float, 8>& key) const override {
+        key = {size.x, size.y, size.z, center.x, center.y, center.z, 0, 0};
+        return true;
+    }
 };
 
 class SphereCollider : public Collider {
@@ -76,6 +88,10 @@ public:
     Vec3 center{0, 0, 0};  // local offset
 
     ColliderShape WorldShape() const override;
+    bool LocalShapeKey(std::array<float, 8>& key) const override {
+        key = {radius, center.x, center.y, center.z, 0, 0, 0, 0};
+        return true;
+    }
 };
 
 class CapsuleCollider : public Collider {
@@ -86,6 +102,10 @@ public:
     Vec3 center{0, 0, 0};  // local offset
 
     ColliderShape WorldShape() const override;
+    bool LocalShapeKey(std::array<float, 8>& key) const override {
+        key = {radius, height, static_cast<float>(direction), center.x, center.y, center.z, 0, 0};
+        return true;
+    }
 };
 
 // Mesh colliders stand in as a box of their mesh's bounds.
@@ -95,6 +115,10 @@ public:
     Vec3 center{0, 0, 0};  // local centre of the mesh's bounds
 
     ColliderShape WorldShape() const override;
+    bool LocalShapeKey(std::array<float, 8>& key) const override {
+        key = {size.x, size.y, size.z, center.x, center.y, center.z, 0, 0};
+        return true;
+    }
 };
 
 }  // namespace tb

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -68,6 +69,10 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCollisionObject> object;
         bool inWorld = false;
         bool warnedPose = false;
+        // What the last sync saw: the transform's change stamp and the collider's own shape values.
+        bool synced = false;
+        uint32_t stamp = 0;
+        std::array<float, 8> key{};
     };
     struct Filter {
         uint32_t layerMask = LAYER_MASK_ALL;
@@ -97,6 +102,12 @@ struct PhysicsWorld::Impl {
     }
 
     void Update(Entry& e, const Collider& c) {
+        // Unchanged since the last sync (same transform stamp, same shape values): nothing to do.
+        std::array<float, 8> key{};
+        const bool keyed = c.LocalShapeKey(key);
+        const uint32_t stamp = c.GetTransform().ChangeStamp();
+        if (keyed && e.synced && e.inWorld && stamp == e.stamp && key == e.key) return;
+        e.synced = false;
         ColliderShape shape = c.WorldShape();
         if (!shape.IsFinite()) {
             if (e.inWorld) world.removeCollisionObject(e.object.get());
@@ -107,6 +118,9 @@ struct PhysicsWorld::Impl {
             return;
         }
         e.warnedPose = false;
+        e.synced = keyed;
+        e.stamp = stamp;
+        e.key = key;
         const bool resized = !e.btShape || !shape.SameSize(e.shape);
         if (!resized && e.inWorld && shape.SamePose(e.shape)) return;
         if (resized) {

@@ -1,10 +1,11 @@
 #pragma once
 // The collision world of one engine (a service): one Bullet collision object per collider that is
 // enabled on an object active in the hierarchy. Colliders join and leave from their enable, disable
-// and destroy hooks. Before each query every collider is checked against the world shape it had at
-// the last sync; only changed ones are moved (and their Bullet bounds updated). A collider whose pose
-// is not finite is kept out of the world, with one warning, until it is finite again.
-// Game code goes through Physics (Physics.h); the counters here are for tests and tools.
+// and destroy hooks. Before each query every collider is checked for change since the last sync (its
+// transform's change stamp and its own shape values, so an unchanged one costs a comparison); only
+// changed ones have their world shape recomputed and are moved (and their Bullet bounds updated). A collider
+// whose pose is not finite is kept out of the world, with one warning, until it is finite again. Game code
+// goes through Physics (Physics.h); the counters here are for tests and tools.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -292,3 +292,29 @@ TEST_F(OverlapBoxTest, ColliderWithNonFinitePoseIsLeftOutUntilFixed) {
 
 }  // namespace
 }  // namespace tb
+
+namespace tb {
+namespace {
+
+// Queries re-sync only what changed: moves through a parent, and changes of the collider's own size
+// or centre without any move, must still be seen.
+TEST(OverlapBoxResyncTest, ParentMovesAndShapeChangesAreSeenByTheNextQuery) {
+    Engine engine;
+    Transform& parent = engine.CreateObject("parent")->GetTransform();
+    BoxCollider* box = test::MakeBox(engine, "box", Vec3(0), Vec3(1), &parent);
+    auto foundAt = [&](Vec3 p) { return Physics::OverlapBox(p, Vec3(0.1f), QuatIdentity()).size(); };
+    EXPECT_EQ(foundAt(Vec3(0)), 1u);
+    parent.SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(foundAt(Vec3(0)), 0u) << "moved with its parent";
+    EXPECT_EQ(foundAt(Vec3(5, 0, 0)), 1u);
+    box->size = Vec3(4);
+    EXPECT_EQ(foundAt(Vec3(6.8f, 0, 0)), 1u) << "grown in place, no transform change";
+    box->center = Vec3(-10, 0, 0);
+    EXPECT_EQ(foundAt(Vec3(5, 0, 0)), 0u);
+    EXPECT_EQ(foundAt(Vec3(-5, 0, 0)), 1u);
+    parent.SetLocalEulerAngles({0, 180, 0});
+    EXPECT_EQ(foundAt(Vec3(15, 0, 0)), 1u) << "turned with its parent";
+}
+
+}  // namespace
+}  // namespace tb

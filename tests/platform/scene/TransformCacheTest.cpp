@@ -49,7 +49,7 @@ TEST(TransformCacheTest, ReadsBelowAChangeSeeItAndTheStampMoves) {
     other.SetLocalPosition({-4, 0, 0});
     ExpectNear(leaf.Position(), {4, 4, 5});
     root.SetLocalPosition({100, 0, 0});
-    ExpectNear(leaf.Position(), {4, 4, 5}) << "the old parent no longer moves it";
+    ExpectNear(leaf.Position(), {4, 4, 5});  // the old parent no longer moves it
     leaf.SetParent(&mid, false);
     ExpectNear(leaf.Position(), mid.TransformPoint(leaf.LocalPosition()));
 }

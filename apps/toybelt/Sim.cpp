@@ -382,7 +382,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (!TakeShot(options.shots[nextShot++])) return 1;
     }
     if (!options.video.empty() && !video.Close(err)) return 1;
-    for (const Waiting& w : waiting) PerformAction(engine, w.action);  // never tapped: the warning, or the tap
+    for (const Waiting& w : waiting)
+        PerformAction(engine, w.action);  // never tapped: the warning, or the tap
     engine.Quit();
 
     if (options.state) out << DescribeState(engine, &outcomes) << "\n";

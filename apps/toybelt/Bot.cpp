@@ -178,8 +178,13 @@ void Bot::BeforeFrame(tb::Engine& engine) {
         }
         if (!best) {
             // Every toy of that colour is blocked: clear the way with a toy needed soonest, keeping
-            // one slot for the colour that waits.
-            if (freeSlots < 2) return;
+            // one slot for the colour that waits, unless the conveyor has waited STUCK_WAIT seconds
+            // already: then the last slot goes too, as a player out of ideas would (the level is
+            // decided one way or the other instead of waiting for ever).
+            if (freeSlots < 2) {
+                if (_stuckSince < 0) _stuckSince = now;
+                if (now + 1e-9 < _stuckSince + STUCK_WAIT) return;
+            }
             size_t bestAt = upcoming.size();
             for (const ToyView& v : toys) {
                 if (v.slotted || v.missing <= 0 || !v.toy->IsInputEnabled() || IsBlocked(*v.toy)) continue;
@@ -192,6 +197,7 @@ void Bot::BeforeFrame(tb::Engine& engine) {
             }
         }
         if (best && Tap(engine, *best)) {
+            _stuckSince = -1;
             ++_taps;
             _nextTapTime = now + MIN_TAP_INTERVAL;
         }

@@ -28,6 +28,7 @@ public:
     static constexpr double MIN_TAP_INTERVAL = 0.25;  // game seconds between two taps
     static constexpr int LOOKAHEAD = 3;               // conveyor boxes looked at, front first
     static constexpr double PANEL_WAIT = 0.4;         // game seconds a panel is in view before its button
+    static constexpr double STUCK_WAIT = 3.0;         // game seconds before the last slot is given up
 
 private:
     // Presses the button of a panel other than the in-game one; false while the in-game panel shows.
@@ -40,6 +41,7 @@ private:
     int _seenPanel = -1;     // the panel shown at the last look (-1: none yet)
     double _panelSince = 0;  // when it appeared
     int _taps = 0;
+    double _stuckSince = -1;  // when the bot began waiting with one slot left (-1: not waiting)
     tb::Ref<Template::GameStateManager> _state;
     tb::Ref<ToySlotHandler> _slots;
     tb::Ref<BoxTrail> _trail;

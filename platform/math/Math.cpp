@@ -50,6 +50,14 @@ float AngleBetween(Quat a, Quat b) {
     return dot > 1.0f - 1e-6f ? 0.0f : glm::degrees(std::acos(dot) * 2.0f);
 }
 
+Quat LookRotation(Vec3 forward, Vec3 up) {
+    const float length = glm::length(forward);
+    if (!(length > EPSILON)) return QuatIdentity();
+    const Vec3 f = forward / length;
+    if (glm::length(glm::cross(up, f)) < EPSILON) up = std::abs(f.z) < 0.9f ? VEC3_FORWARD : VEC3_RIGHT;
+    return glm::normalize(glm::quatLookAtLH(f, glm::normalize(up)));
+}
+
 bool Approximately(float a, float b, float eps) {
     return std::abs(a - b) <= eps * std::max(1.0f, std::max(std::abs(a), std::abs(b)));
 }

@@ -36,6 +36,9 @@ float Repeat360(float degrees);
 float DeltaAngle(float a, float b);
 // Angle in degrees between two rotations.
 float AngleBetween(Quat a, Quat b);
+// The rotation whose +Z axis points along `forward` and whose +Y axis leans towards `up`. A zero
+// forward gives the identity; a forward parallel to `up` takes the world's forward as its up.
+Quat LookRotation(Vec3 forward, Vec3 up = VEC3_UP);
 bool Approximately(float a, float b, float eps = EPSILON);
 
 }  // namespace tb

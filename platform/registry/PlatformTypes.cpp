@@ -32,6 +32,8 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
                     TB_EASE(InOutElastic), TB_EASE(InBack),     TB_EASE(OutBack),    TB_EASE(InOutBack),
                     TB_EASE(InBounce),     TB_EASE(OutBounce),  TB_EASE(InOutBounce)});
 #undef TB_EASE
+    RegisterCameraRigTypes(reg);
+    RegisterInputTypes(reg);
 
     reg.Component<Camera>("Camera")
         .Field("orthographic", &Camera::orthographic)

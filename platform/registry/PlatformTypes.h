@@ -4,4 +4,8 @@
 namespace tb {
 class TypeRegistry;
 void RegisterPlatformTypes(TypeRegistry& reg);
+// The virtual-camera rig (called by RegisterPlatformTypes).
+void RegisterCameraRigTypes(TypeRegistry& reg);
+// Input settings (called by RegisterPlatformTypes).
+void RegisterInputTypes(TypeRegistry& reg);
 }  // namespace tb

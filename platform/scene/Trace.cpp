@@ -52,6 +52,14 @@ std::string JsonQuote(std::string_view text) {
     return out + "\"";
 }
 
+std::string TraceArg(Vec2 v) {
+    return "[" + TraceArg(v.x) + "," + TraceArg(v.y) + "]";
+}
+
+std::string TraceArg(Vec3 v) {
+    return "[" + TraceArg(v.x) + "," + TraceArg(v.y) + "," + TraceArg(v.z) + "]";
+}
+
 std::string TraceObjectName(const Component* c) {
     if (!c || !detail::ResolveComponent(c->GetId())) return "null";
     return JsonQuote(c->GetGameObject().name);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
 namespace tb {
@@ -34,6 +35,8 @@ inline std::string TraceArg(bool v) {
 inline std::string TraceArg(const std::string& v) {
     return JsonQuote(v);
 }
+std::string TraceArg(Vec2 v);  // [x, y]
+std::string TraceArg(Vec3 v);  // [x, y, z]
 std::string TraceObjectName(const Component* c);
 template <class T>
 requires std::is_base_of_v<Component, T> std::string TraceArg(T* c) {

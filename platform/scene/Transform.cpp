@@ -67,6 +67,12 @@ void Transform::SetRotation(Quat q) {
     Changed();
 }
 
+void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
+    const Vec3 direction = worldPoint - Position();
+    if (glm::length(direction) <= EPSILON) return;
+    SetRotation(LookRotation(direction, worldUp));
+}
+
 bool GameObject::IsPendingDestroyInHierarchy() const {
     for (const Transform* t = _transform; t; t = t->Parent())
         if (t->GetGameObject().IsPendingDestroy()) return true;

@@ -53,6 +53,10 @@ public:
     // caches of world shapes (physics) can tell when to look again.
     uint32_t ChangeStamp() const { return _stamp; }
 
+    // Turns the transform so that its forward axis points at `worldPoint` and its up axis leans
+    // towards `worldUp`; a point at the transform's own position leaves it as it is.
+    void LookAt(Vec3 worldPoint, Vec3 worldUp = VEC3_UP);
+
     Vec3 Forward() const { return Rotation() * VEC3_FORWARD; }
     Vec3 Right() const { return Rotation() * VEC3_RIGHT; }
     Vec3 Up() const { return Rotation() * VEC3_UP; }

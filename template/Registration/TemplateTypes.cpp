@@ -7,6 +7,7 @@
 #include "template/ItemModule/BaseItem.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Pool/PoolObject.h"
+#include "template/Registration/CameraInputTypes.h"
 #include "template/Registration/CharacterTypes.h"
 #include "template/Registration/FeedbackTemplateTypes.h"
 #include "template/Registration/RuntimeTypes.h"
@@ -68,6 +69,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     reg.Component<BaseItem>("BaseItem").Base<BaseMono>().Field("dataSo", &BaseItem::dataSo);
 
     RegisterRuntimeTypes(reg);
+    RegisterCameraInputTypes(reg);
     RegisterSavingTypes(reg);
     RegisterSceneLoadingTypes(reg);
     RegisterCreativeTemplateTypes(reg);

@@ -1,5 +1,6 @@
 #include "game/Registration/GameTypes.h"
 
+#include "game/CameraAngles/LevelCameraDirector.h"
 #include "game/ComponentAccess/ComponentFinder.h"
 #include "game/Registration/FeedbackTypes.h"
 #include "game/Registration/CreativeTypes.h"
@@ -21,6 +22,13 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
         .Field("mainCamera", &MainComponents::mainCamera)
         .Field("vfxUICamera", &MainComponents::vfxUICamera);
     reg.Component<ZeltoHandler>("ZeltoHandler").Base<Template::BaseMono>();
+    reg.Component<LevelCameraDirector>("LevelCameraDirector")
+        .Base<Template::BaseMono>()
+        .Field("cameraManager", &LevelCameraDirector::cameraManager)
+        .Field("overviewAngle", &LevelCameraDirector::overviewAngle)
+        .Field("playAngle", &LevelCameraDirector::playAngle)
+        .Field("winAngle", &LevelCameraDirector::winAngle)
+        .Field("overviewHold", &LevelCameraDirector::overviewHold);
 
     reg.Record<HandleArmData>("HandleArmData")
         .Field("moveDuration", &HandleArmData::moveDuration)

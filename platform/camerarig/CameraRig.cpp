@@ -57,7 +57,9 @@ VirtualCamera* CameraRig::Choose(const VirtualCamera* current) {
     VirtualCamera* best = nullptr;
     for (const Ref<VirtualCamera>& ref : _cameras) {
         VirtualCamera* c = ref.Get();
-        if (!c || !c->IsActiveAndEnabled() || c->IsPendingDestroy()) continue;
+        if (!c || !c->IsActiveAndEnabled() || c->IsPendingDestroy() ||
+            c->GetGameObject().IsPendingDestroyInHierarchy())
+            continue;
         if (!best || c->priority > best->priority || (c == current && c->priority == best->priority))
             best = c;
     }
@@ -141,7 +143,7 @@ void CameraBrain::ManualUpdate(float deltaTime) {
     pose.rotation = glm::normalize(glm::slerp(_from.rotation, target.rotation, w));
     pose.fieldOfView = std::lerp(_from.fieldOfView, target.fieldOfView, w);
     pose.orthographicSize = std::lerp(_from.orthographicSize, target.orthographicSize, w);
-    if (t >= 1) {
+    if (t >= 1.0f - 1e-5f) {  // a sum of frame times may fall a hair short of the blend time
         _blending = false;
         pose = target;
     }

@@ -54,7 +54,8 @@ class CameraRig : public IEngineService {
 public:
     explicit CameraRig(Engine& /*engine*/) {}
     // The camera that should be live: highest priority; a tie keeps `current`, else the earliest
-    // enabled. nullptr when there is none.
+    // enabled. Cameras on their way out (destroyed this frame) are passed over.
+    // nullptr when there is none.
     VirtualCamera* Choose(const VirtualCamera* current);
     const std::vector<Ref<VirtualCamera>>& Cameras() const { return _cameras; }
 

@@ -3,7 +3,9 @@
 //
 // Frame order (Step(dt)), the one place it is written down:
 //   1. Time: frame count +1; unscaled delta = dt; scaled delta = dt * time scale; clocks advance.
-//   2. Services, phase Input: queued input (taps, keys) is delivered.
+//   2. Services, phase Input: queued input (taps, keys) is delivered. The input service
+//      (platform/input) applies the key, mouse and axis events queued since the last frame, so every
+//      read during the frame sees the same input; taps reach their colliders.
 //   3. Start: every awake, enabled component on an active object that has not started runs Start,
 //      in creation order; components made during this pass start in it too. (Only components
 //      enabled since the last pass are looked at.)
@@ -19,7 +21,10 @@
 //      back to their transforms and trigger enter, stay and exit notifications go out. It comes after
 //      Update, routines and tweens so that this frame's moves (transforms, MovePosition, velocities)
 //      are simulated now, and before LateUpdate so that cameras and followers see the result.
-//   8. LateUpdate: as Update (what was destroyed during Update or the routines is skipped).
+//   8. LateUpdate: as Update (what was destroyed during Update or the routines is skipped). The
+//      camera brain (platform/camerarig) moves the main camera here, after Update, routines, tweens
+//      and physics have moved the virtual cameras, so the frame is drawn from where the live angle
+//      stands now.
 //   9. Services, phase LateUpdate (independent of one another, so their creation order does not matter):
 //      - particles (ParticleWorld): every playing particle system emits and moves by the scaled
 //        delta; here, after all game callbacks and physics, so effects placed this frame emit where

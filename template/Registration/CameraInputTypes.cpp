@@ -1,6 +1,7 @@
 #include "template/Registration/CameraInputTypes.h"
 
 #include "platform/reflect/TypeRegistry.h"
+#include "template/CameraModule/CameraAngleSwitch.h"
 #include "template/CameraModule/CameraAspect.h"
 #include "template/CameraModule/CameraManager.h"
 #include "template/CameraModule/LookAtCamera.h"
@@ -47,6 +48,11 @@ void RegisterCameraInputTypes(tb::TypeRegistry& reg) {
         .Field("cam", &LookAtCamera::cam)
         .Field("callOnStart", &LookAtCamera::callOnStart)
         .Field("callOnUpdate", &LookAtCamera::callOnUpdate);
+
+    reg.Component<CameraAngleSwitch>("CameraAngleSwitch")
+        .Base<BaseMono>()
+        .Field("cameraManager", &CameraAngleSwitch::cameraManager)
+        .Field("angle", &CameraAngleSwitch::angle);
 
     reg.Component<InputManager>("InputManager").Base<BaseMono>();
     reg.Component<InitModulesWithKey>("InitModulesWithKey")

@@ -8,7 +8,7 @@ check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; 
 rm -rf "$scratch" && mkdir -p "$scratch"
 
 out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 --trace - 2>/dev/null)
-events=$(printf '%s\n' "$out" | head -n 3 | grep -o '"event":"[A-Za-z]*"\(,"[a-z]*":[^,}]*\)\?' | tr '\n' ' ')
+events=$(printf '%s\n' "$out" | grep -v '"event":"OnAngleChanged"' | head -n 3 | grep -o '"event":"[A-Za-z]*"\(,"[a-z]*":[^,}]*\)\?' | tr '\n' ' ')
 check "the UI and Environment scenes load in order, then level 1" \
     '[[ "$events" == "\"event\":\"SceneSoLoaded\",\"scene\":\"UI\" \"event\":\"SceneSoLoaded\",\"scene\":\"Environment\" \"event\":\"OnLevelLoaded\",\"level\":1 " ]]'
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Replay.h"
 #include "UIRunner.h"
 #include "game/ObjectConnectionModule/ConnectionComponent.h"
 #include "game/PartBoxModule/BoxTrail.h"
@@ -42,7 +43,7 @@ bool IsBlocked(const Toy& toy) {
     return probe && Template::PhysicsUtility::IsColliderOverlappingOthers(*probe, probe->GetTransform());
 }
 
-bool Tap(tb::Engine& engine, Toy& toy) {
+bool Tap(InputFeed& feed, Toy& toy) {
     tb::Camera* camera = tb::Camera::Main();
     if (!camera) return false;
     // Aim at the toy's own tap collider, as a finger would.
@@ -55,13 +56,13 @@ bool Tap(tb::Engine& engine, Toy& toy) {
         break;
     }
     const tb::Vec3 screen = camera->WorldToScreenPoint(point);
-    engine.Service<tb::Taps>().QueueTapAtScreen({screen.x, screen.y});
+    feed.Tap({screen.x, screen.y});
     return true;
 }
 
 }  // namespace
 
-bool Bot::HandlePanel(tb::Engine& engine, double now) {
+bool Bot::HandlePanel(tb::Engine& engine, InputFeed& feed, double now) {
     CanvasController* canvas = CanvasController::instance();
     if (!canvas) return false;
     const auto shown = canvas->ShownPanel();
@@ -81,7 +82,7 @@ bool Bot::HandlePanel(tb::Engine& engine, double now) {
         const SubCanvas* owner = button->GetGameObject().GetComponentInParent<SubCanvas>();
         if (!owner || owner->canvasType != *shown) continue;
         if (const auto* rect = button->GetGameObject().GetComponent<tb::RectTransform>()) {
-            QueueClickOn(engine, *rect);
+            QueueClickOn(feed, *rect);
             ++_taps;
             _nextTapTime = now + 1.0;  // one press per panel: wait for it to act
         }
@@ -116,9 +117,9 @@ void Bot::Refresh(tb::Engine& engine) {
     _toys.assign(all.begin(), all.end());
 }
 
-void Bot::BeforeFrame(tb::Engine& engine) {
+void Bot::BeforeFrame(tb::Engine& engine, InputFeed& feed) {
     const double now = engine.GetTime().time;
-    if (HandlePanel(engine, now)) return;
+    if (HandlePanel(engine, feed, now)) return;
     if (now + 1e-9 < _nextTapTime) return;
     Refresh(engine);
     auto* state = _state.Get();
@@ -196,7 +197,7 @@ void Bot::BeforeFrame(tb::Engine& engine) {
                 }
             }
         }
-        if (best && Tap(engine, *best)) {
+        if (best && Tap(feed, *best)) {
             _stuckSince = -1;
             ++_taps;
             _nextTapTime = now + MIN_TAP_INTERVAL;

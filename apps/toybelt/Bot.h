@@ -18,11 +18,13 @@ namespace Toybelt {
 class BoxTrail;
 class Toy;
 class ToySlotHandler;
+class InputFeed;
 
 class Bot {
 public:
-    // Decides, before a frame, whether to tap; at most one tap every MIN_TAP_INTERVAL seconds.
-    void BeforeFrame(tb::Engine& engine);
+    // Decides, before a frame, whether to tap (through `feed`); at most one tap every
+    // MIN_TAP_INTERVAL seconds.
+    void BeforeFrame(tb::Engine& engine, InputFeed& feed);
     int TapCount() const { return _taps; }
 
     static constexpr double MIN_TAP_INTERVAL = 0.25;  // game seconds between two taps
@@ -32,7 +34,7 @@ public:
 
 private:
     // Presses the button of a panel other than the in-game one; false while the in-game panel shows.
-    bool HandlePanel(tb::Engine& engine, double now);
+    bool HandlePanel(tb::Engine& engine, InputFeed& feed, double now);
     // What the bot looks at, found once and again only when it is gone or on its way out (a level
     // replaced), never by searching the scene every frame.
     void Refresh(tb::Engine& engine);

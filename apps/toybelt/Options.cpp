@@ -66,6 +66,23 @@ bool ParseInvoke(const std::string& v, ScriptedAction& a) {
     return ParseTime(v.substr(0, first), a.time);
 }
 
+// "T:CODE" or "T:CODE:HOLD"
+bool ParseKey(const std::string& v, ScriptedAction& a) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos) return false;
+    std::string rest = v.substr(colon + 1);
+    a.hold = 0;
+    if (const size_t second = rest.find(':'); second != std::string::npos) {
+        if (!ParseTime(rest.substr(second + 1), a.hold)) return false;
+        rest.resize(second);
+    }
+    const auto key = tb::KeyCodeFromName(rest);
+    if (!key || *key == tb::KeyCode::None) return false;
+    a.kind = ScriptedAction::Kind::Key;
+    a.key = *key;
+    return ParseTime(v.substr(0, colon), a.time);
+}
+
 // A CLI11 validator from a parse function: the value is checked as it is read, and a bad one is
 // reported with what was expected.
 template <class Parse>
@@ -132,6 +149,11 @@ void AddRunFlags(CLI::App& app, RunOptions& o) {
                              v.find('\\') != std::string::npos;
             return bad ? std::string("expected a scene name such as Samples/Characters") : std::string();
         });
+    app.add_option("--record", o.record,
+                   "write the seed, the level and every tap and key as a replay (JSON lines)")
+        ->type_name("FILE")
+        ->check(
+            [](const std::string& v) { return v.empty() ? std::string("expected a file") : std::string(); });
 }
 
 // Scripted actions keep the order in which their flags were given, so that same-time actions
@@ -144,8 +166,14 @@ struct ActionFlag {
 
 void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions) {
     AddRunFlags(app, o);
-    app.add_option("--seconds", o.seconds, "game seconds to run (default 10)")
+    app.add_option("--seconds", o.seconds, "game seconds to run (default 10; with --replay: as recorded)")
         ->check(CLI::Range(0.0, MAX_SECONDS));
+    app.add_option("--replay", o.replay,
+                   "play a recorded session: its seed, level, frame rate, screen and input (other input "
+                   "flags add to it)")
+        ->type_name("FILE")
+        ->check(
+            [](const std::string& v) { return v.empty() ? std::string("expected a file") : std::string(); });
     app.add_option("--trace", o.trace, "write every event raise as one JSON line (- for standard output)")
         ->type_name("FILE")
         ->check([](const std::string& v) {
@@ -183,6 +211,10 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
     action("--tap-screen",
            "at game time T, tap the screen point X,Y (pixels from the bottom left); repeatable", "TIME:X,Y",
            ParseTapScreen, ScriptedAction::Kind::TapScreen);
+    action("--key",
+           "at game time T, press the key CODE (e.g. Space, Alpha1, E, LeftShift, UpArrow) and release it "
+           "a frame later, or after HOLD seconds; repeatable",
+           "TIME:CODE[:HOLD]", ParseKey, ScriptedAction::Kind::Key);
     action("--invoke", "at game time T, run the operation of the named object's component; repeatable",
            "TIME:OBJECT:OPERATION", ParseInvoke, ScriptedAction::Kind::Invoke);
     action(
@@ -370,6 +402,7 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
         CollectActions(*sim, actionFlags, cmd.sim);
         std::stable_sort(cmd.sim.shots.begin(), cmd.sim.shots.end(),
                          [](const ShotRequest& a, const ShotRequest& b) { return a.time < b.time; });
+        cmd.sim.secondsGiven = sim->count("--seconds") > 0;
     }
     return cmd;
 }

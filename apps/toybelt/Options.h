@@ -11,17 +11,21 @@
 
 #include "LevelTools.h"
 
+#include "platform/input/KeyCode.h"
+
 namespace Toybelt {
 
 // Something the runner does at a game time: a tap on a named object or a screen point, a click on
-// a named UI element, a pointer move, an application pause or resume notification, or an operation
-// of a named object's component.
+// a named UI element, a pointer move, a key press, an application pause or resume notification, or
+// an operation of a named object's component.
 struct ScriptedAction {
-    enum class Kind { TapObject, TapScreen, Click, Pointer, Pause, Resume, Invoke } kind = Kind::TapObject;
-    double time = 0;        // game seconds (scaled time since start)
-    std::string target;     // TapObject, Click, Invoke: the object's name
-    std::string operation;  // Invoke: the operation's name
-    float x = 0, y = 0;     // TapScreen, Pointer: pixels from the bottom-left corner
+    enum class Kind { TapObject, TapScreen, Click, Pointer, Key, Pause, Resume, Invoke } kind = Kind::TapObject;
+    double time = 0;                      // game seconds (scaled time since start)
+    std::string target;                   // TapObject, Click, Invoke: the object's name
+    std::string operation;                // Invoke: the operation's name
+    float x = 0, y = 0;                   // TapScreen, Pointer: pixels from the bottom-left corner
+    tb::KeyCode key = tb::KeyCode::None;  // Key: pressed at `time`
+    double hold = 0;                      // Key: seconds until the release (at least one frame)
 };
 
 // Flags shared by every way of running the game.
@@ -32,6 +36,7 @@ struct RunOptions {
     unsigned long long seed = 1;  // random seed (--seed)
     int level = 0;                // level number to start at (--level); 0: the level manager's own
     std::string scene = "Main";   // scene to start, under the content's Scenes/ (--scene)
+    std::string record;           // write the session's input as a replay (--record FILE)
 };
 
 // A picture of the frame at a game time (--shot T:FILE.png).
@@ -47,11 +52,13 @@ struct SimOptions : RunOptions {
     bool bot = false;                        // play by itself (--bot), on through the levels
     bool fromStart = false;                  // open on the start panel (--from-start; --bot does too)
     std::string audioOut;                    // WAV file of the mix, rendered in step with game time (--audio-out)
-    std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --click, --pointer, --pause-at, --resume-at
+    std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --click, --pointer, --key, --pause-at, --resume-at
     std::vector<ShotRequest> shots;          // --shot, by time
     int shotWidth = 720, shotHeight = 1280;  // --shot-size
     std::string video;                       // --video FILE.mp4: every frame, encoded by ffmpeg
     int soakLevels = 0;                      // soak mode: levels to play in one process (--soak); 0: off
+    std::string replay;                      // play a recorded session (--replay FILE)
+    bool secondsGiven = false;               // --seconds was on the command line
 };
 
 struct PlayOptions : RunOptions {

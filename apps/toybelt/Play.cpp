@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Replay.h"
 #include "Sim.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
@@ -56,6 +57,11 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    // Everything the player does goes through one feed: into the engine, and into --record's file.
+    ReplayRecorder recorder;
+    if (!OpenRecording(recorder, engine, options, /*fromStart=*/true, err)) return 1;
+    InputFeed feed(engine, &recorder);
+    window->SetInputSink(&feed);
 
     const double dt = 1.0 / options.fps;
     double accumulator = 0;
@@ -70,19 +76,21 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                     break;
                 case tb::WindowEvent::Kind::Press:
                     // The engine's one tap path: UI first, then the world's colliders.
-                    engine.Service<tb::Taps>().QueueTapAtScreen(e.point);
+                    feed.Tap(e.point);
                     break;
                 case tb::WindowEvent::Kind::Pause:
                     paused = true;
-                    tb::Application::SetPaused(engine, true);
+                    feed.Pause(true);
                     break;
                 case tb::WindowEvent::Kind::Resume:
                     paused = false;
-                    tb::Application::SetPaused(engine, false);
+                    feed.Pause(false);
                     last = Now();
                     break;
                 case tb::WindowEvent::Kind::Resize:
-                    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+                    if (window->DrawableWidth() != tb::Screen::Width() ||
+                        window->DrawableHeight() != tb::Screen::Height())
+                        feed.ScreenSize(window->DrawableWidth(), window->DrawableHeight());
                     break;
             }
         });
@@ -108,6 +116,8 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         renderer.Draw(list, 0);
         window->Present();
     }
+    window->SetInputSink(nullptr);
+    recorder.End(engine.GetTime().frameCount, engine.GetTime().time);
     // Closing the window is the application quitting on a phone: the save file is written.
     engine.Quit();
     if (options.state) out << session.DescribeState() << "\n";

@@ -10,6 +10,7 @@
 #include "Bot.h"
 #include "Pictures.h"
 #include "UIRunner.h"
+#include "Replay.h"
 #include "Video.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
@@ -22,6 +23,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenAL.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -163,18 +165,27 @@ bool TapObjectReady(tb::Engine& engine, const ScriptedAction& action) {
     return false;
 }
 
-}  // namespace
+// A key pressed by --key, released once its hold is over (never in the frame it went down).
+struct HeldKey {
+    tb::KeyCode key;
+    double releaseTime;
+    int64_t pressFrame;
+};
 
-void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
+void Perform(tb::Engine& engine, InputFeed& feed, const ScriptedAction& action, std::vector<HeldKey>& held) {
     switch (action.kind) {
         case ScriptedAction::Kind::Pause:
-            tb::Application::SetPaused(engine, true);
+            feed.Pause(true);
             break;
         case ScriptedAction::Kind::Resume:
-            tb::Application::SetPaused(engine, false);
+            feed.Pause(false);
             break;
         case ScriptedAction::Kind::TapScreen:
-            engine.Service<tb::Taps>().QueueTapAtScreen({action.x, action.y});
+            feed.Tap({action.x, action.y});
+            break;
+        case ScriptedAction::Kind::Key:
+            feed.Key(action.key, true);
+            held.push_back({action.key, engine.GetTime().time + action.hold, engine.GetTime().frameCount});
             break;
         case ScriptedAction::Kind::Invoke: {
             tb::GameObject* target = FindActiveByName(engine, action.target);
@@ -190,12 +201,12 @@ void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
         }
         case ScriptedAction::Kind::Click: {
             std::string why;
-            if (!QueueClickOn(engine, action.target, why))
+            if (!QueueClickOn(engine, feed, action.target, why))
                 tb::LogWarning("--click " + FormatTime(action.time) + ":" + action.target + ": " + why);
             break;
         }
         case ScriptedAction::Kind::Pointer:
-            engine.Service<tb::Taps>().QueuePointerMove({action.x, action.y});
+            feed.Pointer({action.x, action.y});
             break;
         case ScriptedAction::Kind::TapObject: {
             tb::GameObject* target = FindActiveByName(engine, action.target);
@@ -206,10 +217,29 @@ void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
                 break;
             }
             const tb::Vec3 screen = camera->WorldToScreenPoint(TapPoint(*target));
-            engine.Service<tb::Taps>().QueueTapAtScreen({screen.x, screen.y});
+            feed.Tap({screen.x, screen.y});
             break;
         }
     }
+}
+
+void ReleaseKeys(tb::Engine& engine, InputFeed& feed, std::vector<HeldKey>& held) {
+    const tb::TimeState& time = engine.GetTime();
+    std::erase_if(held, [&](const HeldKey& k) {
+        if (time.frameCount <= k.pressFrame || time.time + 1e-9 < k.releaseTime) return false;
+        feed.Key(k.key, false);
+        return true;
+    });
+}
+
+}  // namespace
+
+void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
+    // Nothing records here; a key goes down and up before the same frame.
+    InputFeed feed(engine, nullptr);
+    std::vector<HeldKey> held;
+    Perform(engine, feed, action, held);
+    for (const HeldKey& k : held) feed.Key(k.key, false);
 }
 
 GameSession::GameSession(std::ostream& out, std::ostream& err) : _out(out), _err(err) {
@@ -312,18 +342,45 @@ std::string GameSession::DescribeState() {
 }
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
-    GameSession session(out, err);
-    if (const int code = session.Start(options, options.trace, options.audioOut)) return code;
-    tb::Engine& engine = session.Engine();
+    // A replay brings the session's start: scene, seed, level, frame rate and screen.
+    SimOptions run = options;
+    std::optional<Replay> replay;
+    if (!options.replay.empty()) {
+        std::string error;
+        replay = LoadReplay(options.replay, error);
+        if (!replay) {
+            err << error << "\n";
+            return 1;
+        }
+        run.scene = replay->start.scene;
+        run.seed = replay->start.seed;
+        run.level = replay->start.level;
+        run.fps = replay->start.fps;
+        tb::Screen::SetSize(replay->start.width, replay->start.height);
+    }
+    struct RestoreScreen {
+        ~RestoreScreen() { tb::Screen::ResetSize(); }
+    } restoreScreen;
 
     // The player's game opens on the start panel; other headless runs play the level at once (as
-    // soon as the UI scene is in).
-    bool openOnGame = !options.bot && !options.fromStart;
+    // soon as the UI scene is in). A replay opens where its session did.
+    const bool fromStart = replay ? replay->start.fromStart : (options.bot || options.fromStart);
+    bool openOnGame = !fromStart;
     OutcomeCounter outcomes;
 
-    const float dt = 1.0f / static_cast<float>(options.fps);
-    const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
+    GameSession session(out, err);
+    if (const int code = session.Start(run, options.trace, options.audioOut)) return code;
+    tb::Engine& engine = session.Engine();
+    ReplayRecorder recorder;
+    if (!OpenRecording(recorder, engine, run, fromStart, err)) return 1;
+    InputFeed feed(engine, &recorder);
+
+    const float dt = 1.0f / static_cast<float>(run.fps);
+    auto frames = static_cast<long long>(run.seconds * run.fps + 0.5);
+    if (replay && replay->endFrame >= 0 && !options.secondsGiven) frames = replay->endFrame;
     size_t next = 0;
+    size_t nextReplayed = 0;
+    std::vector<HeldKey> held;
     size_t nextShot = 0;
     std::unique_ptr<PictureTaker> pictures;
     auto TakeShot = [&](const ShotRequest& shot) {
@@ -334,7 +391,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     VideoRecorder video;
     tb::ImageData frame;
     if (!options.video.empty()) {
-        if (!video.Open(options.video, options.shotWidth, options.shotHeight, options.fps, err)) return 1;
+        if (!video.Open(options.video, options.shotWidth, options.shotHeight, run.fps, err)) return 1;
         if (!pictures) pictures = std::make_unique<PictureTaker>();
     }
     // Taps on objects that are not there yet (the level appears in frame 1) wait for the object and
@@ -348,20 +405,27 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     Bot bot;
     for (long long i = 0; i < frames; ++i) {
         if (openOnGame && OpenOnGamePanel(engine)) openOnGame = false;
-        if (options.bot) bot.BeforeFrame(engine);
+        // Input due by now arrives before the next frame (and is delivered in it): replayed input
+        // first, in its recorded order, then the bot and the scripted flags.
+        if (replay) {
+            while (nextReplayed < replay->events.size() &&
+                   replay->events[nextReplayed].frame <= engine.GetTime().frameCount)
+                feed.Perform(replay->events[nextReplayed++]);
+        }
+        if (options.bot) bot.BeforeFrame(engine, feed);
+        ReleaseKeys(engine, feed, held);
         const int64_t nowFrame = engine.GetTime().frameCount;
         std::erase_if(waiting, [&](Waiting& w) {
             if (!TapObjectReady(engine, w.action)) return false;
             if (w.seenAt < 0) w.seenAt = nowFrame;
             if (nowFrame <= w.seenAt) return false;
-            PerformAction(engine, w.action);
+            Perform(engine, feed, w.action, held);
             return true;
         });
-        // Actions due by now happen before the next frame (a tap is delivered in that frame).
         while (next < options.actions.size() && options.actions[next].time <= engine.GetTime().time + 1e-9) {
             const ScriptedAction& action = options.actions[next++];
             if (TapObjectReady(engine, action))
-                PerformAction(engine, action);
+                Perform(engine, feed, action, held);
             else
                 waiting.push_back({action});
         }
@@ -383,7 +447,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (!options.video.empty() && !video.Close(err)) return 1;
     for (const Waiting& w : waiting)
-        PerformAction(engine, w.action);  // never tapped: the warning, or the tap
+        Perform(engine, feed, w.action, held);  // never tapped: the warning, or the tap
+    recorder.End(engine.GetTime().frameCount, engine.GetTime().time);
     engine.Quit();
 
     if (options.state) out << DescribeState(engine, &outcomes) << "\n";

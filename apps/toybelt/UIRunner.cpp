@@ -1,5 +1,7 @@
 #include "UIRunner.h"
 
+#include "Replay.h"
+
 #include <cstdint>
 
 #include "game/UI/CanvasController.h"
@@ -20,11 +22,11 @@ tb::Vec2 ScreenCenterOf(const tb::RectTransform& rect) {
     return tb::RectTransformUtility::WorldToScreenPoint(camera, rect.WorldCenter());
 }
 
-void QueueClickOn(tb::Engine& engine, const tb::RectTransform& rect) {
-    engine.Service<tb::Taps>().QueueTapAtScreen(ScreenCenterOf(rect));
+void QueueClickOn(InputFeed& feed, const tb::RectTransform& rect) {
+    feed.Tap(ScreenCenterOf(rect));
 }
 
-bool QueueClickOn(tb::Engine& engine, const std::string& name, std::string& why) {
+bool QueueClickOn(tb::Engine& engine, InputFeed& feed, const std::string& name, std::string& why) {
     const tb::RectTransform* found = nullptr;
     bool inactive = false;
     engine.ForEachObject([&](tb::GameObject& o) {
@@ -42,7 +44,7 @@ bool QueueClickOn(tb::Engine& engine, const std::string& name, std::string& why)
         why = inactive ? "the UI element is not shown" : "no UI element of that name";
         return false;
     }
-    QueueClickOn(engine, *found);
+    QueueClickOn(feed, *found);
     return true;
 }
 

@@ -11,13 +11,15 @@
 
 namespace Toybelt {
 
+class InputFeed;
+
 // The screen point (pixels from the bottom-left corner) at the centre of the element's rect.
 tb::Vec2 ScreenCenterOf(const tb::RectTransform& rect);
-// Queues a tap at the centre of the active UI element named `name`; false (and `why` says why) when
-// there is none.
-bool QueueClickOn(tb::Engine& engine, const std::string& name, std::string& why);
-// Queues a tap at the centre of `rect`.
-void QueueClickOn(tb::Engine& engine, const tb::RectTransform& rect);
+// Taps (through `feed`) at the centre of the active UI element named `name`; false (and `why` says
+// why) when there is none.
+bool QueueClickOn(tb::Engine& engine, InputFeed& feed, const std::string& name, std::string& why);
+// Taps (through `feed`) at the centre of `rect`.
+void QueueClickOn(InputFeed& feed, const tb::RectTransform& rect);
 
 // Headless runs that do not start like the player's game skip the start panel: the in-game panel is
 // shown at once, so scripted taps on toys address the level. False while there is no canvas

@@ -4,14 +4,77 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/input/Cursor.h"
+#include "platform/input/Input.h"
 #include "platform/window/Window.h"
 
 namespace tb {
 namespace {
 
-class SdlWindow : public IWindow {
+// SDL key symbols to the engine's key codes; keys the engine does not name map to KeyCode::None.
+KeyCode KeyFromSdl(SDL_Keycode sym) {
+    if (sym >= SDLK_0 && sym <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (sym - SDLK_0));
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sym - SDLK_F1));
+    switch (sym) {
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
+    }
+}
+
+// SDL's mouse buttons to the engine's: 0 left, 1 right, 2 middle; -1 for the others.
+int ButtonFromSdl(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+class SdlWindow : public IWindow, public ICursorBackend {
 public:
     ~SdlWindow() override {
+        Cursor::SetBackend(nullptr);
         if (_context) SDL_GL_DeleteContext(_context);
         if (_window) SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -67,8 +130,13 @@ public:
         if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         if (!settings.vsync) SDL_GL_SetSwapInterval(0);
         UpdateSize();
+        Cursor::SetBackend(this);  // the cursor's state so far takes effect now
         return true;
     }
+
+    void SetInputSink(IInputSink* sink) override { _input = sink; }
+    void SetCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void SetCursorLocked(bool locked) override { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
 
     void PollEvents(const std::function<void(const WindowEvent&)>& handler) override {
         SDL_Event e;
@@ -79,13 +147,38 @@ public:
                     out.kind = WindowEvent::Kind::Quit;
                     handler(out);
                     break;
+                case SDL_KEYUP:
+                    if (_input && KeyFromSdl(e.key.keysym.sym) != KeyCode::None)
+                        _input->KeyUp(KeyFromSdl(e.key.keysym.sym));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (_input && e.motion.which != SDL_TOUCH_MOUSEID) {
+                        const Vec2 at =
+                            FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                        const Vec2 from = FromWindow(static_cast<float>(e.motion.x - e.motion.xrel),
+                                                     static_cast<float>(e.motion.y - e.motion.yrel));
+                        _input->MouseMoved(at, at - from);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (_input && e.button.which != SDL_TOUCH_MOUSEID && ButtonFromSdl(e.button.button) >= 0)
+                        _input->MouseButtonUp(
+                            ButtonFromSdl(e.button.button),
+                            FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    break;
                 case SDL_KEYDOWN:
+                    if (_input && e.key.repeat == 0 && KeyFromSdl(e.key.keysym.sym) != KeyCode::None)
+                        _input->KeyDown(KeyFromSdl(e.key.keysym.sym));
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                         out.kind = WindowEvent::Kind::Quit;
                         handler(out);
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
+                    if (_input && e.button.which != SDL_TOUCH_MOUSEID && ButtonFromSdl(e.button.button) >= 0)
+                        _input->MouseButtonDown(
+                            ButtonFromSdl(e.button.button),
+                            FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                     if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                         out.kind = WindowEvent::Kind::Press;
                         out.point =
@@ -105,6 +198,7 @@ public:
                         case SDL_WINDOWEVENT_FOCUS_LOST:
                         case SDL_WINDOWEVENT_MINIMIZED:
                         case SDL_WINDOWEVENT_HIDDEN:
+                            if (_input) _input->FocusLost();
                             if (!_paused) {
                                 _paused = true;
                                 out.kind = WindowEvent::Kind::Pause;
@@ -163,6 +257,7 @@ private:
     SDL_GLContext _context = nullptr;
     int _drawableW = 1, _drawableH = 1, _windowW = 1, _windowH = 1;
     bool _paused = false;
+    IInputSink* _input = nullptr;
 };
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 namespace tb {
 
+class IInputSink;
+
 struct WindowEvent {
     enum class Kind { Press, Pause, Resume, Resize, Quit } kind = Kind::Quit;
     Vec2 point{0, 0};  // Press: drawable pixels from the bottom-left corner
@@ -37,6 +39,9 @@ public:
     virtual int DrawableHeight() const = 0;
     virtual bool Minimised() const = 0;
     virtual void Present() = 0;
+    // Where keys, mouse buttons and mouse motion go (the input service, or a feed that records
+    // them), as they arrive in PollEvents; nullptr: nowhere. Focus loss releases what is held.
+    virtual void SetInputSink(IInputSink* /*sink*/) {}
 };
 
 // A window with an OpenGL 3.3 core context, else an OpenGL ES 3.0 one. nullptr with `error` set

@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
+#include "template/LevelModule/LevelManager.h"
 
 namespace Toybelt {
 namespace {
@@ -51,6 +52,13 @@ struct MainSceneCameraTest : testing::Test {
     void Seconds(float s) {
         for (int i = 0; i < static_cast<int>(s / DT + 0.5f); ++i) engine->Step(DT);
     }
+    // Steps until the first level is there (the scenes it waits for have loaded), then one frame
+    // more so that the camera has taken the level's first angle.
+    void UntilLevelStarted() {
+        for (int i = 0; i < 600 && !engine->FindFirstActive<Template::LevelPrefab>(); ++i) engine->Step(DT);
+        ASSERT_NE(engine->FindFirstActive<Template::LevelPrefab>(), nullptr) << "the level never started";
+        engine->Step(DT);
+    }
     tb::Vec3 CameraAt() const { return tb::Camera::Main()->GetTransform().Position(); }
     tb::Vec3 ViewAt(const char* name) const {
         tb::Transform* rig = nullptr;
@@ -71,7 +79,7 @@ struct MainSceneCameraTest : testing::Test {
 };
 
 TEST_F(MainSceneCameraTest, TheLevelOpensOnTheOverviewGlidesToPlayAndAWinMovesOut) {
-    Seconds(DT);
+    UntilLevelStarted();
     ExpectAt("Overview");
     Seconds(0.4f);
     ExpectAt("Overview");
@@ -89,6 +97,7 @@ TEST_F(MainSceneCameraTest, TheLevelOpensOnTheOverviewGlidesToPlayAndAWinMovesOu
 }
 
 TEST_F(MainSceneCameraTest, DeveloperKeysSwitchTheAngle) {
+    UntilLevelStarted();
     Seconds(2.0f);
     ExpectAt("Play View");
     PressKey(tb::KeyCode::Alpha2);

@@ -1,0 +1,341 @@
+#include "Replay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "Options.h"
+#include "platform/app/Application.h"
+#include "platform/camera/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Taps.h"
+#include "platform/scene/Trace.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace Toybelt {
+namespace {
+
+constexpr int REPLAY_VERSION = 1;
+constexpr int MAX_SCREEN = 16384;
+
+// Floats with enough digits to read back the same value.
+std::string Exact(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+std::string Time4(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", t);
+    return buf;
+}
+
+struct LineReader {
+    const std::string& path;
+    int line = 0;
+    std::string& error;
+
+    bool Fail(const std::string& field, const std::string& what) {
+        error = path + ":" + std::to_string(line) + (field.empty() ? "" : ": " + field) + ": " + what;
+        return false;
+    }
+    bool Int(const nlohmann::json& j, const char* field, int64_t lo, int64_t hi, int64_t& out) {
+        if (!j.contains(field)) return Fail(field, "missing");
+        const nlohmann::json& v = j.at(field);
+        if (!v.is_number_integer()) return Fail(field, "expected a whole number, got " + v.dump());
+        const int64_t x = v.is_number_unsigned()
+                              ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
+                              : v.get<int64_t>();
+        if (x < lo || x > hi)
+            return Fail(field,
+                        "expected " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " + v.dump());
+        out = x;
+        return true;
+    }
+    bool Size(const nlohmann::json& j, const char* field, int& w, int& h) {
+        const nlohmann::json& v = j.at(field);
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+            return Fail(field, "expected [width, height], got " + v.dump());
+        const int64_t a = v[0].get<int64_t>(), b = v[1].get<int64_t>();
+        if (a < 1 || b < 1 || a > MAX_SCREEN || b > MAX_SCREEN)
+            return Fail(field, "expected sizes 1.." + std::to_string(MAX_SCREEN) + ", got " + v.dump());
+        w = static_cast<int>(a);
+        h = static_cast<int>(b);
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "--replay: cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    Replay replay;
+    LineReader r{path, 0, error};
+    std::string text;
+    bool started = false;
+    int64_t lastFrame = 0;
+    while (std::getline(in, text)) {
+        ++r.line;
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            r.Fail("", "not a JSON object");
+            return std::nullopt;
+        }
+        if (!started) {
+            int64_t version = 0, seed = 0, level = 0, fps = 0;
+            if (!r.Int(j, "replay", REPLAY_VERSION, REPLAY_VERSION, version) ||
+                !r.Int(j, "seed", 0, int64_t{1} << 62, seed) || !r.Int(j, "level", 0, 1000000, level) ||
+                !r.Int(j, "fps", 1, 1000, fps))
+                return std::nullopt;
+            if (!j.contains("screen")) {
+                r.Fail("screen", "missing");
+                return std::nullopt;
+            }
+            if (!r.Size(j, "screen", replay.start.width, replay.start.height)) return std::nullopt;
+            if (j.contains("scene")) {
+                const nlohmann::json& scene = j["scene"];
+                const std::string name = scene.is_string() ? scene.get<std::string>() : "";
+                if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos ||
+                    name.find('\\') != std::string::npos) {
+                    r.Fail("scene", "expected a scene name such as \"Main\", got " + scene.dump());
+                    return std::nullopt;
+                }
+                replay.start.scene = name;
+            }
+            if (j.contains("fromStart")) {
+                if (!j["fromStart"].is_boolean()) {
+                    r.Fail("fromStart", "expected true or false, got " + j["fromStart"].dump());
+                    return std::nullopt;
+                }
+                replay.start.fromStart = j["fromStart"].get<bool>();
+            }
+            replay.start.seed = static_cast<unsigned long long>(seed);
+            replay.start.level = static_cast<int>(level);
+            replay.start.fps = static_cast<int>(fps);
+            started = true;
+            continue;
+        }
+        if (replay.endFrame >= 0) {
+            r.Fail("", "input after the end line");
+            return std::nullopt;
+        }
+        ReplayEvent e;
+        if (!r.Int(j, "frame", lastFrame, INT64_MAX / 2, e.frame)) {
+            if (j.contains("frame") && j["frame"].is_number_integer() &&
+                j["frame"].get<int64_t>() < lastFrame)
+                error += " (frames must not go back)";
+            return std::nullopt;
+        }
+        lastFrame = e.frame;
+        if (j.contains("tap") || j.contains("pointer")) {
+            const char* field = j.contains("tap") ? "tap" : "pointer";
+            const nlohmann::json& p = j[field];
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+                !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>())) {
+                r.Fail(field, "expected [x, y], got " + p.dump());
+                return std::nullopt;
+            }
+            e.kind = j.contains("tap") ? ReplayEvent::Kind::Tap : ReplayEvent::Kind::Pointer;
+            e.point = {p[0].get<float>(), p[1].get<float>()};
+        } else if (j.contains("key")) {
+            const nlohmann::json& k = j["key"];
+            const auto key = k.is_string() ? tb::KeyCodeFromName(k.get<std::string>()) : std::nullopt;
+            if (!key || *key == tb::KeyCode::None) {
+                r.Fail("key", "expected a key name such as \"Space\", got " + k.dump());
+                return std::nullopt;
+            }
+            if (!j.contains("down") || !j["down"].is_boolean()) {
+                r.Fail("down", "expected true or false");
+                return std::nullopt;
+            }
+            e.kind = ReplayEvent::Kind::Key;
+            e.key = *key;
+            e.on = j["down"].get<bool>();
+        } else if (j.contains("pause")) {
+            if (!j["pause"].is_boolean()) {
+                r.Fail("pause", "expected true or false");
+                return std::nullopt;
+            }
+            e.kind = ReplayEvent::Kind::Pause;
+            e.on = j["pause"].get<bool>();
+        } else if (j.contains("screen")) {
+            e.kind = ReplayEvent::Kind::Screen;
+            if (!r.Size(j, "screen", e.width, e.height)) return std::nullopt;
+        } else if (j.contains("end")) {
+            replay.endFrame = e.frame;
+            continue;
+        } else {
+            r.Fail("", "expected one of tap, pointer, key, pause, screen or end");
+            return std::nullopt;
+        }
+        replay.events.push_back(e);
+    }
+    if (!started) {
+        error = path + ": empty; expected a start line {\"replay\":1,...}";
+        return std::nullopt;
+    }
+    return replay;
+}
+
+// --- Recording -------------------------------------------------------------------------------
+
+bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std::string& error) {
+    auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
+    if (!*file) {
+        error = "--record: cannot write '" + path + "'";
+        return false;
+    }
+    *file << "{\"replay\":" << REPLAY_VERSION << ",\"scene\":" << tb::JsonQuote(start.scene)
+          << ",\"seed\":" << start.seed << ",\"level\":" << start.level << ",\"fps\":" << start.fps
+          << ",\"screen\":[" << start.width << "," << start.height << "]"
+          << (start.fromStart ? ",\"fromStart\":true" : "") << "}\n";
+    _file = std::move(file);
+    _path = path;
+    return true;
+}
+
+void ReplayRecorder::Write(const ReplayEvent& e, double time) {
+    if (!_file) return;
+    std::ofstream& f = *_file;
+    f << "{\"frame\":" << e.frame << ",\"time\":" << Time4(time);
+    switch (e.kind) {
+        case ReplayEvent::Kind::Tap:
+            f << ",\"tap\":[" << Exact(e.point.x) << "," << Exact(e.point.y) << "]";
+            break;
+        case ReplayEvent::Kind::Pointer:
+            f << ",\"pointer\":[" << Exact(e.point.x) << "," << Exact(e.point.y) << "]";
+            break;
+        case ReplayEvent::Kind::Key:
+            f << ",\"key\":" << tb::JsonQuote(tb::KeyCodeName(e.key))
+              << ",\"down\":" << (e.on ? "true" : "false");
+            break;
+        case ReplayEvent::Kind::Pause:
+            f << ",\"pause\":" << (e.on ? "true" : "false");
+            break;
+        case ReplayEvent::Kind::Screen:
+            f << ",\"screen\":[" << e.width << "," << e.height << "]";
+            break;
+    }
+    f << "}\n";
+    f.flush();  // a crash keeps what was played so far
+}
+
+void ReplayRecorder::End(int64_t frame, double time) {
+    if (!_file) return;
+    *_file << "{\"frame\":" << frame << ",\"time\":" << Time4(time) << ",\"end\":true}\n";
+    _file->close();
+    _file.reset();
+}
+
+ReplayRecorder::~ReplayRecorder() {
+    if (_file) _file->close();
+}
+
+bool OpenRecording(ReplayRecorder& recorder, tb::Engine& engine, const RunOptions& options, bool fromStart,
+                   std::ostream& err) {
+    if (options.record.empty()) return true;
+    ReplayStart start;
+    start.fromStart = fromStart;
+    start.scene = options.scene;
+    start.seed = options.seed;
+    start.fps = options.fps;
+    start.width = tb::Screen::Width();
+    start.height = tb::Screen::Height();
+    auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
+    start.level = options.level > 0 ? options.level : (levels ? std::max(levels->originalLevel, 1) : 0);
+    std::string error;
+    if (recorder.Open(options.record, start, error)) return true;
+    err << error << "\n";
+    return false;
+}
+
+// --- InputFeed -------------------------------------------------------------------------------
+
+void InputFeed::Record(const ReplayEvent& event) {
+    if (!_recorder || !_recorder->IsOpen()) return;
+    ReplayEvent e = event;
+    e.frame = _engine.GetTime().frameCount;
+    _recorder->Write(e, _engine.GetTime().time);
+}
+
+void InputFeed::MouseButtonDown(int button, tb::Vec2 position) {
+    _engine.Service<tb::InputService>().MouseButtonDown(button, position);
+}
+void InputFeed::MouseButtonUp(int button, tb::Vec2 position) {
+    _engine.Service<tb::InputService>().MouseButtonUp(button, position);
+}
+void InputFeed::MouseMoved(tb::Vec2 position, tb::Vec2 delta) {
+    _engine.Service<tb::InputService>().MouseMoved(position, delta);
+}
+void InputFeed::FocusLost() {
+    _engine.Service<tb::InputService>().FocusLost();
+}
+
+void InputFeed::Tap(tb::Vec2 screenPoint) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Tap;
+    e.point = screenPoint;
+    Perform(e);
+}
+
+void InputFeed::Pointer(tb::Vec2 screenPoint) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Pointer;
+    e.point = screenPoint;
+    Perform(e);
+}
+
+void InputFeed::Key(tb::KeyCode key, bool down) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Key;
+    e.key = key;
+    e.on = down;
+    Perform(e);
+}
+
+void InputFeed::Pause(bool paused) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Pause;
+    e.on = paused;
+    Perform(e);
+}
+
+void InputFeed::ScreenSize(int width, int height) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Screen;
+    e.width = width;
+    e.height = height;
+    Perform(e);
+}
+
+void InputFeed::Perform(const ReplayEvent& e) {
+    Record(e);
+    switch (e.kind) {
+        case ReplayEvent::Kind::Tap:
+            _engine.Service<tb::Taps>().QueueTapAtScreen(e.point);
+            break;
+        case ReplayEvent::Kind::Pointer:
+            _engine.Service<tb::Taps>().QueuePointerMove(e.point);
+            break;
+        case ReplayEvent::Kind::Key:
+            if (e.on)
+                _engine.Service<tb::InputService>().KeyDown(e.key);
+            else
+                _engine.Service<tb::InputService>().KeyUp(e.key);
+            break;
+        case ReplayEvent::Kind::Pause:
+            tb::Application::SetPaused(_engine, e.on);
+            break;
+        case ReplayEvent::Kind::Screen:
+            tb::Screen::SetSize(e.width, e.height);
+            break;
+    }
+}
+
+}  // namespace Toybelt

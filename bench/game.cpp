@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../apps/toybelt/Bot.h"
+#include "../apps/toybelt/Replay.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "platform/assets/Prefab.h"
@@ -194,8 +195,9 @@ BENCHMARK(BM_TapRay)->Unit(benchmark::kMicrosecond);
 void BM_BotStep(benchmark::State& state) {
     World world(static_cast<int>(state.range(0)));
     Toybelt::Bot bot;
+    Toybelt::InputFeed feed(*world.engine, nullptr);
     for (auto _ : state) {
-        bot.BeforeFrame(*world.engine);
+        bot.BeforeFrame(*world.engine, feed);
         world.engine->Step(DT);
     }
 }

@@ -19,7 +19,16 @@ namespace Toybelt {
 // a named UI element, a pointer move, a key press, an application pause or resume notification, or
 // an operation of a named object's component.
 struct ScriptedAction {
-    enum class Kind { TapObject, TapScreen, Click, Pointer, Key, Pause, Resume, Invoke } kind = Kind::TapObject;
+    enum class Kind {
+        TapObject,
+        TapScreen,
+        Click,
+        Pointer,
+        Key,
+        Pause,
+        Resume,
+        Invoke
+    } kind = Kind::TapObject;
     double time = 0;                      // game seconds (scaled time since start)
     std::string target;                   // TapObject, Click, Invoke: the object's name
     std::string operation;                // Invoke: the operation's name
@@ -46,13 +55,14 @@ struct ShotRequest {
 };
 
 struct SimOptions : RunOptions {
-    double seconds = 10;                     // game seconds to run (--seconds)
-    std::string trace;                       // event trace file, "-" for standard output (--trace); empty: none
-    bool state = false;                      // print the final state line (--state)
-    bool bot = false;                        // play by itself (--bot), on through the levels
-    bool fromStart = false;                  // open on the start panel (--from-start; --bot does too)
-    std::string audioOut;                    // WAV file of the mix, rendered in step with game time (--audio-out)
-    std::vector<ScriptedAction> actions;     // --tap, --tap-screen, --click, --pointer, --key, --pause-at, --resume-at
+    double seconds = 10;     // game seconds to run (--seconds)
+    std::string trace;       // event trace file, "-" for standard output (--trace); empty: none
+    bool state = false;      // print the final state line (--state)
+    bool bot = false;        // play by itself (--bot), on through the levels
+    bool fromStart = false;  // open on the start panel (--from-start; --bot does too)
+    std::string audioOut;    // WAV file of the mix, rendered in step with game time (--audio-out)
+    std::vector<ScriptedAction>
+        actions;  // --tap, --tap-screen, --click, --pointer, --key, --pause-at, --resume-at
     std::vector<ShotRequest> shots;          // --shot, by time
     int shotWidth = 720, shotHeight = 1280;  // --shot-size
     std::string video;                       // --video FILE.mp4: every frame, encoded by ffmpeg

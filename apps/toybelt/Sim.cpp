@@ -9,8 +9,8 @@
 
 #include "Bot.h"
 #include "Pictures.h"
-#include "UIRunner.h"
 #include "Replay.h"
+#include "UIRunner.h"
 #include "Video.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bot.h"
+#include "Replay.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/ToyEvents.h"
 #include "platform/app/Application.h"
@@ -113,6 +114,7 @@ int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const float dt = 1.0f / static_cast<float>(options.fps);
     SoakReport r;
     Bot bot;
+    InputFeed feed(engine, nullptr);
     double levelStart = 0;
     int pauseFrames = -1;                            // frames until the resume of a pause under way
     std::map<int, std::vector<size_t>> startCounts;  // object count some frames into each play, by level
@@ -141,7 +143,7 @@ int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
     engine.Step(dt);
     beginLevel();
     while (r.levels < options.soakLevels) {
-        if (pauseFrames < 0) bot.BeforeFrame(engine);
+        if (pauseFrames < 0) bot.BeforeFrame(engine, feed);
         engine.Step(dt);
         r.peakObjects = std::max(r.peakObjects, engine.ObjectCount());
         r.peakPooled = std::max(r.peakPooled, PooledCount());

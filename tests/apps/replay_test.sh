@@ -13,8 +13,8 @@ run() { "$bin" sim --content "$content" --data-dir "$scratch/data" "$@"; }
 run --level 2 --seed 7 --seconds 14 --bot --tap 0.6:Toy1 --tap-screen 1.2:540,700 --key 2:Alpha2 --key 2.5:Alpha1 \
     --key 3:D:0.5 --pause-at 4 --resume-at 4.5 --trace "$scratch/recorded.jsonl" --record "$scratch/session.replay" \
     2>/dev/null
-check "the recording starts with seed, level, frame rate and screen" \
-    'head -n 1 "$scratch/session.replay" | grep -q "{\"replay\":1,\"scene\":\"Main\",\"seed\":7,\"level\":2,\"fps\":60,\"screen\":\[1080,1920\]}"'
+check "the recording starts with seed, level, frame rate, screen and the start panel (the bot opens there)" \
+    'head -n 1 "$scratch/session.replay" | grep -q "{\"replay\":1,\"scene\":\"Main\",\"seed\":7,\"level\":2,\"fps\":60,\"screen\":\[1080,1920\],\"fromStart\":true}"'
 check "the recording holds taps, keys, the pause and an end line" \
     'grep -q "\"tap\":\[" "$scratch/session.replay" && grep -q "\"key\":\"Alpha2\",\"down\":true" "$scratch/session.replay" &&
      grep -q "\"pause\":true" "$scratch/session.replay" && tail -n 1 "$scratch/session.replay" | grep -q "\"end\":true"'
@@ -29,6 +29,14 @@ check "the replay reproduces the trace exactly" 'cmp -s "$scratch/recorded.jsonl
 "$bin" sim --content "$content" --data-dir "$scratch/data3" --replay "$scratch/session.replay" \
     --record "$scratch/again.replay" >/dev/null 2>&1
 check "recording a replay writes the same recording" 'cmp -s "$scratch/session.replay" "$scratch/again.replay"'
+
+# A session on the in-game panel (no bot) with a click and pointer moves: its replay opens there too.
+run --level 1 --seconds 6 --tap 0.5:Toy1 --pointer 1:100,100 --pointer 1.5:600,1800 --click 4:RestartButton \
+    --trace "$scratch/game.jsonl" --record "$scratch/game.replay" 2>/dev/null
+check "a session without the bot records no start panel, and its pointer moves" \
+    '! head -n 1 "$scratch/game.replay" | grep -q fromStart && grep -q "\"pointer\":\[100,100\]" "$scratch/game.replay"'
+"$bin" sim --content "$content" --data-dir "$scratch/data4" --replay "$scratch/game.replay" --trace "$scratch/game2.jsonl" 2>/dev/null
+check "its replay reproduces the trace" 'grep -q OnToyTransferDone "$scratch/game.jsonl" && cmp -s "$scratch/game.jsonl" "$scratch/game2.jsonl"'
 
 # Bad files: one line naming the file and the line, exit 1.
 printf '{"replay":1,"seed":1,"level":1,"fps":60,"screen":[1080,1920]}\n{"frame":3,"time":0.05,"tap":["a",2]}\n' > "$scratch/bad.replay"

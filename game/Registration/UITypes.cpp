@@ -3,6 +3,7 @@
 #include "game/EventListeners/UIEventListeners.h"
 #include "game/UI/Buttons/LevelButtons.h"
 #include "game/UI/CanvasController.h"
+#include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 
 namespace Toybelt {
@@ -34,6 +35,9 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
     reg.Component<LevelButton>("LevelButton").Base<Template::BaseClickButton>();
     reg.Component<NextLevelButton>("NextLevelButton").Base<LevelButton>();
     reg.Component<RetryLevelButton>("RetryLevelButton").Base<LevelButton>();
+    reg.Component<LevelShortCuts>("LevelShortCuts").Base<Template::BaseMono>();
+    tb::Operations::Add<LevelShortCuts>("NextLevel", &LevelShortCuts::NextLevel);
+    tb::Operations::Add<LevelShortCuts>("RetryLevel", &LevelShortCuts::RetryLevel);
 
     reg.Component<SourceEventListener>("SourceEventListener").Base<Template::BaseMono>();
     reg.Component<UIEventListener>("UIEventListener").Base<Template::BaseMono>();

@@ -7,6 +7,7 @@
 #include "template/CameraModule/LookAtCamera.h"
 #include "template/Input/InitModulesWithKey.h"
 #include "template/Input/InputManager.h"
+#include "template/Input/ShortCutManager.h"
 
 namespace Template {
 
@@ -58,6 +59,12 @@ void RegisterCameraInputTypes(tb::TypeRegistry& reg) {
     reg.Component<InitModulesWithKey>("InitModulesWithKey")
         .Base<BaseInitModules>()
         .Field("whichKey", &InitModulesWithKey::whichKey);
+    reg.Record<ShortCutData>("ShortCutData")
+        .Field("keyCode", &ShortCutData::keyCode)
+        .Field("onPressed", &ShortCutData::onPressed);
+    reg.Component<ShortCutManager>("ShortCutManager")
+        .Base<BaseMono>()
+        .Field("keycodes", &ShortCutManager::keycodes);
 }
 
 }  // namespace Template

@@ -51,6 +51,9 @@ check "state line holds the level numbers" '[[ "$state" == *"\"event\":\"State\"
 check "--level beyond the list exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--level" "$scratch/err"'
 out=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 2 --seconds 1 --trace - 2>/dev/null | grep -m 1 OnLevelLoaded)
 check "--level 2 starts at level 2" '[[ "$out" == *"\"level\":2}"* ]]'
+loads=$("$bin" sim --content "$content" --data-dir "$scratch/data" --level 3 --seconds 3 --key 1:N --key 2:R --trace - 2>/dev/null |
+    grep -o '"event":"OnLevelLoaded","level":[0-9]*' | grep -o '[0-9]*$' | tr '\n' ' ')
+check "key N goes to the next level, R plays it again" '[[ "$loads" == "3 4 4 " ]]'
 
 for creative in "SparkleHint --tap 1:RedToy" DamagedSet ToyField GrowIn ToyTrail "HandCues --tap 1:BackToy --tap 2:FrontToy"; do
     # shellcheck disable=SC2086

@@ -65,4 +65,25 @@ void RetryLevelButton::ChangeLevel(Template::BaseLevelManager& levels) {
     levels.ReLoadCurrentLevel();
 }
 
+void LevelShortCuts::Change(bool next) {
+    const char* what = next ? "NextLevel" : "RetryLevel";
+    Template::BaseLevelManager* levels = Levels();
+    if (!levels) {
+        tb::LogWarning(std::string("LevelShortCuts '") + GetName() + "': there is no level manager; " + what +
+                       " does nothing");
+        return;
+    }
+    CanvasController* canvas = CanvasController::instance();
+    if (canvas && (canvas->IsSwitching() || !canvas->ClaimLevelChange(levels->LoadSerial()))) {
+        tb::Log(std::string("LevelShortCuts '") + GetName() + "': this level is already being left; " + what +
+                " is ignored");
+        return;
+    }
+    if (next)
+        levels->LoadNextLevel();
+    else
+        levels->ReLoadCurrentLevel();
+    ShowGamePanel();
+}
+
 }  // namespace Toybelt

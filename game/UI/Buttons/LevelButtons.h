@@ -7,6 +7,9 @@
 // another level was loaded between its click and its action. So a double click, a click during a
 // panel change or a click on Retry while the outcome is still to come never loads a level twice or
 // skips one.
+//
+// LevelShortCuts offers the same two changes as operations for keys (ShortCutManager): NextLevel and
+// RetryLevel, under the same rule (taken once per level in play, not during a panel change).
 #include "game/UI/CanvasController.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/UI/Buttons/BaseButton.h"
@@ -39,6 +42,15 @@ protected:
 class RetryLevelButton : public LevelButton {
 protected:
     void ChangeLevel(Template::BaseLevelManager& levels) override;
+};
+
+class LevelShortCuts : public Template::BaseMono {
+public:
+    void NextLevel() { Change(true); }
+    void RetryLevel() { Change(false); }
+
+private:
+    void Change(bool next);
 };
 
 }  // namespace Toybelt

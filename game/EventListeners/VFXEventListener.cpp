@@ -1,9 +1,14 @@
 #include "game/EventListeners/VFXEventListener.h"
 
+#include "game/ComponentAccess/ComponentFinder.h"
 #include "game/ObjectConnectionModule/ConnectionPoint.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyEvents.h"
+#include "game/UI/CanvasController.h"
 #include "platform/core/Log.h"
+#include "platform/particles/ParticleSystem.h"
+#include "template/Events/Events.h"
+#include "template/Source/Source.h"
 #include "template/Utility/GeneralUtils.h"
 #include "template/VFXModule/VFXManager.h"
 
@@ -27,6 +32,7 @@ void VFXEventListener::Init() {
     Template::GeneralUtils::Delay(1.0f, [self] {
         if (VFXEventListener* listener = self.Get()) listener->SubscribeToyChannels();
     });
+    Template::SourceEvents::OnUpdatedSource.Subscribe(this, &VFXEventListener::HandleSourceUpdated);
 }
 
 void VFXEventListener::SubscribeToyChannels() {
@@ -39,6 +45,7 @@ void VFXEventListener::OnDisable() {
     ToyEvents::OnPartConnected.Unsubscribe(this, &VFXEventListener::HandlePartConnected);
     ToyEvents::OnToyCompleted.Unsubscribe(this, &VFXEventListener::HandleToyCompleted);
     ToyEvents::OnToyPackaged.Unsubscribe(this, &VFXEventListener::HandleToyPackaged);
+    Template::SourceEvents::OnUpdatedSource.Unsubscribe(this, &VFXEventListener::HandleSourceUpdated);
 }
 
 void VFXEventListener::HandlePartConnected(ToyPart* /*toyPart*/, ConnectionPoint* connectionPoint) {
@@ -55,6 +62,19 @@ void VFXEventListener::HandleToyCompleted(Toy* toy) {
 void VFXEventListener::HandleToyPackaged(Toy* toy) {
     if (!toy) return;
     Spawn(VFXType::PackageDone, toy->GetTransform().Position() + tb::Vec3{0, offsetY, 0}, {-90, 0, 0});
+}
+
+void VFXEventListener::HandleSourceUpdated(Template::Source* source) {
+    if (!source || source->sourceType != Template::SourceType::Gold) return;
+    ComponentFinder* finder = ComponentFinder::instance();
+    const VFXUI* holder = finder ? finder->VFXUI() : nullptr;
+    if (!holder) {
+        if (!_warnedNoCoinHolder)
+            tb::LogWarning("VFXEventListener: no VFXUI in the scenes; gold changes show no coin burst");
+        _warnedNoCoinHolder = true;
+        return;
+    }
+    if (tb::ParticleSystem* effect = holder->coinEffect.Get()) effect->Play();
 }
 
 }  // namespace Toybelt

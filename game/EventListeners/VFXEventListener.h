@@ -3,8 +3,14 @@
 // VFXManager): a part attaching (at its connection point, turned like it), a toy completing (at
 // the toy, unturned), a toy packaged (offsetY above the toy, turned -90 degrees about X). Toy
 // moments are heard from one second (scaled) after Init on; disabling the listener stops them.
+// Every change of the gold total plays the burst at the gold counter (VFXUI's coinEffect), heard
+// from Init on.
 #include "template/Core/BaseMono.h"
 #include "template/Core/Modules.h"
+
+namespace Template {
+class Source;
+}
 
 namespace Toybelt {
 
@@ -26,6 +32,9 @@ private:
     void HandlePartConnected(ToyPart* toyPart, ConnectionPoint* connectionPoint);
     void HandleToyCompleted(Toy* toy);
     void HandleToyPackaged(Toy* toy);
+    void HandleSourceUpdated(Template::Source* source);
+
+    bool _warnedNoCoinHolder = false;
 };
 
 }  // namespace Toybelt

@@ -152,7 +152,10 @@ struct Collector {
 
 struct UiPass {
     DrawList& out;
-    Vec2 pixelScale;  // target pixels per screen pixel
+    Vec2 pixelScale;            // target pixels per screen pixel
+    Vec3 canvasRight{1, 0, 0};  // the canvas being walked: its world x and y axes
+    Vec3 canvasUp{0, 1, 0};
+    std::vector<BillboardQuad> scratch;
 
     // Screen pixels of a world point on this canvas (overlay: x, y as they are).
     Vec2 ToTarget(Vec3 world, const Camera* cam) const {
@@ -207,6 +210,30 @@ struct UiPass {
         });
     }
 
+    // Camera-facing quads on the UI (a particle burst at a counter): round dots or sprites in the
+    // canvas's plane, their world sizes measured along the canvas's own x axis. Additive ones are
+    // blended as the others are (the UI pass has one blend mode).
+    void Quads(const IBillboardSource& source, const Camera* cam, float alpha) {
+        scratch.clear();
+        source.CollectBillboards(scratch);
+        for (const BillboardQuad& b : scratch) {
+            const Vec2 centre = ToTarget(b.center, cam);
+            const float w = glm::length(ToTarget(b.center + canvasRight * b.size.x, cam) - centre);
+            const float h = glm::length(ToTarget(b.center + canvasUp * b.size.y, cam) - centre);
+            if (!(w > 0.25f) || !(h > 0.25f) || !std::isfinite(w + h)) continue;
+            ScreenQuad q;
+            q.corners[0] = centre + Vec2(-w, -h) * 0.5f;
+            q.corners[1] = centre + Vec2(-w, h) * 0.5f;
+            q.corners[2] = centre + Vec2(w, h) * 0.5f;
+            q.corners[3] = centre + Vec2(w, -h) * 0.5f;
+            q.color = ToVec4(b.color);
+            q.color.w *= alpha;
+            q.sprite = b.sprite;
+            if (b.sprite.empty()) q.cornerRadius = std::min(w, h) * 0.5f;
+            if (q.color.w > 0) out.screenQuads.push_back(std::move(q));
+        }
+    }
+
     void Walk(const Transform& t, const Camera* cam, float alpha) {
         const GameObject& o = t.GetGameObject();
         if (!o.ActiveInHierarchy()) return;
@@ -233,6 +260,12 @@ struct UiPass {
             }
             if (const auto* label = o.GetComponent<tb::Text>(); label && label->Enabled())
                 Text(*label, c, pxPerUnit, alpha);
+            for (size_t i = 0; i < o.ComponentCount(); ++i) {
+                const Component* comp = o.ComponentAt(i);
+                if (const auto* source = dynamic_cast<const IBillboardSource*>(comp);
+                    source && comp->Enabled())
+                    Quads(*source, cam, alpha);
+            }
         }
         for (const Transform* child : t.Children()) Walk(*child, cam, alpha);
     }
@@ -276,7 +309,10 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
             } else if (auto* label = dynamic_cast<tb::Text*>(comp)) {
                 if (!o.GetComponent<RectTransform>()) sceneLabels.push_back(label);
             }
-            if (auto* source = dynamic_cast<IBillboardSource*>(comp)) c.Billboards(*source);
+            // Quad sources on the UI (a rect transform) are drawn with their canvas.
+            if (auto* source = dynamic_cast<IBillboardSource*>(comp);
+                source && !o.GetComponent<RectTransform>())
+                c.Billboards(*source);
         }
         return true;
     });
@@ -284,7 +320,7 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
 
     const Vec2 pixelScale(static_cast<float>(out.width) / static_cast<float>(Screen::Width()),
                           static_cast<float>(out.height) / static_cast<float>(Screen::Height()));
-    UiPass ui{out, pixelScale};
+    UiPass ui{out, pixelScale, {1, 0, 0}, {0, 1, 0}, {}};
     // Labels in the 3D scene first, under the canvases.
     if (camera) {
         for (const tb::Text* label : sceneLabels) {
@@ -302,6 +338,8 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
                             : canvas->renderMode == RenderMode::ScreenSpaceCamera ? canvas->RenderCamera()
                                                                                   : camera;
         if (canvas->renderMode == RenderMode::WorldSpace && !cam) continue;
+        ui.canvasRight = canvas->GetTransform().Right();
+        ui.canvasUp = canvas->GetTransform().Up();
         ui.Walk(canvas->GetTransform(), cam, 1);
     }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ComponentAccess/ComponentFinder.h"
 #include "game/EventListeners/AudioEventListener.h"
 #include "game/EventListeners/VFXEventListener.h"
 #include "game/ObjectConnectionModule/ConnectionPoint.h"
@@ -12,12 +13,15 @@
 #include "game/ToyModule/ToyEvents.h"
 #include "game/ToyModule/ToyParts/ToyPart.h"
 #include "game/ToySlots/ToySlotHandler.h"
+#include "game/UI/CanvasController.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
 #include "template/Pool/PoolingPattern.h"
+#include "template/Source/Source.h"
 #include "template/VFXModule/VFXManager.h"
 
 namespace Toybelt {
@@ -227,6 +231,29 @@ TEST_F(VFXListenerTest, EffectsSpawnWhereTheMomentsHappen) {
     listener->SetEnabled(false);
     ToyEvents::OnToyCompleted.Raise(toy);
     EXPECT_EQ(pools[1].poolingPattern->ObjPool().size(), size_t{2});
+}
+
+// Gold changes play the burst at the counter at once (not only after the first second), while the
+// listener is enabled; a missing holder only warns.
+TEST_F(VFXListenerTest, GoldChangesPlayTheCounterBurst) {
+    Template::Source gold;
+    gold.sourceType = Template::SourceType::Gold;
+    Template::SourceEvents::OnUpdatedSource.Raise(&gold);  // no ComponentFinder, no holder: nothing breaks
+
+    engine.CreateObject("Finder")->AddComponent<ComponentFinder>();
+    tb::GameObject* counter = engine.CreateObject("CoinBurst");
+    auto* burst = counter->AddComponent<tb::ParticleSystem>();
+    counter->AddComponent<VFXUI>()->coinEffect = burst;
+    Frames(1);
+    const int before = burst->PlayCount();  // a system made in code plays on awake
+    Template::SourceEvents::OnUpdatedSource.Raise(&gold);
+    EXPECT_EQ(burst->PlayCount(), before + 1);
+    Template::SourceEvents::OnUpdatedSource.Raise(nullptr);
+    EXPECT_EQ(burst->PlayCount(), before + 1);
+
+    listener->SetEnabled(false);
+    Template::SourceEvents::OnUpdatedSource.Raise(&gold);
+    EXPECT_EQ(burst->PlayCount(), before + 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "platform/render/DrawList.h"
@@ -351,6 +352,33 @@ TEST_F(ScenePictureTest, TheCanvasDrawsImagesWithRoundedCornersTextAndGroupAlpha
     panel->GetGameObject().AddComponent<CanvasGroup>()->alpha = 0;
     p = Draw(engine);
     EXPECT_NE(HueOf(p.Mean(c.x - 180, c.y, 2)), Hue::Red) << "a group at alpha 0 hides what is below it";
+}
+
+// A particle burst on the UI (the coin counter's) is drawn with its canvas, around its rect's place
+// on the screen, and not in the world at the canvas's pixel coordinates.
+TEST_F(ScenePictureTest, AParticleSystemOnTheCanvasIsDrawnWithTheCanvas) {
+    GameObject* canvasObject = engine.CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    RectTransform* holder = CreateUIObject(engine, "Burst", &canvasObject->GetTransform());
+    holder->anchoredPosition = {200, 300};
+    auto* burst = holder->GetGameObject().AddComponent<ParticleSystem>();
+    burst->startSpeed = {0, 0};
+    burst->startSize = {20, 20};
+    burst->Emit(5);
+    engine.Step(DT);
+
+    DrawList list;
+    CollectDrawList(engine, W, H, list);
+    EXPECT_TRUE(list.worldQuads.empty());
+    ASSERT_EQ(list.screenQuads.size(), size_t{5});
+    const Vec2 expected =
+        Vec2(Vec2(holder->GetTransform().Position()) * Vec2(W, H) / Vec2(Screen::Width(), Screen::Height()));
+    for (const ScreenQuad& q : list.screenQuads) {
+        const Vec2 centre = (q.corners[0] + q.corners[2]) * 0.5f;
+        EXPECT_LT(glm::distance(centre, expected), 1.0f);
+        EXPECT_GT(q.corners[2].x - q.corners[0].x, 1.0f);
+    }
 }
 
 TEST_F(ScenePictureTest, AMissingSpriteIsDrawnAsACheckerWithOneWarning) {

@@ -31,11 +31,14 @@ public:
     int FrameCount() const { return _frames; }
 
 private:
+    int _frames = 0;
+#ifndef __EMSCRIPTEN__  // the browser build writes no videos
     std::string _file;
-    int _width = 0, _height = 0, _frames = 0;
+    int _width = 0, _height = 0;
     FILE* _pipe = nullptr;
     pid_t _pid = -1;
     bool _failed = false;
+#endif
 };
 
 }  // namespace Toybelt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Trace.h"
@@ -112,8 +113,9 @@ bool InputService::GetKeyUp(KeyCode key) const {
     return ValidKey(key) && _up[static_cast<size_t>(key)];
 }
 bool InputService::AnyKey() const {
-    return std::ranges::any_of(_held, [](bool b) { return b; }) ||
-           std::ranges::any_of(_buttonHeld, [](bool b) { return b; });
+    const auto held = [](bool b) { return b; };
+    return std::any_of(std::begin(_held), std::end(_held), held) ||
+           std::any_of(std::begin(_buttonHeld), std::end(_buttonHeld), held);
 }
 bool InputService::GetMouseButton(int button) const {
     return ValidButton(button) && _buttonHeld[static_cast<size_t>(button)];
@@ -131,7 +133,7 @@ const InputAxis* InputService::FindAxis(std::string_view name, size_t* index) co
             *index = i;
             return &_axes[i];
         }
-    if (std::ranges::find(_warnedAxes, name) == _warnedAxes.end()) {
+    if (std::find(_warnedAxes.begin(), _warnedAxes.end(), name) == _warnedAxes.end()) {
         _warnedAxes.emplace_back(name);
         LogWarning("input axis \"" + std::string(name) + "\" is not set up; it reads 0");
     }

@@ -370,6 +370,8 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
             return v.empty() ? std::string("expected a file or -") : std::string();
         });
     play->add_flag("--state", cmd.play.state, "print the final state as one JSON line");
+    play->add_flag("--watch", cmd.play.watch,
+                   "build the level again when its file changes on disk (looked at once a second)");
 
     AddLevelCommands(app, cmd.level);
 

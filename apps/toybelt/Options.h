@@ -77,6 +77,7 @@ struct PlayOptions : RunOptions {
     double seconds = 0;  // quit after this many game seconds (--seconds); 0: when the window closes
     std::string trace;   // event trace as in sim (--trace)
     bool state = false;  // print the final state line at the end (--state)
+    bool watch = false;  // build the level again when its file changes (--watch)
 };
 
 struct ParsedCommand {

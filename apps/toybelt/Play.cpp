@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "LevelWatch.h"
 #include "Replay.h"
 #include "Sim.h"
 #include "platform/app/Application.h"
@@ -63,6 +64,9 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     InputFeed feed(engine, &recorder);
     window->SetInputSink(&feed);
 
+    std::unique_ptr<LevelWatcher> watcher;
+    if (options.watch) watcher = std::make_unique<LevelWatcher>(engine, out, err);
+
     const double dt = 1.0 / options.fps;
     double accumulator = 0;
     double last = Now();
@@ -97,6 +101,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         if (!running) break;
 
         const double now = Now();
+        if (watcher) watcher->Poll(now);
         if (!paused) accumulator += std::min(now - last, 0.25);
         last = now;
         int steps = 0;

@@ -135,6 +135,47 @@ Resources::LoadResult Resources::TryLoad(std::string_view path) {
     return result;
 }
 
+bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
+    std::string key;
+    if (!Normalize(path, key)) {
+        error = ContentError{DisplayPath(path), "", "no such template file", ""};
+        return false;
+    }
+    State& s = S();
+    auto it = s.cache.find(key);
+    if (it == s.cache.end()) {
+        LoadResult loaded = TryLoad(key);
+        if (loaded.asset && dynamic_cast<Prefab*>(loaded.asset)) return true;
+        error = loaded.error.IsSet()
+                    ? loaded.error
+                    : ContentError{DisplayPath(key), "",
+                                   loaded.missing ? "no such template file" : "is not a template", ""};
+        return false;
+    }
+    auto* cached = dynamic_cast<Prefab*>(it->second.get());
+    if (!cached) {
+        error = ContentError{DisplayPath(key), "type", "is not a template", ""};
+        return false;
+    }
+    json j;
+    bool missing = false;
+    if (!ReadJson(key, j, missing, error)) {
+        if (missing) error = ContentError{DisplayPath(key), "", "no such template file", ""};
+        return false;
+    }
+    if (!j.is_object() || !j.contains("type") || j["type"] != "Prefab") {
+        error = ContentError{DisplayPath(key), "type", "a template file has \"type\": \"Prefab\"", ""};
+        return false;
+    }
+    s.loading.push_back(key);
+    auto fresh = std::make_unique<Prefab>();
+    const bool ok = detail::CompileTemplateFile(j, DisplayPath(key), LastPart(key), *fresh->_tree, error);
+    s.loading.pop_back();
+    if (!ok) return false;
+    std::swap(cached->_tree, fresh->_tree);
+    return true;
+}
+
 Asset* Resources::LoadAsset(std::string_view path) {
     LoadResult result = TryLoad(path);
     if (result.error.IsSet()) LogError(result.error.Text());
@@ -211,7 +252,9 @@ void Resources::ClearCache() {
     ++g_cacheEpoch;
 }
 
-uint64_t Resources::Epoch() { return g_cacheEpoch; }
+uint64_t Resources::Epoch() {
+    return g_cacheEpoch;
+}
 
 bool Resources::IsCached(std::string_view path) {
     std::string key;

@@ -54,6 +54,12 @@ public:
     // receives one line per problem.
     static bool ValidateAll(std::string* report = nullptr);
 
+    // Reads the template file at `path` again and, when it compiles, gives the cached Prefab the new
+    // tree in place (every pointer to it stays valid and later copies follow the file); a template
+    // not cached yet is loaded. False with `error` (the cached one unchanged) when the file is
+    // missing, malformed or not a template. Copies already made are not touched.
+    static bool ReloadTemplate(std::string_view path, ContentError& error);
+
     // Forgets every cached asset (for tests: every pointer handed out before becomes invalid).
     static void ClearCache();
     // Changes whenever the cache is emptied, so holders of asset pointers can tell theirs are stale.

@@ -573,7 +573,7 @@ struct DynamicsWorld::Impl {
         auto add = [&out](const GameObject& o) {
             for (size_t i = 0; i < o.ComponentCount(); ++i) {
                 Component* comp = o.ComponentAt(i);
-                if (dynamic_cast<ITriggerHandler*>(comp)) out.emplace_back(comp);
+                if (ComponentAs<ITriggerHandler>(comp)) out.emplace_back(comp);
             }
         };
         add(c.GetGameObject());
@@ -590,7 +590,7 @@ struct DynamicsWorld::Impl {
             Component* comp = r.Get();
             Collider* o = other.Get();
             if (!o || !MayReceive(comp)) continue;
-            auto* handler = dynamic_cast<ITriggerHandler*>(comp);
+            auto* handler = ComponentAs<ITriggerHandler>(comp);
             switch (call) {
                 case TriggerCall::Enter:
                     handler->OnTriggerEnter(*o);

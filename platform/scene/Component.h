@@ -1,8 +1,10 @@
 #pragma once
 // Component: the unit of behaviour on a scene object. The engine calls its lifecycle hooks in the
 // order written down in Engine.h. Constructors only set field defaults; work starts in the hooks.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "platform/scene/Id.h"
 #include "platform/scene/Ref.h"
@@ -74,5 +76,54 @@ private:
     bool _pendingDestroy = false;  // destroyed at the end of this frame
     uint8_t _emptyHooks = 0;       // EMPTY_UPDATE, EMPTY_LATE_UPDATE: found to do nothing there
 };
+
+namespace detail {
+
+// Concrete component kinds known not to be a T, so that a search for T among an object's components
+// costs one look-up per miss instead of a dynamic_cast (which compares type names on this ABI). Per
+// thread, open addressing on the kind's type_info address; when full, misses just cast again.
+template <class T>
+struct CastMisses {
+    static constexpr size_t SLOTS = 128;
+    static constexpr size_t MOST = 96;
+    const std::type_info* slots[SLOTS] = {};
+    size_t count = 0;
+
+    static size_t Home(const std::type_info* kind) {
+        return (reinterpret_cast<uintptr_t>(kind) >> 4) & (SLOTS - 1);
+    }
+    bool Has(const std::type_info* kind) const {
+        for (size_t i = Home(kind);; i = (i + 1) & (SLOTS - 1)) {
+            if (slots[i] == kind) return true;
+            if (!slots[i]) return false;
+        }
+    }
+    void Add(const std::type_info* kind) {
+        if (count >= MOST) return;
+        size_t i = Home(kind);
+        while (slots[i]) i = (i + 1) & (SLOTS - 1);
+        slots[i] = kind;
+        ++count;
+    }
+};
+
+}  // namespace detail
+
+// The component as a T (a kind or an interface it implements), or nullptr: dynamic_cast's answer,
+// with misses remembered per concrete kind.
+template <class T>
+T* ComponentAs(Component* c) {
+    if (!c) return nullptr;
+    static thread_local detail::CastMisses<T> misses;
+    const std::type_info* kind = &typeid(*c);
+    if (misses.Has(kind)) return nullptr;
+    if (T* t = dynamic_cast<T*>(c)) return t;
+    misses.Add(kind);
+    return nullptr;
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
+}
 
 }  // namespace tb

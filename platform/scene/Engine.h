@@ -143,7 +143,7 @@ public:
             if (skipPendingDestroy && o.IsPendingDestroyInHierarchy()) return true;
             for (size_t i = 0; i < o.ComponentCount(); ++i) {
                 Component* c = o.ComponentAt(i);
-                if (auto* t = dynamic_cast<T*>(c); t && c->Enabled()) {
+                if (auto* t = ComponentAs<T>(c); t && c->Enabled()) {
                     found = t;
                     return false;
                 }

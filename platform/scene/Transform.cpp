@@ -29,8 +29,11 @@ void Transform::Changed() {
     ++_stamp;
     if (_stale) return;  // its children are stale already
     _stale = true;
-    // Iterative: deep hierarchies must not grow the stack.
-    std::vector<Transform*> pending(_children.begin(), _children.end());
+    if (_children.empty()) return;
+    // Iterative (deep hierarchies must not grow the stack), on a work list kept between calls so that
+    // marking allocates nothing once it has grown.
+    static thread_local std::vector<Transform*> pending;
+    pending.assign(_children.begin(), _children.end());
     while (!pending.empty()) {
         Transform* t = pending.back();
         pending.pop_back();

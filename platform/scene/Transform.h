@@ -15,17 +15,22 @@ namespace tb {
 class Transform : public Component {
 public:
     Vec3 LocalPosition() const { return _localPosition; }
+    // Setting the value a transform already has changes nothing (and marks nothing stale).
     void SetLocalPosition(Vec3 p) {
+        if (p == _localPosition) return;
         _localPosition = p;
         Changed();
     }
     Quat LocalRotation() const { return _localRotation; }
     void SetLocalRotation(Quat q) {
-        _localRotation = glm::normalize(q);
+        q = glm::normalize(q);
+        if (q == _localRotation) return;
+        _localRotation = q;
         Changed();
     }
     Vec3 LocalScale() const { return _localScale; }
     void SetLocalScale(Vec3 s) {
+        if (s == _localScale) return;
         _localScale = s;
         Changed();
     }

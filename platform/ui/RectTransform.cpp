@@ -34,15 +34,6 @@ private:
     std::vector<Ref<RectTransform>> _rects;
 };
 
-void LayoutBelow(const Transform& t) {
-    for (Transform* child : t.Children()) {
-        if (auto* rect = child->GetGameObject().GetComponent<RectTransform>())
-            rect->UpdateLayout();
-        else
-            LayoutBelow(*child);
-    }
-}
-
 }  // namespace
 
 RectTransform* RectTransform::ParentRect() const {
@@ -56,40 +47,57 @@ Canvas* RectTransform::DrivingCanvas() const {
 }
 
 Rect RectTransform::GetRect() const {
+    if (const Canvas* canvas = DrivingCanvas()) return RectIn(canvas, nullptr);
+    const RectTransform* parent = ParentRect();
+    if (!parent) return RectIn(nullptr, nullptr);
+    const Rect parentRect = parent->GetRect();
+    return RectIn(nullptr, &parentRect);
+}
+
+Rect RectTransform::RectIn(const Canvas* canvas, const Rect* parentRect) const {
     Vec2 size;
     Vec2 pv = pivot;
-    if (const Canvas* canvas = DrivingCanvas()) {
+    if (canvas) {
         size = canvas->ScreenSizeInCanvasUnits();
         pv = {0.5f, 0.5f};
-    } else if (const RectTransform* parent = ParentRect()) {
-        size = parent->Size() * (anchorMax - anchorMin) + sizeDelta;
+    } else if (parentRect) {
+        size = parentRect->Size() * (anchorMax - anchorMin) + sizeDelta;
     } else {
         size = sizeDelta;
     }
     return {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
 }
 
-Vec2 RectTransform::AnchorReferencePoint() const {
-    const RectTransform* parent = ParentRect();
-    if (!parent) return {0, 0};
-    const Rect r = parent->GetRect();
+Vec2 RectTransform::AnchorReferencePoint(const Rect* parentRect) const {
+    if (!parentRect) return {0, 0};
+    const Rect& r = *parentRect;
     const Vec2 low = r.Min() + anchorMin * r.Size();
     const Vec2 high = r.Min() + anchorMax * r.Size();
     return low + (high - low) * pivot;
 }
 
 Vec3 RectTransform::ComputedLocalPosition() const {
-    const Vec2 p = AnchorReferencePoint() + anchoredPosition;
+    const RectTransform* parent = ParentRect();
+    const Rect parentRect = parent ? parent->GetRect() : Rect{};
+    const Vec2 p = AnchorReferencePoint(parent ? &parentRect : nullptr) + anchoredPosition;
     return {p.x, p.y, GetTransform().LocalPosition().z};
 }
 
 void RectTransform::UpdateLayout() {
+    const RectTransform* parent = ParentRect();
+    const Rect parentRect = parent ? parent->GetRect() : Rect{};
+    LayoutIn(parent ? &parentRect : nullptr);
+}
+
+// One pass down the tree: each element's rect is computed once and handed to its children.
+void RectTransform::LayoutIn(const Rect* parentRect) {
     Transform& t = GetTransform();
-    if (Canvas* canvas = DrivingCanvas()) {
+    Canvas* canvas = DrivingCanvas();
+    if (canvas) {
         canvas->PlaceOnScreen(*this);
     } else {
         Vec3 local = t.LocalPosition();
-        const Vec2 reference = AnchorReferencePoint();
+        const Vec2 reference = AnchorReferencePoint(parentRect);
         const bool transformMoved = local.x != _placedLocal.x || local.y != _placedLocal.y;
         if (_placed && transformMoved && anchoredPosition == _placedAnchored)
             anchoredPosition = Vec2(local.x, local.y) - reference;
@@ -101,7 +109,28 @@ void RectTransform::UpdateLayout() {
     _placed = true;
     _placedLocal = {placed.x, placed.y};
     _placedAnchored = anchoredPosition;
-    LayoutBelow(t);
+    const Rect own = RectIn(canvas, canvas ? nullptr : parentRect);
+    LayoutBelow(t, own);
+}
+
+// Children with a RectTransform are laid out in `rect`; below a child without one, elements have no
+// parent rect.
+void RectTransform::LayoutBelow(const Transform& t, const Rect& rect) {
+    for (Transform* child : t.Children()) {
+        if (auto* r = child->GetGameObject().GetComponent<RectTransform>())
+            r->LayoutIn(&rect);
+        else
+            LayoutBelowWithoutRect(*child);
+    }
+}
+
+void RectTransform::LayoutBelowWithoutRect(const Transform& t) {
+    for (Transform* child : t.Children()) {
+        if (auto* r = child->GetGameObject().GetComponent<RectTransform>())
+            r->LayoutIn(nullptr);
+        else
+            LayoutBelowWithoutRect(*child);
+    }
 }
 
 std::array<Vec3, 4> RectTransform::LocalCorners() const {

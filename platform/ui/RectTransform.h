@@ -60,8 +60,13 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The own rect, for a driving canvas or inside the parent's rect (nullptr: no parent rect).
+    Rect RectIn(const Canvas* canvas, const Rect* parentRect) const;
     // The point of the parent's rect the anchors and pivot give, in the parent's local space.
-    Vec2 AnchorReferencePoint() const;
+    Vec2 AnchorReferencePoint(const Rect* parentRect) const;
+    void LayoutIn(const Rect* parentRect);
+    static void LayoutBelow(const Transform& t, const Rect& rect);
+    static void LayoutBelowWithoutRect(const Transform& t);
     bool _placed = false;
     Vec2 _placedLocal{0, 0};     // Transform local x, y written by the last placement
     Vec2 _placedAnchored{0, 0};  // anchoredPosition at the last placement

@@ -1,6 +1,7 @@
 #include "platform/physics/DynamicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,6 +108,14 @@ struct DynamicsWorld::Impl {
         std::unique_ptr<btCollisionObject> object;  // static and trigger colliders
         bool inWorld = false;
         bool warned = false;
+        // What the last sync saw (static and trigger colliders while no body is in the world): the
+        // transform's change stamp and the collider's own shape values.
+        bool synced = false;
+        uint32_t stamp = 0;
+        std::array<float, 8> key{};
+        // Triggers: the colliders the last contact test found (slots), while `foundValid`.
+        std::vector<int> found;
+        bool foundValid = false;
     };
     struct BodyEntry {
         Ref<Rigidbody> body;  // missing: free slot
@@ -142,6 +151,14 @@ struct DynamicsWorld::Impl {
     std::vector<BodyEntry> bodies;
     std::vector<int> freeBodies;
     std::vector<Pair> pairs;  // sorted
+    // Colliders that moved, were resized, entered or left since the last trigger test (slots, each
+    // once): with no body in the world, only these are tested again against the triggers.
+    std::vector<int> changedSlots;
+    std::vector<char> changed;  // by slot
+    // Work lists kept between steps, so that a step in steady play allocates nothing.
+    std::vector<Pair> nowScratch, exitsScratch, entersScratch, staysScratch;
+    std::vector<int> candidates;
+    bool notifying = false;
     uint64_t nextSerial = 1;
     int bodyCount = 0;
     int triggerCount = 0;
@@ -156,7 +173,17 @@ struct DynamicsWorld::Impl {
 
     // --- colliders ------------------------------------------------------------------------
 
+    void MarkChanged(int slot) {
+        const auto i = static_cast<size_t>(slot);
+        if (changed.size() <= i) changed.resize(i + 1, 0);
+        if (changed[i]) return;
+        changed[i] = 1;
+        changedSlots.push_back(slot);
+    }
+
     void TakeOut(ColliderEntry& e) {
+        if (e.inWorld) MarkChanged(static_cast<int>(&e - colliders.data()));
+        e.synced = false;
         if (e.inWorld) world.removeCollisionObject(e.object.get());
         e.inWorld = false;
         if (e.body >= 0) {
@@ -175,6 +202,7 @@ struct DynamicsWorld::Impl {
         TakeOut(e);
         if (e.trigger) --triggerCount;
         e = ColliderEntry{};
+        MarkChanged(slot);
         freeColliders.push_back(slot);
     }
 
@@ -182,6 +210,7 @@ struct DynamicsWorld::Impl {
     void PlaceObject(ColliderEntry& e, const ColliderShape& shape) {
         const bool resized = !e.btShape || !shape.SameSize(e.shape);
         if (!resized && e.inWorld && shape.SamePose(e.shape)) return;
+        MarkChanged(static_cast<int>(&e - colliders.data()));
         if (resized) {
             if (e.inWorld) world.removeCollisionObject(e.object.get());
             e.inWorld = false;
@@ -223,6 +252,15 @@ struct DynamicsWorld::Impl {
             e.btShape.reset();
         }
         if (triggersOnly && !e.trigger) return;
+        // Unchanged since the last sync (same stamp, same shape values) and no body it could belong
+        // to: nothing to do.
+        std::array<float, 8> key{};
+        const bool keyed = c->LocalShapeKey(key);
+        const uint32_t stamp = c->GetTransform().ChangeStamp();
+        if (keyed && bodyCount == 0 && e.synced && e.assigned && e.body < 0 && e.inWorld &&
+            stamp == e.stamp && key == e.key)
+            return;
+        e.synced = false;
         Rigidbody* owner = e.trigger ? nullptr : OwnerBody(*c);
         const int ownerSlot = owner ? owner->_worldSlot : -1;
         if (!e.assigned || ownerSlot != e.body) {
@@ -242,7 +280,10 @@ struct DynamicsWorld::Impl {
         }
         const ColliderShape shape = c->WorldShape();
         if (!shape.IsFinite()) {
-            if (e.inWorld) world.removeCollisionObject(e.object.get());
+            if (e.inWorld) {
+                MarkChanged(slot);
+                world.removeCollisionObject(e.object.get());
+            }
             e.inWorld = false;
             if (!e.warned)
                 LogWarning("collider on '" + c->GetName() +
@@ -267,6 +308,9 @@ struct DynamicsWorld::Impl {
             return;
         }
         PlaceObject(e, shape);
+        e.synced = keyed && e.inWorld;
+        e.stamp = stamp;
+        e.key = key;
     }
 
     // --- bodies ---------------------------------------------------------------------------
@@ -532,17 +576,96 @@ struct DynamicsWorld::Impl {
         return -1;
     }
 
-    std::vector<Pair> FindPairs() {
-        std::vector<Pair> found;
-        if (triggerCount == 0) return found;
+    // The colliders a trigger touches now, into e.found.
+    void TestTrigger(ColliderEntry& e, TriggerCollector& collector) {
+        collector.self = e.object.get();
+        collector.found.clear();
+        world.contactTest(e.object.get(), collector);
+        e.found.swap(collector.found);
+        e.foundValid = true;
+    }
+
+    // Broadphase candidates: the unchanged triggers whose boxes touch a changed collider's box.
+    struct TriggerCandidates : btBroadphaseAabbCallback {
+        Impl* impl = nullptr;
+        const btCollisionObject* self = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const int slot = object->getUserIndex();
+            if (object == self || slot < 0 || static_cast<size_t>(slot) >= impl->colliders.size())
+                return true;
+            const ColliderEntry& t = impl->colliders[static_cast<size_t>(slot)];
+            if (t.trigger && t.inWorld && t.foundValid) impl->candidates.push_back(slot);
+            return true;
+        }
+    };
+
+    // Brings every trigger's list of touching colliders up to date. With no body in the world only
+    // what changed is tested again: a changed trigger against everything, an unchanged trigger
+    // against the changed colliders its box touches (the same test, trigger first).
+    void UpdateFound() {
+        TriggerCollector collector;
+        collector.impl = this;
+        const bool incremental = bodyCount == 0;
+        for (size_t i = 0; i < colliders.size(); ++i) {
+            ColliderEntry& e = colliders[i];
+            if (!e.trigger || !e.inWorld) {
+                e.found.clear();
+                e.foundValid = false;
+                continue;
+            }
+            if (!incremental || !e.foundValid || (i < changed.size() && changed[i])) {
+                TestTrigger(e, collector);
+                e.foundValid = incremental;  // tested now, so only the changed others are new
+                continue;
+            }
+            std::erase_if(e.found, [this](int slot) {
+                return static_cast<size_t>(slot) < changed.size() && changed[static_cast<size_t>(slot)];
+            });
+        }
+        if (incremental) {
+            // Changed triggers were tested in full above; the unchanged ones meet the changed colliders.
+            for (int slot : changedSlots) {
+                if (static_cast<size_t>(slot) >= colliders.size()) continue;
+                ColliderEntry& c = colliders[static_cast<size_t>(slot)];
+                if (!c.inWorld || !c.collider) continue;
+                candidates.clear();
+                TriggerCandidates finder;
+                finder.impl = this;
+                finder.self = c.object.get();
+                const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+                broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, finder);
+                for (int t : candidates) {
+                    if (static_cast<size_t>(t) < changed.size() && changed[static_cast<size_t>(t)]) continue;
+                    ColliderEntry& trigger = colliders[static_cast<size_t>(t)];
+                    collector.self = trigger.object.get();
+                    collector.found.clear();
+                    world.contactPairTest(trigger.object.get(), c.object.get(), collector);
+                    for (int f : collector.found)
+                        if (std::find(trigger.found.begin(), trigger.found.end(), f) == trigger.found.end())
+                            trigger.found.push_back(f);
+                }
+            }
+        } else {
+            for (ColliderEntry& e : colliders) e.foundValid = false;
+        }
+        for (int slot : changedSlots)
+            if (static_cast<size_t>(slot) < changed.size()) changed[static_cast<size_t>(slot)] = 0;
+        changedSlots.clear();
+    }
+
+    void FindPairs(std::vector<Pair>& found) {
+        found.clear();
+        if (triggerCount == 0) {
+            for (int slot : changedSlots) changed[static_cast<size_t>(slot)] = 0;
+            changedSlots.clear();
+            return;
+        }
+        UpdateFound();
         for (size_t i = 0; i < colliders.size(); ++i) {
             ColliderEntry& e = colliders[i];
             if (!e.trigger || !e.inWorld) continue;
-            TriggerCollector collector;
-            collector.impl = this;
-            collector.self = e.object.get();
-            world.contactTest(e.object.get(), collector);
-            for (int slot : collector.found) {
+            for (int slot : e.found) {
                 const ColliderEntry& o = colliders[static_cast<size_t>(slot)];
                 if (!o.collider || &o == &e) continue;
                 Pair p;
@@ -556,7 +679,6 @@ struct DynamicsWorld::Impl {
         }
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        return found;
     }
 
     // Whether any collider is a trigger now (isTrigger may have been switched since the last step).
@@ -611,18 +733,29 @@ struct DynamicsWorld::Impl {
     }
 
     void Notify() {
-        std::vector<Pair> now = FindPairs();
-        std::vector<Pair> exits, enters, stays;
+        // A handler may step the world again: the nested step works on lists of its own.
+        std::vector<Pair> ownNow, ownExits, ownEnters, ownStays;
+        const bool outer = !notifying;
+        std::vector<Pair>& now = outer ? nowScratch : ownNow;
+        std::vector<Pair>& exits = outer ? exitsScratch : ownExits;
+        std::vector<Pair>& enters = outer ? entersScratch : ownEnters;
+        std::vector<Pair>& stays = outer ? staysScratch : ownStays;
+        FindPairs(now);
+        exits.clear();
+        enters.clear();
+        stays.clear();
         std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
         std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(), std::back_inserter(enters));
         std::set_intersection(now.begin(), now.end(), pairs.begin(), pairs.end(), std::back_inserter(stays));
-        pairs = std::move(now);
+        pairs.swap(now);
+        notifying = true;
         for (const Pair& p : exits) CallBoth(TriggerCall::Exit, p);
         // A handler may have ended a pair (a collider left the world and sent its exit): skip it then.
         for (const Pair& p : enters)
             if (HasPair(p)) CallBoth(TriggerCall::Enter, p);
         for (const Pair& p : stays)
             if (HasPair(p)) CallBoth(TriggerCall::Stay, p);
+        notifying = !outer;
     }
 
     // Ends the pairs of a collider that leaves, sending their exits.

@@ -1,5 +1,7 @@
 #include "template/Input/ShortCutManager.h"
 
+#include <algorithm>
+
 #include "platform/input/Input.h"
 #include "template/EditorComponents/LockRotationAxis.h"
 
@@ -8,6 +10,11 @@ namespace Template {
 void ShortCutManager::Update() {
     if (LockRotationAxis::IsEditing()) return;
     const tb::InputService& input = GetGameObject().GetEngine().Service<tb::InputService>();
+    // Most frames press none of the keys: look before copying anything.
+    const bool anyPressed = std::any_of(keycodes.begin(), keycodes.end(), [&input](const ShortCutData& e) {
+        return e.keyCode != tb::KeyCode::None && input.GetKeyDown(e.keyCode);
+    });
+    if (!anyPressed) return;
     // An action may change the list (or reload the scene holding this component): work on a copy
     // and stop as soon as this component is gone.
     const std::vector<ShortCutData> entries = keycodes;

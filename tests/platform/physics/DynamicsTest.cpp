@@ -356,6 +356,66 @@ TEST_F(TriggerTest, AHandlerDestroyingTheOtherSideDuringEnterIsSafe) {
     EXPECT_EQ(engine.Service<DynamicsWorld>().TriggerPairCount(), 0);
 }
 
+// Only what changed is tested again between steps: a long random run of moves (of colliders and of
+// a parent of two), resizes, switches on and off and trigger flags flipped must keep every pair
+// exactly as the shapes say. Boxes sit on a grid, so they overlap clearly or keep a clear gap.
+TEST(TriggerPairsTest, PairsFollowEveryKindOfChangeAcrossManySteps) {
+    Engine engine;
+    DynamicsWorld& world = engine.Service<DynamicsWorld>();
+    GameObject* rig = engine.CreateObject("Rig");
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 10; ++i) {
+        Transform* parent = i >= 8 ? &rig->GetTransform() : nullptr;
+        boxes.push_back(MakeBox(engine, "Box" + std::to_string(i), Vec3(i % 3, 0, 0), Vec3(0.6f), parent));
+        boxes.back()->isTrigger = i % 2 == 0;
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+    };
+    auto cell = [&next]() { return Vec3(next(3), next(3), 0); };
+    for (int step = 0; step < 400; ++step) {
+        for (int change = next(3); change > 0; --change) {
+            BoxCollider* box = boxes[static_cast<size_t>(next(10))];
+            switch (next(6)) {
+                case 0:
+                case 1:
+                    box->GetTransform().SetPosition(cell());
+                    break;
+                case 2:
+                    box->size = Vec3(next(2) ? 1.6f : 0.6f);
+                    break;
+                case 3:
+                    box->SetEnabled(!box->Enabled());
+                    break;
+                case 4:
+                    box->isTrigger = !box->isTrigger;
+                    break;
+                case 5:
+                    rig->GetTransform().SetPosition(cell());
+                    break;
+            }
+        }
+        world.Step(STEP);
+        int expected = 0;
+        for (size_t a = 0; a < boxes.size(); ++a) {
+            for (size_t b = a + 1; b < boxes.size(); ++b) {
+                const BoxCollider& x = *boxes[a];
+                const BoxCollider& y = *boxes[b];
+                const Vec3 d = glm::abs(x.GetTransform().Position() - y.GetTransform().Position());
+                const float reach = (x.size.x + y.size.x) / 2;
+                const bool pair = x.Enabled() && y.Enabled() && (x.isTrigger || y.isTrigger) && d.x < reach &&
+                                  d.y < reach && d.z < reach;
+                expected += pair ? 1 : 0;
+                ASSERT_EQ(world.InTriggerPair(x, y), pair)
+                    << "step " << step << ": " << x.GetName() << " and " << y.GetName();
+            }
+        }
+        ASSERT_EQ(world.TriggerPairCount(), expected) << "step " << step;
+    }
+}
+
 // --- layers -----------------------------------------------------------------------------------
 
 TEST(LayerTest, NamesMasksAndTheDefaultRaycastMask) {

@@ -1,16 +1,26 @@
-// Frame time of the busiest shipped level (the last: twelve toys) at 720x1280, drawn offscreen by the
-// game's renderer on whatever GL the machine has (for the figures: Mesa llvmpipe with
-// LP_NUM_THREADS=2). Three parts, measured apart: the game step (one fixed 1/60 s step), the draw
-// (gathering the scene and issuing every GL call) and the present (finishing the frame: the GPU or
-// llvmpipe work, the multisample resolve). Counters: draw calls and mesh instances per frame.
+// Frame time of the busiest shipped level (the last: sixteen toys) at 720x1280, as the player sees it
+// once it has opened (the in-game panel, the play view), drawn offscreen by the game's renderer on
+// whatever GL the machine has (for the figures: Mesa llvmpipe with LP_NUM_THREADS=2). Three parts,
+// measured apart: the game step (one fixed 1/60 s step), the draw (gathering the scene and issuing
+// every GL call) and the present (finishing the frame: the GPU or llvmpipe work, the multisample
+// resolve). Counters: draw calls, mesh instances and triangles per frame; the whole frame also gives
+// the process's CPU time per frame (the rasteriser's threads included), steadier than the wall clock
+// on a busy machine.
 //   LP_NUM_THREADS=2 ./build/release/bench/bench_frame
+// TOYBELT_BENCH_LEVEL=N measures level N instead; TOYBELT_BENCH_SHOT=FILE.png writes the measured
+// frame, to see what is measured.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include "game/Registration/GameTypes.h"
+#include "game/UI/CanvasController.h"
 #include "platform/app/Application.h"
+#include "platform/assets/ImageData.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Screen.h"
@@ -26,6 +36,13 @@ namespace {
 
 constexpr int WIDTH = 720, HEIGHT = 1280;
 constexpr float DT = 1.0f / 60;
+constexpr int SETTLE_FRAMES = 180;  // the camera's glide from the overview is over by then
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 struct Game {
     std::unique_ptr<tb::Engine> engine;
@@ -47,8 +64,18 @@ struct Game {
         if (tb::LoadScene(*engine, "Scenes/Main") == 0) return;
         auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
         if (!levels) return;
-        levels->originalLevel = levels->fakeLevel = levels->GetLevelCount();
-        for (int i = 0; i < 60; ++i) engine->Step(DT);
+        int level = levels->GetLevelCount();
+        if (const char* n = std::getenv("TOYBELT_BENCH_LEVEL"))
+            level = std::clamp(std::atoi(n), 1, std::max(level, 1));
+        levels->originalLevel = levels->fakeLevel = level;
+        bool onGamePanel = false;
+        for (int i = 0; i < SETTLE_FRAMES; ++i) {
+            if (!onGamePanel && Toybelt::CanvasController::instance()) {
+                Toybelt::CanvasController::instance()->ShowPanelNow(Toybelt::CanvasType::GamePanel);
+                onGamePanel = true;
+            }
+            engine->Step(DT);
+        }
         std::string error;
         ok = gl.Init(error) && renderer.Init(error);
         if (!ok) std::fprintf(stderr, "no GL: %s\n", error.c_str());
@@ -58,12 +85,6 @@ struct Game {
         return game;
     }
 };
-
-void BM_GameStep(benchmark::State& state) {
-    Game& g = Game::Get();
-    for (auto _ : state) g.engine->Step(DT);
-}
-BENCHMARK(BM_GameStep)->Unit(benchmark::kMillisecond);
 
 void BM_Draw(benchmark::State& state) {
     Game& g = Game::Get();
@@ -80,8 +101,14 @@ void BM_Draw(benchmark::State& state) {
         g.gl.Finish();  // the frame's GL work is counted under present
         state.ResumeTiming();
     }
+    if (const char* file = std::getenv("TOYBELT_BENCH_SHOT")) {
+        std::string error;
+        if (!tb::SavePng(file, g.gl.ReadPixels(), error))
+            std::fprintf(stderr, "%s: %s\n", file, error.c_str());
+    }
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["meshes"] = static_cast<double>(g.list.batches.size());
 }
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
@@ -112,14 +139,24 @@ void BM_Frame(benchmark::State& state) {
         return;
     }
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, static_cast<int>(state.range(0)));
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         g.engine->Step(DT);
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
         g.renderer.Draw(g.list, target);
         g.gl.Finish();
     }
+    state.counters["processCpuMs"] = (ProcessCpuMs() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Frame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Last: thousands of steps move the game on by minutes, and the drawing is measured on the level
+// as it opened.
+void BM_GameStep(benchmark::State& state) {
+    Game& g = Game::Get();
+    for (auto _ : state) g.engine->Step(DT);
+}
+BENCHMARK(BM_GameStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

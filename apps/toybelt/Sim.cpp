@@ -303,7 +303,9 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
             *trace << "{\"frame\":" << time.frameCount << ",\"time\":" << FormatTime(time.time)
                    << ",\"event\":" << tb::JsonQuote(channel);
             for (const auto& [key, value] : payload) *trace << "," << tb::JsonQuote(key) << ":" << value;
-            *trace << "}\n";
+            // Line by line: whoever watches a running game (the window test) sees each event as
+            // it happens, and a crash keeps the trace so far.
+            *trace << "}\n" << std::flush;
         });
     }
 

@@ -22,7 +22,9 @@
 namespace tb {
 namespace {
 
-constexpr int SHADOW_MAP_SIZE = 1024;
+// Small: one filtered lookup of it gives the soft edges four lookups of a larger one did, and the
+// shadow pass fills fewer pixels.
+constexpr int SHADOW_MAP_SIZE = 512;
 // The backdrop: a soft vertical gradient; fog fades far geometry into its lower colour.
 constexpr Vec3 BACKDROP_TOP{0.73f, 0.86f, 0.98f};
 constexpr Vec3 BACKDROP_BOTTOM{0.99f, 0.93f, 0.86f};
@@ -36,6 +38,10 @@ enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTA
 // Quad program.
 enum : GLuint { Q_POSITION = 0, Q_UV = 1, Q_COLOR = 2, Q_LOCAL = 3, Q_MODE = 4 };
 
+// The mesh shaders. On a software rasteriser a frame's cost is its pixels, so what varies slowly
+// over a surface (sky and ground light, the sun's diffuse share, rim) is worked out per vertex, and
+// a pixel does what must be sharp: the shadow lookup, the specular highlight and the fog.
+// vBase: what a pixel keeps in full shadow; vDirect: what the sun adds where it reaches.
 const char* const MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -47,68 +53,76 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uShadowStrength;
+uniform vec3 uCameraPos;
+uniform vec3 uSky;
+uniform vec3 uGround;
+out vec3 vBase;
+out vec3 vDirect;
+out vec3 vShadow;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vLight;
-out vec3 vWorld;
+out vec3 vToCamera;
+out float vAlpha;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     // Rotation times scale: the inverse transpose is the matrix with each column divided by its
     // squared length, which is cheaper than inverse() per vertex.
     mat3 m3 = mat3(model);
     vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
-    vNormal = m3 * (aNormal / max(scale2, vec3(1e-8)));
-    vColor = aColor * iColor;
-    vLight = uLightViewProj * world;
+    vec3 n = normalize(m3 * (aNormal / max(scale2, vec3(1e-8))));
+    vec4 color = aColor * iColor;
+    vToCamera = uCameraPos - world.xyz;
+    vNormal = n;
+    vAlpha = color.a;
+
+    float ndl = dot(n, -uLightDir);
+    float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float facing = 1.0 - max(dot(n, normalize(vToCamera)), 0.0);
+    float rim = facing * facing * facing * 0.12;
+    vec3 direct = color.rgb * uLightColor * diffuse;
+    vBase = color.rgb * ambient + uSky * rim + direct * (1.0 - uShadowStrength);
+    vDirect = direct * uShadowStrength;
+
+    vec4 l = uLightViewProj * world;
+    vec3 p = l.xyz / l.w * 0.5 + 0.5;
+    float bias = 0.0008 + 0.002 * (1.0 - clamp(ndl, 0.0, 1.0));
+    vShadow = vec3(p.xy, p.z - bias);
     gl_Position = uViewProj * world;
 }
 )";
 
+// One filtered shadow lookup (a 2x2 comparison of the small map: soft edges). Outside the map is lit
+// (the map is fitted around the casters with a clear margin); beyond its far end counts as its end.
 const char* const MESH_FS = R"(
+in vec3 vBase;
+in vec3 vDirect;
+in vec3 vShadow;
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vLight;
-in vec3 vWorld;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform float uShadowStrength;
+in vec3 vToCamera;
+in float vAlpha;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform vec3 uCameraPos;
-uniform vec3 uSky;
-uniform vec3 uGround;
+uniform vec3 uLightDir;
+uniform float uShadowStrength;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
-float ShadowAt(vec3 n) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float ndl = clamp(dot(n, -uLightDir), 0.0, 1.0);
-    float bias = 0.0008 + 0.002 * (1.0 - ndl);
-    // Four filtered lookups (each a 2x2 comparison): soft edges at a small cost.
-    vec2 o = uShadowTexel * 0.75;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-o.x, -o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, -o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-o.x, o.y), p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(o.x, o.y), p.z - bias));
-    return s * 0.25;
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    float ndl = dot(n, -uLightDir);
-    float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
-    float lit = mix(1.0 - uShadowStrength, 1.0, ShadowAt(n));
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uCameraPos - vWorld);
-    vec3 h = normalize(v - uLightDir);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.22 * lit;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-    vec3 c = vColor.rgb * (ambient + uLightColor * diffuse * lit) + vec3(spec) + uSky * rim;
-    float d = length(uCameraPos - vWorld);
-    c = mix(c, uFogColor, smoothstep(uFog.x, uFog.y, d));
-    fragColor = vec4(c, vColor.a);
+    float shadow = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+    float d = length(vToCamera);
+    vec3 h = vToCamera / max(d, 1e-6) - uLightDir;
+    // The highlight: (n.h / |n||h|)^48, by squaring.
+    float x = max(dot(vNormal, h), 0.0) * inversesqrt(max(dot(vNormal, vNormal) * dot(h, h), 1e-12));
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    float x16 = x8 * x8;
+    float spec = x16 * x16 * x16 * 0.22;
+    vec3 c = vBase + vDirect * shadow + vec3(spec * (1.0 - uShadowStrength + uShadowStrength * shadow));
+    fragColor = vec4(mix(c, uFogColor, smoothstep(uFog.x, uFog.y, d)), vAlpha);
 }
 )";
 
@@ -457,14 +471,19 @@ struct GlRenderer::Impl {
     }
 
     // Batches from the smallest things to the largest (the table, the floor): what covers the
-    // ground is drawn first, so the depth test spares the ground's pixels under it.
+    // ground is drawn first, so the depth test spares the ground's pixels under it. A batch with a
+    // mirrored instance (a negative scale turns its triangles' winding) is drawn with both faces.
     std::vector<size_t> order;
+    std::vector<bool> twoSided;
     void SortBatches(const DrawList& list) {
         order.clear();
+        twoSided.assign(list.batches.size(), false);
         std::vector<float> size(list.batches.size(), 0);
         for (size_t i = 0; i < list.batches.size(); ++i) {
             order.push_back(i);
             const MeshBatch& b = list.batches[i];
+            for (const MeshInstance& inst : b.instances)
+                if (glm::determinant(glm::mat3(inst.model)) < 0) twoSided[i] = true;
             if (b.instances.empty() || !b.mesh) continue;
             const Mat4& m = b.instances.front().model;
             const Vec3 extent = b.mesh->boundsMax - b.mesh->boundsMin;
@@ -473,13 +492,22 @@ struct GlRenderer::Impl {
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
     }
 
+    // Meshes are closed and wound counter-clockwise seen from outside in the engine's left-handed
+    // frame (clockwise on the screen once projected): the faces turned away are culled, half the
+    // triangles a software rasteriser would set up and fill.
     void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, bool shadowPass) {
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         for (size_t i : order) {
             const MeshBatch& b = list.batches[i];
             if (b.instances.empty()) continue;
             if (shadowPass &&
                 std::none_of(b.castsShadow.begin(), b.castsShadow.end(), [](bool c) { return c; }))
                 continue;
+            if (twoSided[i])
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             const GpuMesh& g = MeshFor(b.mesh);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -492,6 +520,8 @@ struct GlRenderer::Impl {
                 stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
             }
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
         glBindVertexArray(0);
     }
 
@@ -708,7 +738,6 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
         glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(list.lightDirection));
         glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(list.lightColor));
         glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? list.shadowStrength : 0.0f);
-        glUniform2f(glGetUniformLocation(p, "uShadowTexel"), 1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE);
         glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(list.cameraPosition));
         glUniform3fv(glGetUniformLocation(p, "uSky"), 1, glm::value_ptr(AMBIENT_SKY));
         glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(AMBIENT_GROUND));

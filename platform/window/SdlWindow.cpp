@@ -71,6 +71,17 @@ int ButtonFromSdl(Uint8 button) {
     }
 }
 
+// Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): there,
+// multisampling multiplies the cost of every pixel and of the resolve, and the frame rate goes.
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 class SdlWindow : public IWindow, public ICursorBackend {
 public:
     ~SdlWindow() override {
@@ -96,8 +107,10 @@ public:
             error = std::string("no display (SDL found only its '") + driver + "' video driver)";
             return false;
         }
-        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                             (settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+        // Made hidden and shown once its context is settled: an attempt given up (no context, or
+        // multisampling on a software rasteriser) never flashes on the screen.
+        const Uint32 flags =
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
         struct Attempt {
             int profile, major, minor, samples;
         };
@@ -118,6 +131,12 @@ public:
                                        std::max(settings.width, 1), std::max(settings.height, 1), flags);
             if (!_window) continue;
             _context = SDL_GL_CreateContext(_window);
+            // A multisampled context on a software rasteriser: the same without multisampling.
+            if (_context && a.samples > 0 && SDL_GL_MakeCurrent(_window, _context) == 0 &&
+                SoftwareRenderer()) {
+                SDL_GL_DeleteContext(_context);
+                _context = nullptr;
+            }
             if (_context) break;
             SDL_DestroyWindow(_window);
             _window = nullptr;
@@ -127,6 +146,7 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(_window, _context);
+        if (!settings.hidden) SDL_ShowWindow(_window);
         if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         if (!settings.vsync) SDL_GL_SetSwapInterval(0);
         UpdateSize();

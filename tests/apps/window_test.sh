@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real window under Xvfb: a click on the start panel starts play, then a mouse click
-# (xdotool) on a toy sends it to a slot.
+# (xdotool) on a toy sends it to a slot, and Esc closes the window, which writes the save file.
+# Nothing waits a fixed time: each step waits for the game's own events in the trace (written line
+# by line), with generous bounds, so a busy machine only makes the test slower.
 # usage: window_test.sh <toybelt binary> <screen point helper> <content dir> <scratch dir>
 set -u
 bin=$1 point=$2 content=$3 scratch=$4
@@ -10,26 +12,51 @@ for tool in xvfb-run xdotool; do
 done
 read -r x y < <("$point" "$content" 1 Toy1 720 1280) || { echo "FAIL: no screen point for Toy1"; exit 1; }
 echo "Toy1 is at $x,$y in a 720x1280 window"
+trace="$scratch/trace.txt"
 cat > "$scratch/session.sh" <<SESSION
+log() { echo "\$(date +%T) \$*" >> "$scratch/log.txt"; }
+# Waits up to \$2 seconds until the awk program \$1 finds what it looks for in the trace.
+wait_for() {
+    for _ in \$(seq \$((\$2 * 5))); do
+        awk "\$1" "$trace" 2>/dev/null && return 0
+        kill -0 \$game 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+# The game runs until Esc (--seconds only bounds a session that hangs).
 "$bin" play --content "$content" --data-dir "$scratch/data" --level 1 --width 720 --height 1280 \
-    --seconds 8 --trace "$scratch/trace.txt" --state > "$scratch/state.txt" 2> "$scratch/log.txt" &
+    --seconds 600 --trace "$trace" --state > "$scratch/state.txt" 2> "$scratch/log.txt" &
 game=\$!
 wid=\$(xdotool search --sync --onlyvisible --name Toybelt | head -n 1)
-sleep 2
-xdotool mousemove --window "\$wid" 360 640 click 1
-sleep 1
-xdotool mousemove --window "\$wid" $x $y click 1
-echo "clicked at \$(date +%T)" >> "$scratch/log.txt"
+# The level is in and the camera turns to the play view: the level opens on the overview (AD1) and
+# glides from there.
+if ! wait_for '/"angle":"AD1"/ { o = 1 } o && /"angle":"Default"/ { f = 1 } END { exit !f }' 90; then
+    log "the level did not open in 90 s"
+    kill \$game; wait \$game; exit 1
+fi
+log "level open"
+# A click on the start panel, then one on the toy. A click that came too early (the panel not yet
+# taking taps, the camera still gliding) leaves the toy where it is: click again. Once the toy is
+# on its way it takes no more taps, and the start panel's point is bare table in play.
+for attempt in 1 2 3 4 5 6; do
+    xdotool mousemove --window "\$wid" 360 640 click 1
+    sleep 0.5
+    xdotool mousemove --window "\$wid" $x $y click 1
+    log "clicked (attempt \$attempt)"
+    wait_for '/"event":"OnToyTransferDone","toy":"Toy1"/ { f = 1 } END { exit !f }' 20 && break
+done
+xdotool key --window "\$wid" Escape
 wait \$game
 SESSION
-LP_NUM_THREADS=2 timeout 150 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/session.sh"
+LP_NUM_THREADS=2 timeout 300 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/session.sh"
 rc=$?
 fail=0
 [ $rc -eq 0 ] || { echo "FAIL: the window session ended with $rc"; cat "$scratch/log.txt"; fail=1; }
-if grep -q '"event":"OnToyTransferDone".*"toy":"Toy1"' "$scratch/trace.txt" 2>/dev/null; then
+if grep -q '"event":"OnToyTransferDone".*"toy":"Toy1"' "$trace" 2>/dev/null; then
     echo "ok: the click sent Toy1 to a slot"
 else
-    echo "FAIL: no OnToyTransferDone for Toy1 in the trace"; fail=1
+    echo "FAIL: no OnToyTransferDone for Toy1 in the trace"; cat "$scratch/log.txt"; fail=1
 fi
 [ -f "$scratch/data/SaveData.quorl" ] || { echo "FAIL: closing the window wrote no save file"; fail=1; }
 exit $fail

@@ -374,7 +374,10 @@ int CountWinnableSeeds(const LevelRef& level, const LevelToolOptions& options, i
     std::set<pid_t> running;
     std::fflush(nullptr);
     SolveOptions search = SearchOptions(options, false);
-    search.maxNodes = std::min<long long>(search.maxNodes, 20000);
+    // A seed is searched by decision points only, never by the clock, so that the count repeats
+    // on any machine; a losing seed is often decided only at its bound (undecided).
+    search.maxNodes = std::min<long long>(search.maxNodes, options.seedNodes);
+    search.maxSeconds = 1e9;
     while (next <= n || !running.empty()) {
         while (next <= n && static_cast<int>(running.size()) < std::max(1, options.jobs)) {
             const pid_t pid = fork();
@@ -548,6 +551,7 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
             int undecided = 0;
             const int winnable = CountWinnableSeeds(e.level, options, options.seeds, undecided);
             row.seeds = std::to_string(winnable) + "/" + std::to_string(options.seeds);
+            if (undecided > 0) row.seeds += " (" + std::to_string(undecided) + " undecided)";
         }
         if (!row.solved) code = EXIT_FAILED;
         if (!options.markdown) {
@@ -592,6 +596,22 @@ int Check(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
 }
 
 }  // namespace
+
+bool ResolveLevelFile(const std::string& file, const std::string& content, const std::string& defaultContent,
+                      LevelRef& level, std::string& error) {
+    LevelToolOptions options;
+    options.content = content;
+    options.defaultContent = defaultContent;
+    return ResolveLevel(file, options, level, error);
+}
+
+std::map<Template::ColorType, int> ConveyorBrings(const LevelRef& level) {
+    RegisterAllTypes();
+    tb::Resources::SetRoot(level.content);
+    std::ostringstream ignored;
+    tb::Prefab* prefab = LoadLevel(level, ignored);
+    return prefab ? ExamineLevel(level, *prefab).bring : std::map<Template::ColorType, int>{};
+}
 
 int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostream& err) {
     // The game's own warnings and errors still reach the designer; its plain messages do not.

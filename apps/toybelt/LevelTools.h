@@ -12,9 +12,12 @@
 //                       losses with the solver's tightness into one figure.
 // A level file is read from the content folder it lies in (the nearest folder above it holding
 // Scenes/Main.json), unless --content names one.
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "template/ColorModule/ColorType.h"
 
 namespace Toybelt {
 
@@ -28,6 +31,7 @@ struct LevelToolOptions {
     long long maxNodes = 200000;     // solve: decision points searched at most (--max-nodes)
     double maxSeconds = 60;          // solve: wall-clock bound of one search (--max-seconds)
     int seeds = 0;                   // solve/difficulty: also count winnable seeds 1..N (--seeds)
+    long long seedNodes = 100;       // the search bound of each of those seeds (--seed-nodes)
     int games = 100;                 // difficulty: games of the random player (--games)
     int jobs = 4;                    // processes run side by side for games and seeds (--jobs)
     bool tightness = true;  // solve: judge every alternative of the winning line (--no-tightness: skip)
@@ -37,5 +41,14 @@ struct LevelToolOptions {
 // Runs one `toybelt level` command; returns the exit code: 0 success; 1 a level failed its check,
 // has no winning script, or does not load; 3 the solver stopped at its bound undecided.
 int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostream& err);
+
+struct LevelRef;
+// The level file's content folder and resource path: `content` when given, else the nearest folder
+// above the file holding Scenes/Main.json, else `defaultContent`. False with one line naming the file.
+bool ResolveLevelFile(const std::string& file, const std::string& content, const std::string& defaultContent,
+                      LevelRef& level, std::string& error);
+// What the level's conveyor brings, colour by colour, counted on the level as placed (nothing has
+// started, so a conveyor in random runs still holds all its groups). Sets the resource root.
+std::map<Template::ColorType, int> ConveyorBrings(const LevelRef& level);
 
 }  // namespace Toybelt

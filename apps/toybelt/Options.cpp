@@ -296,6 +296,10 @@ void AddSearchFlags(CLI::App& app, LevelToolOptions& o) {
     app.add_option("--seeds", o.seeds, "also count the seeds 1..N that can be won (random conveyors)")
         ->type_name("N")
         ->check(CLI::Range(0, 100000));
+    app.add_option("--seed-nodes", o.seedNodes,
+                   "decision points searched at most for each seed of --seeds (default 100; a seed "
+                   "not decided within them counts as undecided)")
+        ->check(CLI::Range(1LL, 1LL << 40));
 }
 
 void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
@@ -370,6 +374,10 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
             return v.empty() ? std::string("expected a file or -") : std::string();
         });
     play->add_flag("--state", cmd.play.state, "print the final state as one JSON line");
+    play->add_option("--edit", cmd.play.edit,
+                     "edit a level file: click a toy, 1-5 add or remove its parts, C its colour, arrows "
+                     "move it, S saves")
+        ->type_name("FILE");
     play->add_flag("--watch", cmd.play.watch,
                    "build the level again when its file changes on disk (looked at once a second)");
 

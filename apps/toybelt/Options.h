@@ -78,6 +78,7 @@ struct PlayOptions : RunOptions {
     std::string trace;   // event trace as in sim (--trace)
     bool state = false;  // print the final state line at the end (--state)
     bool watch = false;  // build the level again when its file changes (--watch)
+    std::string edit;    // a level file to edit instead of playing (--edit FILE)
 };
 
 struct ParsedCommand {

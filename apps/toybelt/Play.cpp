@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "LevelEdit.h"
 #include "LevelWatch.h"
 #include "Replay.h"
 #include "Sim.h"
@@ -31,9 +32,59 @@ double Now() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// The edit mode: the level file held still under the window, edited with the mouse and keys.
+int RunEdit(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    LevelEditSession session(out, err);
+    std::string error;
+    if (!session.Open(options.edit, options.content, options.fps, error)) {
+        err << error << "\n";
+        return 1;
+    }
+    tb::Engine& engine = session.Engine();
+    tb::WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.vsync = true;
+    std::unique_ptr<tb::IWindow> window = tb::CreateSdlWindow(settings, error);
+    tb::GlRenderer renderer;
+    if (window && !renderer.Init(error)) window.reset();
+    if (!window) {
+        err << "toybelt play --edit: " << error << "\n";
+        return 1;
+    }
+    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    // Mouse buttons and keys reach the session through the input service; presses are not taps.
+    InputFeed feed(engine, nullptr);
+    window->SetInputSink(&feed);
+    bool running = true;
+    tb::DrawList list;
+    const double opened = Now();  // --seconds counts real time here: the level's time stands still
+    while (running) {
+        window->PollEvents([&](const tb::WindowEvent& e) {
+            if (e.kind == tb::WindowEvent::Kind::Quit && session.RequestQuit()) running = false;
+            if (e.kind == tb::WindowEvent::Kind::Resize)
+                feed.ScreenSize(window->DrawableWidth(), window->DrawableHeight());
+        });
+        if (!running) break;
+        session.Frame();
+        if (options.seconds > 0 && Now() - opened >= options.seconds) running = false;
+        if (window->Minimised()) {
+            SDL_Delay(50);
+            continue;
+        }
+        tb::CollectDrawList(engine, window->DrawableWidth(), window->DrawableHeight(), list);
+        renderer.Draw(list, 0);
+        window->Present();
+    }
+    window->SetInputSink(nullptr);
+    out.flush();
+    return 0;
+}
+
 }  // namespace
 
 int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    if (!options.edit.empty()) return RunEdit(options, out, err);
     GameSession session(out, err);
     const int code = session.Start(options, options.trace);
     if (code) return code;

@@ -66,6 +66,15 @@ void ToyEdit::Clear() {
         if (tb::GameObject* o = ref.Get()) o->GetEngine().DestroyImmediate(o);
 }
 
+void ToyEdit::RemovePart(ToyPartType type) {
+    Toy* target = toy.Get();
+    if (!target) return;
+    std::vector<ToyPart*> parts;
+    target->GetGameObject().GetComponentsInChildren(parts);
+    for (ToyPart* part : parts)
+        if (part->toyPartType == type) part->GetGameObject().SetActive(false);
+}
+
 void ToyEdit::SetColor(Template::ColorType colorType) {
     if (Toy* target = toy.Get())
         if (Template::ColorComponent* color = target->colorComponent.Get()) color->SetColor(colorType);

@@ -40,6 +40,9 @@ public:
     ToyPart* CreatePart(ToyPartType type);
     // Destroys at once every part among the toy's children.
     void Clear();
+    // Deactivates the toy's active parts of `type`, as a level file takes a part away (so the
+    // template's own part can come back).
+    void RemovePart(ToyPartType type);
     // Colours the toy, then every part among this object's children.
     void SetColor(Template::ColorType colorType);
     // 5 minus the active parts among the toy's children.

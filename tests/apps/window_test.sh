@@ -59,4 +59,33 @@ else
     echo "FAIL: no OnToyTransferDone for Toy1 in the trace"; cat "$scratch/log.txt"; fail=1
 fi
 [ -f "$scratch/data/SaveData.quorl" ] || { echo "FAIL: closing the window wrote no save file"; fail=1; }
+
+# The edit mode on a copy of the content: Tab selects Toy1, 1 takes its head away, S saves; only
+# Toy1's line of the file changes and its comments stay.
+cp -r "$content" "$scratch/edit"
+level="$scratch/edit/Levels/Level1.json"
+cp "$level" "$scratch/Level1.before"
+cat > "$scratch/edit.sh" <<SESSION
+"$bin" play --edit "$level" --width 540 --height 960 --seconds 20 > "$scratch/edit.txt" 2> "$scratch/edit-log.txt" &
+game=\$!
+wid=\$(xdotool search --sync --onlyvisible --name Toybelt | head -n 1)
+sleep 1
+for key in Tab 1 s Escape; do xdotool key --window "\$wid" \$key; sleep 0.5; done
+wait \$game
+SESSION
+LP_NUM_THREADS=2 timeout 150 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/edit.sh"
+rc=$?
+changed=$(diff "$scratch/Level1.before" "$level" | grep -c '^>')
+if [[ $rc -eq 0 && $changed -eq 1 ]] && diff "$scratch/Level1.before" "$level" | grep -q '"name": "Toy1".*PartHolder/Head' &&
+    grep -q "saved" "$scratch/edit.txt"; then
+    echo "ok: the edit mode took Toy1's head away and saved that one line"
+else
+    echo "FAIL: edit mode (exit $rc, $changed lines changed)"; cat "$scratch/edit-log.txt"; diff "$scratch/Level1.before" "$level"; fail=1
+fi
+"$bin" play --edit "$scratch/no-such-level.json" > /dev/null 2> "$scratch/edit-err.txt"; rc=$?
+if [[ $rc -eq 1 && $(wc -l < "$scratch/edit-err.txt") -eq 1 ]] && grep -q "no-such-level.json" "$scratch/edit-err.txt"; then
+    echo "ok: a missing level file is one message and exit 1"
+else
+    echo "FAIL: --edit of a missing file (exit $rc)"; cat "$scratch/edit-err.txt"; fail=1
+fi
 exit $fail

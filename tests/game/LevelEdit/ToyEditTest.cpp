@@ -74,6 +74,17 @@ TEST_F(ToyEditTest, AddingAMissingPartPutsItOnItsConnectionPoint) {
     EXPECT_EQ(edit->MissingPartCount(), 5);
 }
 
+TEST_F(ToyEditTest, RemovingAPartTakesItAwayUntilItIsAddedAgain) {
+    ToyEdit* edit = PlaceToy("Green", {});
+    edit->RemovePart(ToyPartType::LeftArm);
+    EXPECT_EQ(edit->MissingPartCount(), 1);
+    edit->RemovePart(ToyPartType::LeftArm);  // gone already: nothing more
+    EXPECT_EQ(edit->MissingPartCount(), 1);
+    ASSERT_NE(edit->CreatePart(ToyPartType::LeftArm), nullptr)
+        << "a removed part no longer blocks its creation";
+    EXPECT_EQ(edit->MissingPartCount(), 0);
+}
+
 TEST_F(ToyEditTest, SetColorColoursTheToyAndItsParts) {
     ToyEdit* edit = PlaceToy("Red", {"RightArm"});
     edit->SetColor(ColorType::Purple);

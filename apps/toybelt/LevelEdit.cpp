@@ -134,7 +134,7 @@ bool LevelEditSession::Open(const std::string& file, const std::string& defaultC
     tb::GameObject* marker = Engine().CreateObject("Edit Marker");
     auto* arrow = marker->AddComponent<tb::Text>();
     arrow->text = "^";
-    arrow->fontSize = 70;
+    arrow->fontSize = 150;
     arrow->color = {1, 0.82f, 0.2f, 1};
     _marker = marker;
     marker->SetActive(false);

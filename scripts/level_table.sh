@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
 # Regenerates the difficulty table of content/Levels/README.md with the level tools (release build):
-# the random player's losses and the solver's tightness for every level of the Main scene's list.
+# the random player's losses, the solver's tightness and, for conveyors in random runs, the seeds
+# 1 to 100 that can be won, for every level of the Main scene's list. Levels are measured side by
+# side, JOBS processes at a time (default 5, at most 5); every search is bounded by decision points,
+# so the table repeats on any machine.
 # usage: scripts/level_table.sh [toybelt binary]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/apps/toybelt}
+jobs=${JOBS:-5}
+((jobs >= 1 && jobs <= 5)) || { echo "JOBS: expected 1 to 5, got $jobs" >&2; exit 2; }
 readme=content/Levels/README.md
 levels=$(grep -o '"Levels/Level[0-9]*"' content/Scenes/Main.json | tr -d '"' | sed 's|$|.json|; s|^|content/|')
-# shellcheck disable=SC2086
-table=$("$bin" level difficulty --markdown --games 100 --seeds 100 --max-seconds 600 $levels)
+rows=$(mktemp -d)
+trap 'rm -rf "$rows"' EXIT
+# shellcheck disable=SC2016
+printf '%s\n' $levels | xargs -P "$jobs" -I{} bash -c \
+    '"$0" level difficulty --markdown --games 100 --seeds 100 --seed-nodes 100 --jobs 1 "$1" \
+        > "$2/$(basename "$1" .json).md" 2> "$2/$(basename "$1" .json).err" || true' "$bin" {} "$rows"
+table=$(head -n 2 "$(ls "$rows"/*.md | head -n 1)"; cat "$rows"/*.md | grep -v '^| Level \|^|---' | sort -t '|' -k 2 -n)
+count=$(printf '%s\n' "$table" | tail -n +3 | grep -c '^| [0-9]')
+expected=$(printf '%s\n' $levels | wc -l)
+if ((count != expected)); then
+    cat "$rows"/*.err >&2
+    echo "level_table.sh: $count of $expected levels measured; the table is left as it was" >&2
+    exit 1
+fi
 python3 - "$readme" "$table" <<'PY'
 import sys
 path, table = sys.argv[1], sys.argv[2]

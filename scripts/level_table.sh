@@ -12,11 +12,14 @@ jobs=${JOBS:-5}
 ((jobs >= 1 && jobs <= 5)) || { echo "JOBS: expected 1 to 5, got $jobs" >&2; exit 2; }
 readme=content/Levels/README.md
 levels=$(grep -o '"Levels/Level[0-9]*"' content/Scenes/Main.json | tr -d '"' | sed 's|$|.json|; s|^|content/|')
+# The conveyors in random runs (their seeds take longest) start first.
+# shellcheck disable=SC2086
+order=$(grep -l '"generateRandomly": true' $levels || true; grep -L '"generateRandomly": true' $levels || true)
 rows=$(mktemp -d)
 trap 'rm -rf "$rows"' EXIT
 # shellcheck disable=SC2016
-printf '%s\n' $levels | xargs -P "$jobs" -I{} bash -c \
-    '"$0" level difficulty --markdown --games 100 --seeds 100 --seed-nodes 100 --jobs 1 "$1" \
+printf '%s\n' $order | xargs -P "$jobs" -I{} bash -c \
+    '"$0" level difficulty --markdown --games 100 --seeds 100 --seed-nodes 100 --max-seconds 600 --jobs 1 "$1" \
         > "$2/$(basename "$1" .json).md" 2> "$2/$(basename "$1" .json).err" || true' "$bin" {} "$rows"
 table=$(head -n 2 "$(ls "$rows"/*.md | head -n 1)"; cat "$rows"/*.md | grep -v '^| Level \|^|---' | sort -t '|' -k 2 -n)
 count=$(printf '%s\n' "$table" | tail -n +3 | grep -c '^| [0-9]')

@@ -60,25 +60,33 @@ else
 fi
 [ -f "$scratch/data/SaveData.quorl" ] || { echo "FAIL: closing the window wrote no save file"; fail=1; }
 
-# The edit mode on a copy of the content: Tab selects Toy1, 1 takes its head away, S saves; only
-# Toy1's line of the file changes and its comments stay.
+# The edit mode on a copy of the content: Tab selects a toy, 1 takes its head away, S saves; only
+# that toy's line of the file changes and the comments stay. Keys sent before the window takes them
+# change nothing: they are sent again until the file changes.
 cp -r "$content" "$scratch/edit"
 level="$scratch/edit/Levels/Level1.json"
 cp "$level" "$scratch/Level1.before"
 cat > "$scratch/edit.sh" <<SESSION
-"$bin" play --edit "$level" --width 540 --height 960 --seconds 20 > "$scratch/edit.txt" 2> "$scratch/edit-log.txt" &
+"$bin" play --edit "$level" --width 540 --height 960 --seconds 240 > "$scratch/edit.txt" 2> "$scratch/edit-log.txt" &
 game=\$!
 wid=\$(xdotool search --sync --onlyvisible --name Toybelt | head -n 1)
-sleep 1
-for key in Tab 1 s Escape; do xdotool key --window "\$wid" \$key; sleep 0.5; done
+for attempt in 1 2 3 4 5 6; do
+    xdotool key --window "\$wid" Tab 1 s
+    for _ in \$(seq 50); do
+        cmp -s "$scratch/Level1.before" "$level" || break 2
+        kill -0 \$game 2>/dev/null || break 2
+        sleep 0.2
+    done
+done
+xdotool key --window "\$wid" Escape
 wait \$game
 SESSION
-LP_NUM_THREADS=2 timeout 150 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/edit.sh"
+LP_NUM_THREADS=2 timeout 300 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/edit.sh"
 rc=$?
 changed=$(diff "$scratch/Level1.before" "$level" | grep -c '^>')
-if [[ $rc -eq 0 && $changed -eq 1 ]] && diff "$scratch/Level1.before" "$level" | grep -q '"name": "Toy1".*PartHolder/Head' &&
-    grep -q "saved" "$scratch/edit.txt"; then
-    echo "ok: the edit mode took Toy1's head away and saved that one line"
+if [[ $rc -eq 0 && $changed -eq 1 ]] && diff "$scratch/Level1.before" "$level" | grep -q '^>.*"name": "Toy.*PartHolder/Head' &&
+    [[ "$(head -n 2 "$level")" == "$(head -n 2 "$scratch/Level1.before")" ]] && grep -q "saved" "$scratch/edit.txt"; then
+    echo "ok: the edit mode took a toy's head away and saved that one line"
 else
     echo "FAIL: edit mode (exit $rc, $changed lines changed)"; cat "$scratch/edit-log.txt"; diff "$scratch/Level1.before" "$level"; fail=1
 fi

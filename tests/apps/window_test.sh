@@ -60,8 +60,8 @@ else
 fi
 [ -f "$scratch/data/SaveData.quorl" ] || { echo "FAIL: closing the window wrote no save file"; fail=1; }
 
-# The edit mode on a copy of the content: Tab selects a toy, 1 takes its head away, S saves; only
-# that toy's line of the file changes and the comments stay. Keys sent before the window takes them
+# The edit mode on a copy of the content: Tab selects a toy, 1 adds or takes away its head, S saves;
+# only that toy's line of the file changes and the comments stay. Keys sent before the window takes them
 # change nothing: they are sent again until the file changes.
 cp -r "$content" "$scratch/edit"
 level="$scratch/edit/Levels/Level1.json"
@@ -84,9 +84,9 @@ SESSION
 LP_NUM_THREADS=2 timeout 300 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/edit.sh"
 rc=$?
 changed=$(diff "$scratch/Level1.before" "$level" | grep -c '^>')
-if [[ $rc -eq 0 && $changed -eq 1 ]] && diff "$scratch/Level1.before" "$level" | grep -q '^>.*"name": "Toy.*PartHolder/Head' &&
+if [[ $rc -eq 0 && $changed -eq 1 ]] && [[ $(diff "$scratch/Level1.before" "$level" | grep -c 'PartHolder/Head') -eq 1 ]] &&
     [[ "$(head -n 2 "$level")" == "$(head -n 2 "$scratch/Level1.before")" ]] && grep -q "saved" "$scratch/edit.txt"; then
-    echo "ok: the edit mode took a toy's head away and saved that one line"
+    echo "ok: the edit mode switched a toy's head and saved that one line"
 else
     echo "FAIL: edit mode (exit $rc, $changed lines changed)"; cat "$scratch/edit-log.txt"; diff "$scratch/Level1.before" "$level"; fail=1
 fi

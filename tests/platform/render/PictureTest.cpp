@@ -185,7 +185,7 @@ protected:
         std::filesystem::remove_all(data, ec);
         PictureTest::TearDown();
     }
-    // The front of a toy's belly on the screen (below the slot arms that hang in front of the row).
+    // The front of a toy's belly on the screen.
     Vec2 BodyOf(const std::string& toy) {
         GameObject* o = FindByName(*engine, toy);
         EXPECT_NE(o, nullptr) << toy;
@@ -203,8 +203,8 @@ TEST_F(LevelPictureTest, TheToysOfLevelOneStandInTheirColoursWhereTheCameraSeesT
         Hue hue;
     } toys[] = {{"Toy1", Hue::Red}, {"Toy2", Hue::Blue}, {"Toy3", Hue::Green}};
     for (const auto& t : toys) {
-        // A few points on the toy (belly left and right, head): the slot arms hang in front of
-        // the row and may cover one of them. Each point shows the toy's colour or a neutral one.
+        // A few points on the toy (belly left and right, head): each shows the toy's colour or a
+        // neutral one (an eye, a highlight), most of them the colour.
         GameObject* o = FindByName(*engine, t.toy);
         ASSERT_NE(o, nullptr) << t.toy;
         const Vec3 feet = o->GetTransform().Position();
@@ -219,8 +219,9 @@ TEST_F(LevelPictureTest, TheToysOfLevelOneStandInTheirColoursWhereTheCameraSeesT
         }
         EXPECT_GE(matching, 2) << t.toy;
     }
-    // Between the toys and the slots the table shows: warm and light, no toy colour.
-    const Vec2 table = Project({0, 0, -1.6f});
+    // Between the toys and the slots, beside the middle slot's arm (the arms wait there, off the
+    // toys), the table shows: warm and light, no toy colour.
+    const Vec2 table = Project({-1.0f, 0, -1.5f});
     const Rgb c = p.Mean(table.x, table.y);
     EXPECT_EQ(HueOf(c), Hue::Other);
     EXPECT_GT(c.r + c.g + c.b, 2.0f);

@@ -1,6 +1,6 @@
 #pragma once
 // `toybelt play --edit FILE`: a level file opened for its designer. The level is built as the game
-// builds it and held still (time stands at 0 once the camera has settled); each toy gets a ToyEdit
+// builds it and held still (the time scale drops to 0 once the camera has settled); each toy gets a ToyEdit
 // and the level a MissingPartCounter, so the counts shown are the editor tools' own.
 //
 // The session reads the engine's input service each frame, so the window, the runner's input feed

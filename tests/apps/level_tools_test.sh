@@ -66,4 +66,8 @@ check "the solver stops at its bound and says so (exit 3)" '[[ $rc -eq 3 ]] && g
 
 "$bin" level solve "$content/Levels/Level3.json" > "$scratch/solve3.txt" 2>&1; rc=$?
 check "solve prints the tightness" '[[ $rc -eq 0 ]] && grep -q "^tightness " "$scratch/solve3.txt"'
+"$bin" level solve "$content/Levels/Level19.json" --no-tightness --seeds 4 --seed-nodes 40 --jobs 2 \
+    > "$scratch/seeds.txt" 2>&1; rc=$?
+check "--seeds counts the winnable seeds, those past --seed-nodes undecided" \
+    '[[ $rc -eq 0 ]] && grep -Eq "^seeds: [1-4] of 4 winnable( \([0-3] undecided\))?$" "$scratch/seeds.txt"'
 exit $fail

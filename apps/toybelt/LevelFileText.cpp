@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -38,9 +39,13 @@ int PartSwitch(const ojson& o, bool& active) {
 std::string Number(double v) {
     const float f = static_cast<float>(v);
     if (std::nearbyint(f) == f && std::fabs(f) < 1e9f) return std::to_string(static_cast<long long>(f));
+    // The shortest decimal that reads back as the same float ("0.1", not "0.100000001").
     char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
-    return ec == std::errc() ? std::string(buffer, end) : std::to_string(f);
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buffer, nullptr) == f) break;
+    }
+    return buffer;
 }
 
 }  // namespace

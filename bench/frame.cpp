@@ -3,9 +3,9 @@
 // whatever GL the machine has (for the figures: Mesa llvmpipe with LP_NUM_THREADS=2). Three parts,
 // measured apart: the game step (one fixed 1/60 s step), the draw (gathering the scene and issuing
 // every GL call) and the present (finishing the frame: the GPU or llvmpipe work, the multisample
-// resolve). Counters: draw calls, mesh instances and triangles per frame; the whole frame also gives
-// the process's CPU time per frame (the rasteriser's threads included), steadier than the wall clock
-// on a busy machine.
+// resolve), both multisampled as the window is (not at all on a software rasteriser). Counters: draw calls,
+// mesh instances and triangles per frame; the whole frame also gives the process's CPU time per frame (the
+// rasteriser's threads included), steadier than the wall clock on a busy machine.
 //   LP_NUM_THREADS=2 ./build/release/bench/bench_frame
 // TOYBELT_BENCH_LEVEL=N measures level N instead; TOYBELT_BENCH_SHOT=FILE.png writes the measured
 // frame, to see what is measured.
@@ -80,11 +80,20 @@ struct Game {
         ok = gl.Init(error) && renderer.Init(error);
         if (!ok) std::fprintf(stderr, "no GL: %s\n", error.c_str());
     }
+    // Multisampling as the window has it: none on a software rasteriser.
+    int WindowSamples() const { return tb::SoftwareGl() ? 0 : 4; }
     static Game& Get() {
         static Game game;
         return game;
     }
 };
+
+// Gathering the scene alone (part of the draw).
+void BM_Collect(benchmark::State& state) {
+    Game& g = Game::Get();
+    for (auto _ : state) tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
+}
+BENCHMARK(BM_Collect)->Unit(benchmark::kMillisecond);
 
 void BM_Draw(benchmark::State& state) {
     Game& g = Game::Get();
@@ -92,7 +101,7 @@ void BM_Draw(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    const unsigned target = g.gl.Target(WIDTH, HEIGHT);
+    const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
     tb::FrameStats stats;
     for (auto _ : state) {
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
@@ -119,7 +128,7 @@ void BM_Present(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    const unsigned target = g.gl.Target(WIDTH, HEIGHT);
+    const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
     for (auto _ : state) {
         state.PauseTiming();
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
@@ -131,7 +140,7 @@ void BM_Present(benchmark::State& state) {
 BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
 
 // The whole frame as the window runs it: one step, draw, finish; with 4x multisampling (as
-// pictures are drawn) and without.
+// pictures are drawn, and the window on a GPU) and without (the window on a software rasteriser).
 void BM_Frame(benchmark::State& state) {
     Game& g = Game::Get();
     if (!g.ok) {

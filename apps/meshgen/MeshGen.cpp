@@ -25,7 +25,7 @@ struct Shape {
     float radius = 0.1f;
     Vec4 color{1, 1, 1, 1};
     Vec3 euler{0, 0, 0};  // degrees, applied about the centre
-    int segments = 6;     // per face side
+    int segments = 4;     // per face side: 16 around a rounded edge, smooth at the size toys are seen
 };
 
 // Appends one rounded box: a subdivided cube whose points are pulled onto the rounded surface.
@@ -72,7 +72,7 @@ void AddRoundedBox(MeshData& mesh, const Shape& s) {
 
 void AddSphere(MeshData& m, Vec3 c, float r, Vec4 color = {1, 1, 1, 1}) {
     AddRoundedBox(m,
-                  {.center = c, .half = Vec3(r), .radius = r, .color = color, .segments = r < 0.08f ? 3 : 5});
+                  {.center = c, .half = Vec3(r), .radius = r, .color = color, .segments = r < 0.08f ? 2 : 3});
 }
 
 constexpr Vec4 WHITE{1, 1, 1, 1};
@@ -87,7 +87,7 @@ void Body(MeshData& m, Vec3 o) {
                       .half = {0.16f, 0.12f, 0.03f},
                       .radius = 0.03f,
                       .color = SHADE,
-                      .segments = 4});  // a belly patch
+                      .segments = 2});  // a belly patch
 }
 void Head(MeshData& m, Vec3 o) {
     AddRoundedBox(m, {.center = o, .half = {0.34f, 0.31f, 0.30f}, .radius = 0.28f});
@@ -172,7 +172,7 @@ const std::vector<Entry>& Entries() {
                                .radius = 0.05f,
                                .color = {0.85f, 0.85f, 0.85f, 1}});
              AddRoundedBox(
-                 m, {.center = {0, 0.0f, 0}, .half = {0.5f, 0.02f, 0.43f}, .radius = 0.02f, .segments = 4});
+                 m, {.center = {0, 0.0f, 0}, .half = {0.5f, 0.02f, 0.43f}, .radius = 0.02f, .segments = 2});
          }},
         {"part_box",
          [](MeshData& m) {
@@ -183,7 +183,7 @@ const std::vector<Entry>& Entries() {
              AddRoundedBox(m, {.center = {0, 0.61f, 0},
                                .half = {0.3f, 0.02f, 0.3f},
                                .radius = 0.02f,
-                               .segments = 4});  // a lighter lid
+                               .segments = 2});  // a lighter lid
          }},
         {"slot_base",
          [](MeshData& m) {
@@ -192,7 +192,7 @@ const std::vector<Entry>& Entries() {
                                .half = {0.6f, 0.01f, 0.6f},
                                .radius = 0.01f,
                                .color = {0.85f, 0.9f, 1.0f, 1},
-                               .segments = 4});
+                               .segments = 2});
          }},
         // The slot's arm: a rounded head on a short neck; the claw hangs below it.
         {"arm_base",
@@ -234,20 +234,20 @@ const std::vector<Entry>& Entries() {
          [](MeshData& m) {
              AddRoundedBox(
                  m,
-                 {.center = {0, 0.95f, 0}, .half = {0.035f, 0.95f, 0.55f}, .radius = 0.03f, .segments = 4});
+                 {.center = {0, 0.95f, 0}, .half = {0.035f, 0.95f, 0.55f}, .radius = 0.03f, .segments = 2});
          }},
         {"package_face",
          [](MeshData& m) {
              AddRoundedBox(
                  m,
-                 {.center = {0, 0.95f, 0}, .half = {0.65f, 0.95f, 0.035f}, .radius = 0.03f, .segments = 4});
+                 {.center = {0, 0.95f, 0}, .half = {0.65f, 0.95f, 0.035f}, .radius = 0.03f, .segments = 2});
          }},
         {"package_lid",
          [](MeshData& m) {
              AddRoundedBox(m, {.center = {0, 0.03f, -0.55f},
                                .half = {0.68f, 0.035f, 0.57f},
                                .radius = 0.03f,
-                               .segments = 4});
+                               .segments = 2});
              AddRoundedBox(m, {.center = {0, 0.075f, -0.55f},
                                .half = {0.2f, 0.01f, 0.57f},
                                .radius = 0.01f,

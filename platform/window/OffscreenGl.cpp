@@ -3,10 +3,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/window/Window.h"
 
 namespace tb {
+
+bool SoftwareGl() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 struct OffscreenGl::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;

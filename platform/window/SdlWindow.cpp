@@ -71,17 +71,6 @@ int ButtonFromSdl(Uint8 button) {
     }
 }
 
-// Whether the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader): there,
-// multisampling multiplies the cost of every pixel and of the resolve, and the frame rate goes.
-bool SoftwareRenderer() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (!name) return false;
-    const std::string renderer(name);
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
-        if (renderer.find(soft) != std::string::npos) return true;
-    return false;
-}
-
 class SdlWindow : public IWindow, public ICursorBackend {
 public:
     ~SdlWindow() override {
@@ -132,8 +121,7 @@ public:
             if (!_window) continue;
             _context = SDL_GL_CreateContext(_window);
             // A multisampled context on a software rasteriser: the same without multisampling.
-            if (_context && a.samples > 0 && SDL_GL_MakeCurrent(_window, _context) == 0 &&
-                SoftwareRenderer()) {
+            if (_context && a.samples > 0 && SDL_GL_MakeCurrent(_window, _context) == 0 && SoftwareGl()) {
                 SDL_GL_DeleteContext(_context);
                 _context = nullptr;
             }

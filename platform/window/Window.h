@@ -48,6 +48,11 @@ public:
 // when there is no display or no such context.
 std::unique_ptr<IWindow> CreateSdlWindow(const WindowSettings& settings, std::string& error);
 
+// Whether the current GL context rasterises on the CPU (Mesa's llvmpipe or softpipe, SwiftShader):
+// there multisampling multiplies the cost of every pixel and of the resolve, so the window goes
+// without it.
+bool SoftwareGl();
+
 class OffscreenGl {
 public:
     OffscreenGl();

@@ -191,7 +191,8 @@ TEST_F(LevelEditSessionTest, KeysAndClicksEditAToyTheCountersFollowAndASaveKeeps
     expected[Template::ColorType::Red] -= 2;
     expected[Template::ColorType::Green] += 2;
     EXPECT_EQ(session.Lacking(), expected);
-    EXPECT_NE(session.StatusText().find("Conveyor minus toys: Red +2, Green -2"), std::string::npos) << session.StatusText();
+    EXPECT_NE(session.StatusText().find("Conveyor minus toys: Red +2, Green -2"), std::string::npos)
+        << session.StatusText();
     EXPECT_EQ(Read(file), original) << "nothing is written before S";
 
     EXPECT_FALSE(session.RequestQuit()) << "the first Esc warns of the changes";

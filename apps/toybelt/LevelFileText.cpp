@@ -206,6 +206,9 @@ bool LevelFileText::Save(std::string& error) const {
         }
     }
     std::error_code ec;
+    // The file keeps its permissions (a read-only group bit, a shared checkout's mode).
+    if (const fs::file_status old = fs::status(_file, ec); !ec && fs::exists(old))
+        fs::permissions(temp, old.permissions(), ec);
     fs::rename(temp, _file, ec);
     if (ec) {
         error = _file.string() + ": cannot replace the file (" + ec.message() + "); the file is unchanged";

@@ -73,8 +73,12 @@ TEST_F(LevelFileTextTest, AChangedToyIsWrittenAgainAloneCommentsAndOtherEntriesS
     first.parts = {true, true, false, true, false};
     first.position = {-1.25f, 0, 0.1f};
     file.SetToy(0, first);
+    { std::ofstream(dir / "Level99.json") << LEVEL; }
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir / "Level99.json", mode);
     ASSERT_TRUE(file.Save(error)) << error;
     EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), "Level99.json") << "no temporary file is left";
+    EXPECT_EQ(fs::status(dir / "Level99.json").permissions(), mode) << "the file keeps its permissions";
 
     const std::vector<std::string> before = Lines(LEVEL), after = Lines(Read(dir / "Level99.json"));
     ASSERT_EQ(before.size(), after.size());

@@ -114,9 +114,10 @@ void RectTransform::LayoutIn(const Rect* parentRect) {
 }
 
 // Children with a RectTransform are laid out in `rect`; below a child without one, elements have no
-// parent rect.
+// parent rect. Inactive children wait: they are laid out when they become active (OnEnable).
 void RectTransform::LayoutBelow(const Transform& t, const Rect& rect) {
     for (Transform* child : t.Children()) {
+        if (!child->GetGameObject().ActiveInHierarchy()) continue;
         if (auto* r = child->GetGameObject().GetComponent<RectTransform>())
             r->LayoutIn(&rect);
         else
@@ -126,6 +127,7 @@ void RectTransform::LayoutBelow(const Transform& t, const Rect& rect) {
 
 void RectTransform::LayoutBelowWithoutRect(const Transform& t) {
     for (Transform* child : t.Children()) {
+        if (!child->GetGameObject().ActiveInHierarchy()) continue;
         if (auto* r = child->GetGameObject().GetComponent<RectTransform>())
             r->LayoutIn(nullptr);
         else

@@ -5,8 +5,10 @@
 //
 // When placement happens:
 //   - when the component wakes or its object becomes active (OnEnable),
-//   - on UpdateLayout(), for this element and every RectTransform below it (ancestors untouched),
-//   - every frame after LateUpdate, for every layout tree (services phase LateUpdate).
+//   - on UpdateLayout(), for this element and every active RectTransform below it (ancestors
+//     untouched),
+//   - every frame after LateUpdate, for every active element of every layout tree (services phase
+//     LateUpdate); an inactive element keeps its last placement until it becomes active again.
 // So after editing the fields, call UpdateLayout() before reading world positions in the same frame.
 // GetRect() never waits for placement: it is computed from the fields on each call.
 // Moving the Transform itself (a tween, SetPosition) is kept: when the Transform's local x, y changed

@@ -74,6 +74,10 @@ public:
         _context.loadAsset = [this](std::string_view path, const std::string& site, ContentError& e) {
             return LoadReferencedAsset(path, _file, site, e);
         };
+        _context.loadWhenUsed = [this](std::string_view path, std::type_index target, const std::string& site,
+                                       ContentError& e) {
+            return LoadReferencedAssetWhenUsed(path, target, _file, site, e);
+        };
     }
 
     // Compiles one object (or template instance) under `parent`; its node index goes to `out`.

@@ -3,6 +3,7 @@
 // with their overrides applied and every reference is resolved to a node, so that building a
 // tree from a compiled file cannot fail. Shared by Prefab, SceneFile and Resources.
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -111,5 +112,9 @@ private:
 // with "used by" this site) and returns nullptr.
 Asset* LoadReferencedAsset(std::string_view path, const std::string& file, const std::string& site,
                            ContentError& error);
+// As above for a field marked WhenUsed: a template not loaded yet is only found (its file must
+// exist) and is read and checked on first use; other assets load at once.
+Asset* LoadReferencedAssetWhenUsed(std::string_view path, std::type_index target, const std::string& file,
+                                   const std::string& site, ContentError& error);
 
 }  // namespace tb::detail

@@ -1,6 +1,7 @@
 #include "platform/assets/Prefab.h"
 
 #include "platform/assets/ObjectTree.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -11,11 +12,25 @@ Prefab::~Prefab() = default;
 
 const std::string& Prefab::RootName() const {
     static const std::string NONE;
-    return _tree->roots.empty() ? NONE : _tree->nodes[static_cast<size_t>(_tree->roots.front())].name;
+    const detail::ObjectTree& tree = Tree();
+    return tree.roots.empty() ? NONE : tree.nodes[static_cast<size_t>(tree.roots.front())].name;
 }
 
 size_t Prefab::ObjectCount() const {
-    return _tree->nodes.size();
+    return Tree().nodes.size();
+}
+
+const detail::ObjectTree& Prefab::Tree() const {
+    Ready();
+    return *_tree;
+}
+
+bool Prefab::Ready() const {
+    if (!_whenUsed) return true;
+    ContentError error;
+    if (Resources::CompileWhenUsed(const_cast<Prefab&>(*this), error)) return true;
+    LogError(error.Text());
+    return false;
 }
 
 namespace {
@@ -26,6 +41,7 @@ GameObject* Make(const Prefab& prefab, Transform* parent, const Vec3* position, 
         LogError("Instantiate: there is no engine to create objects in");
         return nullptr;
     }
+    if (!prefab.Ready()) return nullptr;  // said why
     if (prefab.Tree().roots.empty()) {
         LogError("Instantiate: the template \"" + prefab.ResourcePath() + "\" holds no objects");
         return nullptr;

@@ -24,20 +24,25 @@ public:
     const std::string& RootName() const;
     // Number of objects one copy makes (root and descendants).
     size_t ObjectCount() const;
-    // The checked tree (empty for a Prefab that was not loaded from a file).
-    const detail::ObjectTree& Tree() const { return *_tree; }
+    // The checked tree (empty for a Prefab that was not loaded from a file, or whose file fails to
+    // load when it is first used).
+    const detail::ObjectTree& Tree() const;
+    // Reads and checks the file of a template found for later use (Resources::LoadWhenUsed), once;
+    // false, with one error naming the file and the field, when it does not load.
+    bool Ready() const;
 
 private:
     friend class Resources;
     std::unique_ptr<detail::ObjectTree> _tree;
+    bool _whenUsed = false;  // found by LoadWhenUsed and not read yet
 };
 
 // A new copy of the template as a child of `parent` (local pose from the template), or as a root
 // of the active scene. The whole tree is built and every field and reference set (references point
 // into the new copy) before it becomes active, so Awake/OnEnable run as for a freshly loaded
 // object: parents before children. Returns the new root (nullptr with an error for an empty
-// prefab or when there is no engine). A loaded prefab was checked when it was loaded, so this
-// cannot fail on content.
+// prefab, when there is no engine, or when a template found for later use does not load). A loaded
+// prefab was checked when it was loaded, so this cannot fail on content.
 GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
 // As above, with the root placed at a world position and rotation.
 GameObject* Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);

@@ -112,6 +112,9 @@ Resources::LoadResult Resources::TryLoad(std::string_view path) {
     }
     State& s = S();
     if (auto it = s.cache.find(key); it != s.cache.end()) {
+        if (auto* later = dynamic_cast<Prefab*>(it->second.get()); later && later->_whenUsed) {
+            if (!CompileWhenUsed(*later, result.error)) return result;
+        }
         result.asset = it->second.get();
         return result;
     }
@@ -133,6 +136,62 @@ Resources::LoadResult Resources::TryLoad(std::string_view path) {
     result.asset = asset.get();
     s.cache.emplace(key, std::move(asset));
     return result;
+}
+
+Resources::LoadResult Resources::LoadWhenUsed(std::string_view path) {
+    LoadResult result;
+    std::string key;
+    if (!Normalize(path, key)) {
+        result.missing = true;
+        return result;
+    }
+    State& s = S();
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        result.asset = it->second.get();
+        return result;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(s.root / (key + std::string(EXTENSION)), ec)) {
+        result.missing = true;
+        return result;
+    }
+    auto prefab = std::make_unique<Prefab>();
+    prefab->_whenUsed = true;
+    prefab->_resourcePath = key;
+    result.asset = prefab.get();
+    s.cache.emplace(key, std::move(prefab));
+    return result;
+}
+
+bool Resources::CompileWhenUsed(Prefab& prefab, ContentError& error) {
+    if (!prefab._whenUsed) return true;
+    const std::string key = prefab.ResourcePath();
+    State& s = S();
+    if (std::find(s.loading.begin(), s.loading.end(), key) != s.loading.end()) {
+        std::string chain;
+        for (auto it = std::find(s.loading.begin(), s.loading.end(), key); it != s.loading.end(); ++it)
+            chain += *it + " -> ";
+        error = ContentError{DisplayPath(s.loading.back()), "", "reference cycle: " + chain + key, ""};
+        return false;
+    }
+    json j;
+    bool missing = false;
+    if (!ReadJson(key, j, missing, error)) {
+        if (missing) error = ContentError{DisplayPath(key), "", "no such template file", ""};
+        return false;
+    }
+    if (!j.is_object() || !j.contains("type") || j["type"] != "Prefab") {
+        error = ContentError{DisplayPath(key), "type", "a template file has \"type\": \"Prefab\"", ""};
+        return false;
+    }
+    s.loading.push_back(key);
+    auto tree = std::make_unique<detail::ObjectTree>();
+    const bool ok = detail::CompileTemplateFile(j, DisplayPath(key), LastPart(key), *tree, error);
+    s.loading.pop_back();
+    if (!ok) return false;
+    prefab._tree = std::move(tree);
+    prefab._whenUsed = false;
+    return true;
 }
 
 bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
@@ -173,6 +232,7 @@ bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
     s.loading.pop_back();
     if (!ok) return false;
     std::swap(cached->_tree, fresh->_tree);
+    cached->_whenUsed = false;
     return true;
 }
 
@@ -304,6 +364,18 @@ bool Resources::ValidateAll(std::string* report) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+Asset* detail::LoadReferencedAssetWhenUsed(std::string_view path, std::type_index target,
+                                           const std::string& file, const std::string& site,
+                                           ContentError& error) {
+    if (target != typeid(Prefab)) return LoadReferencedAsset(path, file, site, error);
+    Resources::LoadResult result = Resources::LoadWhenUsed(path);
+    if (result.asset) return result.asset;
+    error = ContentError{
+        file, site, "no content file for \"" + std::string(path) + "\" (" + Resources::DisplayPath(path) + ")",
+        ""};
+    return nullptr;
+}
 
 Asset* detail::LoadReferencedAsset(std::string_view path, const std::string& file, const std::string& site,
                                    ContentError& error) {

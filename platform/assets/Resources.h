@@ -19,6 +19,8 @@
 
 namespace tb {
 
+class Prefab;
+
 class Resources {
 public:
     // The content folder; the runner sets it from --content. Changing it empties the cache.
@@ -46,8 +48,13 @@ public:
         bool cycle = false;    // the asset is being loaded already, further out (a reference cycle)
         ContentError error;    // set when the file is malformed or a reference cycle was found
     };
-    // Load without logging: for loaders that report their own errors.
+    // Load without logging: for loaders that report their own errors. A template found for later use
+    // (LoadWhenUsed) is read and checked now.
     static LoadResult TryLoad(std::string_view path);
+    // The template at `path` without reading it: the Prefab is cached at once and its file is read
+    // and checked on first use (Instantiate, Tree), which then reports a malformed file with one
+    // error. A template already loaded is returned as it is; no file: `missing`.
+    static LoadResult LoadWhenUsed(std::string_view path);
 
     // Loads every .json under the root (data assets and templates are then cached) and checks every
     // scene file, without building anything. False when any file has a problem; `report` (if given)
@@ -72,6 +79,9 @@ public:
     static bool ReadJson(std::string_view path, nlohmann::json& out, bool& missing, ContentError& error);
 
 private:
+    friend class Prefab;
+    // Reads and checks a template found by LoadWhenUsed; false with `error` (it stays unread).
+    static bool CompileWhenUsed(Prefab& prefab, ContentError& error);
     static void ReportWrongType(const Asset& asset, const std::type_info& wanted);
     // Makes the asset a parsed file describes, or fails with one error.
     static std::unique_ptr<Asset> Construct(const nlohmann::json& file, const std::string& path,

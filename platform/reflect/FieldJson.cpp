@@ -128,8 +128,15 @@ bool ReadSetAt(const TypeInfo& type, const json& j, const std::string& path, con
                             DidYouMean(it.key(), FieldNames(type)));
         FieldEntry entry;
         entry.field = field;
-        if (!ReadValueAt(*field->type, it.value(), fieldPath, context, entry.value, error, depth + 1))
-            return false;
+        bool read;
+        if (field->whenUsed && context.loadWhenUsed && !context.whenUsed) {
+            FieldReadContext later = context;
+            later.whenUsed = true;
+            read = ReadValueAt(*field->type, it.value(), fieldPath, later, entry.value, error, depth + 1);
+        } else {
+            read = ReadValueAt(*field->type, it.value(), fieldPath, context, entry.value, error, depth + 1);
+        }
+        if (!read) return false;
         if (!WithinLimits(*field, entry.value, fieldPath, context, error)) return false;
         out.push_back(std::move(entry));
     }
@@ -252,7 +259,9 @@ bool ReadValueAt(const FieldType& type, const json& j, const std::string& path,
                             "expected the resource path of a " + want + ", or null" + Got(j));
             if (!context.loadAsset)
                 return Fail(error, context, path, "asset references cannot be loaded here");
-            Asset* asset = context.loadAsset(j.get<std::string>(), path, error);
+            Asset* asset = context.whenUsed && context.loadWhenUsed
+                               ? context.loadWhenUsed(j.get<std::string>(), type.target, path, error)
+                               : context.loadAsset(j.get<std::string>(), path, error);
             if (!asset) return false;
             if (!type.acceptsAsset(asset))
                 return Fail(error, context, path,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeindex>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,12 @@ struct FieldReadContext {
     bool sceneRefs = false;
     // Loads an asset referenced by path from the field at `site`; nullptr with `error` set on failure.
     std::function<Asset*(std::string_view path, const std::string& site, ContentError& error)> loadAsset;
+    // For fields marked WhenUsed: gives an asset of type `target` that loads on first use, when it can
+    // (templates), else loads it as loadAsset does. Unset: such fields load at once.
+    std::function<Asset*(std::string_view path, std::type_index target, const std::string& site,
+                         ContentError& error)>
+        loadWhenUsed;
+    bool whenUsed = false;  // reading a field marked WhenUsed
 };
 
 // Where resolved scene references point when a FieldSet is applied.

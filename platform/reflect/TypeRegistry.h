@@ -99,6 +99,9 @@ struct FieldInfo {
     int64_t maxValue = INT64_MAX;
     size_t minEntries = 0;
     size_t maxEntries = SIZE_MAX;
+    // Template references (a tb::Prefab* or a list of them) loaded and checked when first used, not
+    // when the file holding the field is read: long lists of levels cost nothing at start-up.
+    bool whenUsed = false;
 };
 
 class TypeInfo {
@@ -181,6 +184,13 @@ public:
                   "Entries follows the Field of a list");
         _info->_fields.back().minEntries = lo;
         _info->_fields.back().maxEntries = hi;
+        return *this;
+    }
+    // The templates the field registered last refers to are loaded when first used (FieldInfo::whenUsed).
+    TypeBuilder& WhenUsed() {
+        if (!_info) return *this;
+        TB_ASSERT(!_info->_fields.empty(), "WhenUsed follows a Field");
+        _info->_fields.back().whenUsed = true;
         return *this;
     }
     // Inherits the registered fields of base class B (B registered before or after, any kind).

@@ -59,6 +59,7 @@ void RegisterTemplateTypes(tb::TypeRegistry& reg) {
     reg.Component<PrefabLevelManager>("PrefabLevelManager")
         .Base<BaseLevelManager>()
         .Field("levelPrefabs", &PrefabLevelManager::levelPrefabs)
+        .WhenUsed()
         .Entries(1);
     reg.Component<LevelPrefab>("LevelPrefab").Base<BaseMono>().Field("index", &LevelPrefab::index);
 

@@ -290,6 +290,10 @@ std::unique_ptr<Asset> Resources::Construct(const json& j, const std::string& ke
         context.loadAsset = [&file](std::string_view path, const std::string& site, ContentError& e) {
             return detail::LoadReferencedAsset(path, file, site, e);
         };
+        context.loadWhenUsed = [&file](std::string_view path, std::type_index target, const std::string& site,
+                                       ContentError& e) {
+            return detail::LoadReferencedAssetWhenUsed(path, target, file, site, e);
+        };
         if (!ReadFieldSet(*info, j["fields"], "fields", context, fields, error)) return nullptr;
     }
     std::unique_ptr<Asset> asset = info->CreateAsset();
@@ -372,8 +376,8 @@ Asset* detail::LoadReferencedAssetWhenUsed(std::string_view path, std::type_inde
     Resources::LoadResult result = Resources::LoadWhenUsed(path);
     if (result.asset) return result.asset;
     error = ContentError{
-        file, site, "no content file for \"" + std::string(path) + "\" (" + Resources::DisplayPath(path) + ")",
-        ""};
+        file, site,
+        "no content file for \"" + std::string(path) + "\" (" + Resources::DisplayPath(path) + ")", ""};
     return nullptr;
 }
 

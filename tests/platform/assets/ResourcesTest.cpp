@@ -130,6 +130,61 @@ TEST_F(ResourcesTest, FailedLoadIsRetried) {
     std::filesystem::remove_all(root);
 }
 
+// Templates in a field marked WhenUsed are only found when the file holding the field loads; each is
+// read and checked when first used, and a malformed one says so then, naming its file and field,
+// every time it is used, while validation still finds it.
+class LaterSettings : public Asset {
+public:
+    std::vector<Prefab*> levels;
+};
+
+TEST_F(ResourcesTest, TemplatesMarkedWhenUsedAreReadAndCheckedOnFirstUse) {
+    TypeRegistry::Instance()
+        .Asset<LaterSettings>("AssetTestLater")
+        .Field("levels", &LaterSettings::levels)
+        .WhenUsed();
+    const auto root =
+        std::filesystem::temp_directory_path() / ("toybelt_when_used_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Levels");
+    auto write = [&](const std::string& name, const char* text) { std::ofstream(root / name) << text; };
+    write("Levels/Good.json", R"({"type": "Prefab", "root": {"name": "GoodLevel"}})");
+    write(
+        "Levels/Broken.json",
+        R"({"type": "Prefab", "root": {"children": [{"name": "A", "components": [{"type": "AssetTestPrat"}]}]}})");
+    write("Settings.json",
+          R"({"type": "AssetTestLater", "fields": {"levels": ["Levels/Good", "Levels/Broken"]}})");
+    write("Missing.json",
+          R"({"type": "AssetTestLater", "fields": {"levels": ["Levels/Good", "Levels/Nope"]}})");
+    Resources::SetRoot(root);
+    {
+        LogCapture log;
+        LaterSettings* later = Resources::Load<LaterSettings>("Settings");
+        ASSERT_NE(later, nullptr) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+        ASSERT_EQ(later->levels.size(), 2u);
+        EXPECT_EQ(log.Entries().size(), 0u) << "the broken level is not read yet";
+        EXPECT_EQ(Resources::Load<LaterSettings>("Missing"), nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 "Missing.json: fields.levels[1]: no content file for \"Levels/Nope\""));
+    }
+    Engine engine;
+    LaterSettings* later = Resources::Load<LaterSettings>("Settings");
+    GameObject* good = Instantiate(*later->levels[0]);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->name, "GoodLevel");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        LogCapture log;
+        EXPECT_EQ(Instantiate(*later->levels[1]), nullptr);
+        EXPECT_EQ(log.Entries().size(), 1u) << "one message per attempt";
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "Broken.json: root.children[0].components[0].type"))
+            << (log.Entries().empty() ? "" : log.Entries()[0].text);
+    }
+    std::string report;
+    EXPECT_FALSE(Resources::ValidateAll(&report));
+    EXPECT_NE(report.find("Broken.json: "), std::string::npos) << report;
+    Resources::ClearCache();
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(ResourcesTest, ValidateAllReportsEachProblemOnce) {
     std::string report;
     EXPECT_TRUE(Resources::ValidateAll(&report)) << report;

@@ -614,13 +614,20 @@ std::map<Template::ColorType, int> ConveyorBrings(const LevelRef& level) {
 }
 
 int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostream& err) {
-    // The game's own warnings and errors still reach the designer; its plain messages do not.
+    // The game's own warnings and errors still reach the designer; its plain messages are not even
+    // put together.
     tb::SetLogSink([&err](tb::LogLevel level, std::string_view text) {
         if (level != tb::LogLevel::Message) err << tb::ToString(level) << ": " << text << "\n";
     });
+    const tb::LogLevel before = tb::GetLogLevel();
+    tb::SetLogLevel(tb::LogLevel::Warning);
     struct RestoreSink {
-        ~RestoreSink() { tb::SetLogSink({}); }
-    } restore;
+        tb::LogLevel level;
+        ~RestoreSink() {
+            tb::SetLogSink({});
+            tb::SetLogLevel(level);
+        }
+    } restore{before};
     int code = EXIT_OK;
 #ifdef __EMSCRIPTEN__
     // The search and the random player fork the running game; the browser build has no processes.

@@ -46,7 +46,8 @@ bool AudioSystem::UseDevice() {
     std::string reason;
     auto device = OpenDeviceAudio(reason);
     if (!device) {
-        Log("audio: no output device, playing silent (" + reason + ")");
+        LogWith(LogLevel::Message,
+                [&] { return "audio: no output device, playing silent (" + reason + ")"; });
         SetBackend(nullptr);
         return false;
     }

@@ -18,6 +18,8 @@ LogSink& Sink() {
     return sink;
 }
 
+LogLevel g_minimum = LogLevel::Message;
+
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -32,7 +34,18 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
+void SetLogLevel(LogLevel minimum) {
+    g_minimum = minimum;
+}
+LogLevel GetLogLevel() {
+    return g_minimum;
+}
+bool LogEnabled(LogLevel level) {
+    return static_cast<int>(level) >= static_cast<int>(g_minimum);
+}
+
 void LogAt(LogLevel level, std::string_view text) {
+    if (!LogEnabled(level)) return;
     Sink()(level, text);
 }
 void Log(std::string_view text) {

@@ -17,6 +17,17 @@ void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 void LogAt(LogLevel level, std::string_view text);
 
+// Lines below `minimum` are dropped before they reach the sink (Message, the default, lets all pass).
+void SetLogLevel(LogLevel minimum);
+LogLevel GetLogLevel();
+bool LogEnabled(LogLevel level);
+// Logs the text `make()` returns, building it only when a line at `level` passes the filter: for
+// lines whose text costs something to put together.
+template <class MakeText>
+void LogWith(LogLevel level, MakeText&& make) {
+    if (LogEnabled(level)) LogAt(level, make());
+}
+
 // Replaces the sink; returns the previous one. An empty sink restores the default.
 LogSink SetLogSink(LogSink sink);
 

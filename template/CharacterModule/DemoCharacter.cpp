@@ -64,7 +64,7 @@ void DemoCharacter::Arrive() {
     if (_arrived) return;
     _arrived = true;
     _arrivalTime = tb::Time::TimeSinceStart() - _startTime;
-    tb::Log(GetName() + " arrived");
+    tb::LogWith(tb::LogLevel::Message, [&] { return GetName() + " arrived"; });
 }
 
 void DemoCharacter::Update() {
@@ -108,7 +108,7 @@ void DemoCharacter::Update() {
 void DemoTriggerZone::OnTrigger(tb::Transform* obj) {
     const std::string& who = obj->GetName();
     _visitors.push_back(who);
-    tb::Log(who + " entered " + GetName());
+    tb::LogWith(tb::LogLevel::Message, [&] { return who + " entered " + GetName(); });
 }
 
 }  // namespace Template

@@ -35,11 +35,14 @@ void LevelButton::HandleClick() {
     }
     CanvasController* canvas = CanvasController::instance();
     if (canvas && canvas->IsSwitching()) {
-        tb::Log("'" + GetName() + "': the panels are changing; the click is ignored");
+        tb::LogWith(tb::LogLevel::Message,
+                    [&] { return "'" + GetName() + "': the panels are changing; the click is ignored"; });
         return;
     }
     if (_clickedLoad == levels->LoadSerial() || (canvas && !canvas->ClaimLevelChange(levels->LoadSerial()))) {
-        tb::Log("'" + GetName() + "': this level is already being left; the click is ignored");
+        tb::LogWith(tb::LogLevel::Message, [&] {
+            return "'" + GetName() + "': this level is already being left; the click is ignored";
+        });
         return;
     }
     _clickedLoad = levels->LoadSerial();
@@ -50,7 +53,9 @@ void LevelButton::OnClick() {
     Template::BaseLevelManager* levels = Levels();
     const int clicked = std::exchange(_clickedLoad, -1);
     if (!levels || levels->LoadSerial() != clicked) {
-        tb::Log("'" + GetName() + "': another level was loaded since the click; it does nothing");
+        tb::LogWith(tb::LogLevel::Message, [&] {
+            return "'" + GetName() + "': another level was loaded since the click; it does nothing";
+        });
         return;
     }
     ChangeLevel(*levels);
@@ -75,8 +80,10 @@ void LevelShortCuts::Change(bool next) {
     }
     CanvasController* canvas = CanvasController::instance();
     if (canvas && (canvas->IsSwitching() || !canvas->ClaimLevelChange(levels->LoadSerial()))) {
-        tb::Log(std::string("LevelShortCuts '") + GetName() + "': this level is already being left; " + what +
-                " is ignored");
+        tb::LogWith(tb::LogLevel::Message, [&] {
+            return std::string("LevelShortCuts '") + GetName() + "': this level is already being left; " +
+                   what + " is ignored";
+        });
         return;
     }
     if (next)

@@ -1,8 +1,8 @@
 // What a frame of the game costs: the game step on the busiest shipped level and on that level with
 // 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per frame in steady
 // play, the physics queries the game makes (the toy probe's overlap box, a tap ray), the bot's
-// decision, and start-up with 5, 50 and 500 level files.
-// Counters: per_step (seconds), components, allocs_per_frame.
+// decision, start-up with 5, 50 and 500 level files, and building one copy of a pooled template.
+// Counters: per_step (seconds), components, allocs_per_frame, allocs_per_copy.
 //
 //   build/release/bench/bench_game [--benchmark_filter=Step]
 // Goals: busiest step < 5 us; 100x < 1 ms; 0 allocations per frame in steady play; overlap box and
@@ -202,6 +202,33 @@ void BM_BotStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BotStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Building one copy of a template, as a pool fills: the conveyor's part box, instantiated and destroyed
+// again (the destroy is swept by a step of an otherwise empty engine).
+void BM_InstantiatePartBox(benchmark::State& state) {
+    Quiet quiet;
+    Toybelt::RegisterAllTypes();
+    tb::Resources::ClearCache();
+    tb::Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    const tb::Prefab* box = tb::Resources::Load<tb::Prefab>("Templates/Conveyor/PartBox");
+    if (!box) std::abort();
+    tb::Engine engine;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        tb::GameObject* copy = tb::Instantiate(*box, nullptr);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        state.PauseTiming();
+        engine.Destroy(copy);
+        engine.Step(DT);
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_copy"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(box->ObjectCount());
+    tb::Resources::ClearCache();
+}
+BENCHMARK(BM_InstantiatePartBox)->Unit(benchmark::kMicrosecond);
 
 // A content folder with `count` level files listed in the Main scene (copies of the shipped ones).
 std::filesystem::path ContentWithLevels(int count) {

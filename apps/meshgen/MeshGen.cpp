@@ -258,7 +258,7 @@ const std::vector<Entry>& Entries() {
         {"floor",
          [](MeshData& m) {
              AddRoundedBox(m,
-                           {.center = {0, -0.6f, 0}, .half = {60, 0.5f, 60}, .radius = 0.1f, .segments = 2});
+                           {.center = {0, -0.6f, 0}, .half = {60, 0.5f, 60}, .radius = 0.1f, .segments = 16});
          }},
         {"table",
          [](MeshData& m) {

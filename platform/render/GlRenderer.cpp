@@ -39,9 +39,10 @@ enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTA
 enum : GLuint { Q_POSITION = 0, Q_UV = 1, Q_COLOR = 2, Q_LOCAL = 3, Q_MODE = 4 };
 
 // The mesh shaders. On a software rasteriser a frame's cost is its pixels, so what varies slowly
-// over a surface (sky and ground light, the sun's diffuse share, rim) is worked out per vertex, and
-// a pixel does what must be sharp: the shadow lookup, the specular highlight and the fog.
-// vBase: what a pixel keeps in full shadow; vDirect: what the sun adds where it reaches.
+// over a surface (sky and ground light, the sun's diffuse share, rim, fog, the half vector) is worked
+// out per vertex, and a pixel does what must be sharp: the shadow lookup and the specular highlight.
+// vBase: what a pixel keeps in full shadow; vDirect: what the sun adds where it reaches; vGloss: the
+// highlight's strength (fog takes it away).
 const char* const MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -59,11 +60,14 @@ uniform float uShadowStrength;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
 uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 out vec3 vBase;
 out vec3 vDirect;
 out vec3 vShadow;
 out vec3 vNormal;
-out vec3 vToCamera;
+out vec3 vHalf;
+out float vGloss;
 out float vAlpha;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -74,18 +78,24 @@ void main() {
     vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
     vec3 n = normalize(m3 * (aNormal / max(scale2, vec3(1e-8))));
     vec4 color = aColor * iColor;
-    vToCamera = uCameraPos - world.xyz;
+    vec3 toCamera = uCameraPos - world.xyz;
+    float distance = length(toCamera);
+    vec3 v = toCamera / max(distance, 1e-6);
     vNormal = n;
+    vHalf = normalize(v - uLightDir);
     vAlpha = color.a;
 
     float ndl = dot(n, -uLightDir);
     float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    float facing = 1.0 - max(dot(n, normalize(vToCamera)), 0.0);
+    float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = facing * facing * facing * 0.12;
-    vec3 direct = color.rgb * uLightColor * diffuse;
-    vBase = color.rgb * ambient + uSky * rim + direct * (1.0 - uShadowStrength);
+    float fog = smoothstep(uFog.x, uFog.y, distance);
+    vec3 direct = color.rgb * uLightColor * diffuse * (1.0 - fog);
+    vBase = (color.rgb * ambient + uSky * rim) * (1.0 - fog) + uFogColor * fog +
+            direct * (1.0 - uShadowStrength);
     vDirect = direct * uShadowStrength;
+    vGloss = 0.22 * (1.0 - fog);
 
     vec4 l = uLightViewProj * world;
     vec3 p = l.xyz / l.w * 0.5 + 0.5;
@@ -102,27 +112,24 @@ in vec3 vBase;
 in vec3 vDirect;
 in vec3 vShadow;
 in vec3 vNormal;
-in vec3 vToCamera;
+in vec3 vHalf;
+in float vGloss;
 in float vAlpha;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uLightDir;
 uniform float uShadowStrength;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     float shadow = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
-    float d = length(vToCamera);
-    vec3 h = vToCamera / max(d, 1e-6) - uLightDir;
     // The highlight: (n.h / |n||h|)^48, by squaring.
-    float x = max(dot(vNormal, h), 0.0) * inversesqrt(max(dot(vNormal, vNormal) * dot(h, h), 1e-12));
+    float x = max(dot(vNormal, vHalf), 0.0) *
+              inversesqrt(max(dot(vNormal, vNormal) * dot(vHalf, vHalf), 1e-12));
     float x2 = x * x;
     float x4 = x2 * x2;
     float x8 = x4 * x4;
     float x16 = x8 * x8;
-    float spec = x16 * x16 * x16 * 0.22;
+    float spec = x16 * x16 * x16 * vGloss;
     vec3 c = vBase + vDirect * shadow + vec3(spec * (1.0 - uShadowStrength + uShadowStrength * shadow));
-    fragColor = vec4(mix(c, uFogColor, smoothstep(uFog.x, uFog.y, d)), vAlpha);
+    fragColor = vec4(c, vAlpha);
 }
 )";
 

@@ -79,8 +79,8 @@ void main() {
     vec3 n = normalize(m3 * (aNormal / max(scale2, vec3(1e-8))));
     vec4 color = aColor * iColor;
     vec3 toCamera = uCameraPos - world.xyz;
-    float distance = length(toCamera);
-    vec3 v = toCamera / max(distance, 1e-6);
+    float reach = length(toCamera);
+    vec3 v = toCamera / max(reach, 1e-6);
     vNormal = n;
     vHalf = normalize(v - uLightDir);
     vAlpha = color.a;
@@ -90,7 +90,7 @@ void main() {
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float facing = 1.0 - max(dot(n, v), 0.0);
     float rim = facing * facing * facing * 0.12;
-    float fog = smoothstep(uFog.x, uFog.y, distance);
+    float fog = smoothstep(uFog.x, uFog.y, reach);
     vec3 direct = color.rgb * uLightColor * diffuse * (1.0 - fog);
     vBase = (color.rgb * ambient + uSky * rim) * (1.0 - fog) + uFogColor * fog +
             direct * (1.0 - uShadowStrength);

@@ -691,7 +691,7 @@ struct DynamicsWorld::Impl {
     bool HasPair(const Pair& p) const { return std::binary_search(pairs.begin(), pairs.end(), p); }
 
     // The components that hear about a collider's pairs: on its object, then on its body's object.
-    static void Receivers(const Collider& c, std::vector<Ref<Component>>& out) {
+    void Receivers(const Collider& c, std::vector<Ref<Component>>& out) const {
         auto add = [&out](const GameObject& o) {
             for (size_t i = 0; i < o.ComponentCount(); ++i) {
                 Component* comp = o.ComponentAt(i);
@@ -699,11 +699,13 @@ struct DynamicsWorld::Impl {
             }
         };
         add(c.GetGameObject());
+        // No body in the world: no collider belongs to one (and no walk up the tree is needed).
+        if (bodyCount == 0) return;
         if (Rigidbody* body = OwnerBody(c); body && &body->GetGameObject() != &c.GetGameObject())
             add(body->GetGameObject());
     }
 
-    static void Call(TriggerCall call, const Ref<Collider>& self, const Ref<Collider>& other) {
+    void Call(TriggerCall call, const Ref<Collider>& self, const Ref<Collider>& other) const {
         Collider* s = self.Get();
         if (!s || !other) return;
         std::vector<Ref<Component>> receivers;
@@ -727,7 +729,7 @@ struct DynamicsWorld::Impl {
         }
     }
 
-    static void CallBoth(TriggerCall call, const Pair& p) {
+    void CallBoth(TriggerCall call, const Pair& p) const {
         Call(call, p.a, p.b);
         Call(call, p.b, p.a);
     }

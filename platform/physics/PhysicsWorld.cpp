@@ -58,6 +58,80 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
     return nullptr;
 }
 
+// Box against box by separating axes, before Bullet's exact test. Bullet's box has rounded edges of
+// its margin, inside the true box, so a gap between the true boxes wider than the touch tolerance
+// means Bullet finds them apart too; and when the boxes, each shrunk by its margin, still overlap
+// along every axis, Bullet finds them overlapping. Anything between is left to Bullet.
+enum class BoxCheck { Apart, Overlapping, Unsure };
+
+BoxCheck CheckBoxes(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto* boxA = static_cast<const btBoxShape*>(a.getCollisionShape());
+    const auto* boxB = static_cast<const btBoxShape*>(b.getCollisionShape());
+    const btMatrix3x3& ra = a.getWorldTransform().getBasis();
+    const btMatrix3x3& rb = b.getWorldTransform().getBasis();
+    const btVector3 ha = boxA->getHalfExtentsWithMargin();
+    const btVector3 hb = boxB->getHalfExtentsWithMargin();
+    const btScalar ma = boxA->getMargin(), mb = boxB->getMargin();
+    const btVector3 d = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+    btVector3 axes[15];
+    int count = 0;
+    for (int i = 0; i < 3; ++i) axes[count++] = ra.getColumn(i);
+    for (int i = 0; i < 3; ++i) axes[count++] = rb.getColumn(i);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const btVector3 c = ra.getColumn(i).cross(rb.getColumn(j));
+            const btScalar len = c.length();
+            if (len > btScalar(1e-3)) axes[count++] = c / len;
+        }
+    bool deep = true;
+    for (int k = 0; k < count; ++k) {
+        const btVector3& l = axes[k];
+        btScalar spanA = 0, spanB = 0, sumA = 0, sumB = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar pa = btFabs(ra.getColumn(i).dot(l)), pb = btFabs(rb.getColumn(i).dot(l));
+            spanA += ha[i] * pa;
+            spanB += hb[i] * pb;
+            sumA += pa;
+            sumB += pb;
+        }
+        const btScalar gap = btFabs(d.dot(l)) - spanA - spanB;
+        if (gap > TOUCH_TOLERANCE * 2) return BoxCheck::Apart;
+        // Overlap left once both boxes are shrunk by their margins (the rounded edges lie outside those).
+        if (-gap - ma * sumA - mb * sumB < btScalar(1e-3)) deep = false;
+    }
+    return deep ? BoxCheck::Overlapping : BoxCheck::Unsure;
+}
+
+// Where a segment enters a box grown by a small tolerance of its size, as a fraction of the segment;
+// above 1 when it clearly misses. Bullet's rounded box, inside the true one, is missed too, or hit
+// no sooner.
+btScalar SegmentEntersBox(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+    const auto* box = static_cast<const btBoxShape*>(object.getCollisionShape());
+    const btTransform inv = object.getWorldTransform().inverse();
+    const btVector3 p = inv * from, q = inv * to;
+    const btVector3 h = box->getHalfExtentsWithMargin();
+    const btVector3 dir = q - p;
+    btScalar lo = 0, hi = 1;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar slack = btScalar(1e-3) * (h[i] + 1);
+        const btScalar minI = -h[i] - slack, maxI = h[i] + slack;
+        if (btFabs(dir[i]) < btScalar(1e-12)) {
+            if (p[i] < minI || p[i] > maxI) return 2;
+            continue;
+        }
+        btScalar t0 = (minI - p[i]) / dir[i], t1 = (maxI - p[i]) / dir[i];
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return 2;
+    }
+    return lo;
+}
+
+bool IsBox(const btCollisionObject& object) {
+    return object.getCollisionShape() && object.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -180,11 +254,24 @@ struct PhysicsWorld::Impl {
         const Impl* impl = nullptr;
         Filter filter;
         const btCollisionObject* query = nullptr;
-        std::vector<const btCollisionObject*> found;
+        bool queryIsBox = false;
+        // Filled from needsCollision (a const hook of Bullet's) for clear overlaps.
+        mutable std::vector<const btCollisionObject*> found;
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return impl->Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter) !=
-                   nullptr;
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!impl->Accept(object, filter)) return false;
+            if (!queryIsBox || !IsBox(*object)) return true;
+            switch (CheckBoxes(*query, *object)) {
+                case BoxCheck::Apart:
+                    return false;
+                case BoxCheck::Overlapping:
+                    if (std::find(found.begin(), found.end(), object) == found.end()) found.push_back(object);
+                    return false;
+                case BoxCheck::Unsure:
+                    break;
+            }
+            return true;
         }
         btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
                                  const btCollisionObjectWrapper* b, int, int) override {
@@ -206,10 +293,12 @@ struct PhysicsWorld::Impl {
         Filter filter;
         bool all = false;
         std::vector<Found> found;
+        btVector3 from, to;  // the ray's segment
 
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return impl->Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter) !=
-                   nullptr;
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!impl->Accept(object, filter)) return false;
+            return !IsBox(*object) || SegmentEntersBox(*object, from, to) <= 1;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const btVector3 normal =
@@ -309,6 +398,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Q
     collector.impl = &m;
     collector.filter = Impl::MakeFilter(layerMask, triggers, queriesHitTriggers);
     collector.query = &probe;
+    collector.queryIsBox = true;
     m.world.contactTest(&probe, collector);
 
     std::sort(collector.found.begin(), collector.found.end(),
@@ -348,7 +438,9 @@ bool PhysicsWorld::Impl::CastRay(Vec3 origin, Vec3 direction, float maxDistance,
     collector.filter = filter;
     collector.all = all;
     collector.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world.rayTest(ToBt(origin), ToBt(origin + unit * rayLength), collector);
+    collector.from = ToBt(origin);
+    collector.to = ToBt(origin + unit * rayLength);
+    world.rayTest(collector.from, collector.to, collector);
 
     using Found = RayCollector::Found;
     std::vector<Found>& found = collector.found;

@@ -1,0 +1,61 @@
+#pragma once
+// Counts heap allocations for the benchmarks' allocs_* counters: replaces the global operator new
+// and delete (plain, array, sized and aligned forms) with ones that count each allocation in
+// `g_allocations` and take the memory from malloc.
+//
+// Replacement allocation functions may be defined only once in a program: include this header from
+// exactly one source file of a benchmark executable.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* CountedAlloc(std::size_t n, std::size_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1)
+                                                 : std::aligned_alloc(align, (n + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new[](std::size_t n) {
+    return CountedAlloc(n, 0);
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    return CountedAlloc(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}

@@ -31,6 +31,11 @@ constexpr Vec3 BACKDROP_BOTTOM{0.99f, 0.93f, 0.86f};
 constexpr Vec3 AMBIENT_SKY{0.50f, 0.53f, 0.60f};
 constexpr Vec3 AMBIENT_GROUND{0.36f, 0.33f, 0.31f};
 constexpr Vec2 FOG_RANGE{38.0f, 90.0f};
+// Batches at least this large (metres across: the table, the floor) take the specular highlight per
+// vertex, not per pixel: on their wide flat faces it is a faint spot at most (the glint along a rounded
+// rim survives), yet per pixel it is the dearest part after the shadow lookup, and those faces fill
+// most of the screen.
+constexpr float MATTE_SIZE = 8.0f;
 constexpr Vec4 PLACEHOLDER_COLOR{1.0f, 0.0f, 0.86f, 1.0f};
 
 // Attribute locations shared by the mesh and shadow programs.
@@ -96,6 +101,12 @@ void main() {
             direct * (1.0 - uShadowStrength);
     vDirect = direct * uShadowStrength;
     vGloss = 0.22 * (1.0 - fog);
+#ifdef MATTE
+    // Wide surfaces take the highlight at their vertices: enough for the glint along a rounded rim.
+    float x = pow(max(dot(n, vHalf), 0.0), 48.0) * vGloss;
+    vBase += vec3(x * (1.0 - uShadowStrength));
+    vDirect += vec3(x * uShadowStrength);
+#endif
 
     vec4 l = uLightViewProj * world;
     vec3 p = l.xyz / l.w * 0.5 + 0.5;
@@ -120,6 +131,9 @@ uniform float uShadowStrength;
 out vec4 fragColor;
 void main() {
     float shadow = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+#ifdef MATTE
+    vec3 c = vBase + vDirect * shadow;
+#else
     // The highlight: (n.h / |n||h|)^48, by squaring.
     float x = max(dot(vNormal, vHalf), 0.0) *
               inversesqrt(max(dot(vNormal, vNormal) * dot(vHalf, vHalf), 1e-12));
@@ -129,6 +143,7 @@ void main() {
     float x16 = x8 * x8;
     float spec = x16 * x16 * x16 * vGloss;
     vec3 c = vBase + vDirect * shadow + vec3(spec * (1.0 - uShadowStrength + uShadowStrength * shadow));
+#endif
     fragColor = vec4(c, vAlpha);
 }
 )";
@@ -233,7 +248,7 @@ struct QuadVertex {
 
 struct GlRenderer::Impl {
     bool desktop = true;
-    GLuint meshProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
+    GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
     GLuint instanceBuffer = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     GLuint quadVao = 0, quadBuffer = 0;
@@ -261,7 +276,8 @@ struct GlRenderer::Impl {
         GLuint vaos[] = {quadVao, ribbonVao, emptyVao};
         glDeleteVertexArrays(3, vaos);
         glDeleteFramebuffers(1, &shadowFbo);
-        for (GLuint p : {meshProgram, shadowProgram, quadProgram, backdropProgram}) glDeleteProgram(p);
+        for (GLuint p : {meshProgram, matteProgram, shadowProgram, quadProgram, backdropProgram})
+            glDeleteProgram(p);
     }
     static void Free(GpuMesh& g) {
         if (g.vao) glDeleteVertexArrays(1, &g.vao);
@@ -270,14 +286,14 @@ struct GlRenderer::Impl {
         g = {};
     }
 
-    GLuint Compile(GLenum kind, const char* body, std::string& error) {
-        const std::string prefix = desktop ? "#version 330 core\n"
-                                           : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                             "precision highp sampler2DShadow;\n";
-        const std::string source = prefix + body;
-        const char* text = source.c_str();
+    // defines: lines put between the version line and the body ("#define MATTE\n").
+    GLuint Compile(GLenum kind, const char* body, const char* defines, std::string& error) {
+        const char* prefix = desktop ? "#version 330 core\n"
+                                     : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                       "precision highp sampler2DShadow;\n";
+        const char* text[] = {prefix, defines, body};
         GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &text, nullptr);
+        glShaderSource(s, 3, text, nullptr);
         glCompileShader(s);
         GLint ok = 0;
         glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -290,10 +306,10 @@ struct GlRenderer::Impl {
         }
         return s;
     }
-    GLuint Link(const char* vs, const char* fs, std::string& error) {
-        GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    GLuint Link(const char* vs, const char* fs, std::string& error, const char* defines = "") {
+        GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
         if (!v) return 0;
-        GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+        GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
         if (!f) {
             glDeleteShader(v);
             return 0;
@@ -482,10 +498,11 @@ struct GlRenderer::Impl {
     // mirrored instance (a negative scale turns its triangles' winding) is drawn with both faces.
     std::vector<size_t> order;
     std::vector<bool> twoSided;
+    std::vector<float> size;
     void SortBatches(const DrawList& list) {
         order.clear();
         twoSided.assign(list.batches.size(), false);
-        std::vector<float> size(list.batches.size(), 0);
+        size.assign(list.batches.size(), 0);
         for (size_t i = 0; i < list.batches.size(); ++i) {
             order.push_back(i);
             const MeshBatch& b = list.batches[i];
@@ -515,6 +532,7 @@ struct GlRenderer::Impl {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
+            if (!shadowPass) glUseProgram(size[i] >= MATTE_SIZE ? matteProgram : meshProgram);
             const GpuMesh& g = MeshFor(b.mesh);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -613,6 +631,8 @@ bool GlRenderer::Init(std::string& error) {
     }
     s.meshProgram = s.Link(MESH_VS, MESH_FS, error);
     if (!s.meshProgram) return false;
+    s.matteProgram = s.Link(MESH_VS, MESH_FS, error, "#define MATTE\n");
+    if (!s.matteProgram) return false;
     s.shadowProgram = s.Link(SHADOW_VS, SHADOW_FS, error);
     if (!s.shadowProgram) return false;
     s.quadProgram = s.Link(QUAD_VS, QUAD_FS, error);
@@ -737,23 +757,25 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (list.hasCamera) {
-        const GLuint p = s.meshProgram;
-        glUseProgram(p);
-        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(list.lightDirection));
-        glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(list.lightColor));
-        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? list.shadowStrength : 0.0f);
-        glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(list.cameraPosition));
-        glUniform3fv(glGetUniformLocation(p, "uSky"), 1, glm::value_ptr(AMBIENT_SKY));
-        glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(AMBIENT_GROUND));
-        glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(BACKDROP_BOTTOM));
-        glUniform2fv(glGetUniformLocation(p, "uFog"), 1, glm::value_ptr(FOG_RANGE));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        for (const GLuint p : {s.matteProgram, s.meshProgram}) {
+            glUseProgram(p);
+            glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProj));
+            glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(list.lightDirection));
+            glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(list.lightColor));
+            glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? list.shadowStrength : 0.0f);
+            glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(list.cameraPosition));
+            glUniform3fv(glGetUniformLocation(p, "uSky"), 1, glm::value_ptr(AMBIENT_SKY));
+            glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(AMBIENT_GROUND));
+            glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(BACKDROP_BOTTOM));
+            glUniform2fv(glGetUniformLocation(p, "uFog"), 1, glm::value_ptr(FOG_RANGE));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+            glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+        }
         s.DrawBatches(list, offsets, false);
+        glUseProgram(s.meshProgram);
         s.DrawRibbons(list);
         s.DrawBackdrop();
 

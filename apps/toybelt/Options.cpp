@@ -138,6 +138,9 @@ void AddRunFlags(CLI::App& app, RunOptions& o) {
     app.add_option("--fps", o.fps, "fixed frames per game second, 1..1000 (default 60)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--seed", o.seed, "random seed (default 1)")->check(CLI::Range(0ULL, 1ULL << 62));
+    app.add_flag("--validate", o.validate,
+                 "check every content file before playing (by default a level file is read and checked "
+                 "when it is played)");
     app.add_option("--level", o.level, "start at level number N (1 = the first level)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000000));

@@ -46,6 +46,7 @@ struct RunOptions {
     int level = 0;                // level number to start at (--level); 0: the level manager's own
     std::string scene = "Main";   // scene to start, under the content's Scenes/ (--scene)
     std::string record;           // write the session's input as a replay (--record FILE)
+    bool validate = false;        // check every content file before playing (--validate)
 };
 
 // A picture of the frame at a game time (--shot T:FILE.png).

@@ -178,7 +178,7 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     engine.Quit();
     if (options.state) out << session.DescribeState() << "\n";
     out.flush();
-    return 0;
+    return session.ContentFailed() ? 1 : 0;  // a level that failed to load said so when played
 }
 
 }  // namespace Toybelt

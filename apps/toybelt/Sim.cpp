@@ -266,9 +266,14 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
     if (!options.dataDir.empty()) tb::Application::SetPersistentDataPath(options.dataDir);
     RegisterAllTypes();
     tb::Resources::SetRoot(options.content);
+    _failedLoadsAtStart = tb::Resources::FailedLoadCount();
 
+    // Every content file is checked before playing but the level files, which are read and checked
+    // when played, so the start does not grow with their number; --validate checks those too, as
+    // `level check` does.
     std::string report;
-    if (!tb::Resources::ValidateAll(&report)) {
+    if (!(options.validate ? tb::Resources::ValidateAll(&report)
+                           : tb::Resources::ValidateAllButWhenUsed(&report))) {
         err << report;
         if (!report.empty() && report.back() != '\n') err << "\n";
         return 1;
@@ -337,6 +342,10 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
         levels->fakeLevel = options.level;
     }
     return 0;
+}
+
+bool GameSession::ContentFailed() const {
+    return tb::Resources::FailedLoadCount() != _failedLoadsAtStart;
 }
 
 std::string GameSession::DescribeState() {
@@ -455,6 +464,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
 
     if (options.state) out << DescribeState(engine, &outcomes) << "\n";
     out.flush();
+    // A content file that failed to load while playing (a malformed level) said so when it did; the
+    // run fails too, so that it never passes for a clean one.
+    if (session.ContentFailed()) return 1;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The headless runner: loads the Main scene (or --scene) from the content folder and steps the engine with a
 // fixed frame time, writing the event trace and the final state as JSON lines.
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -32,12 +33,16 @@ public:
     tb::Engine& Engine() { return *_engine; }
     // The final state line ({"event":"State",...}).
     std::string DescribeState();
+    // True when a content file failed to load (and said so) since Start: a malformed level file is
+    // read when it is played, and a run that met one ends with a failing exit code.
+    bool ContentFailed() const;
 
 private:
     std::ostream& _out;
     std::ostream& _err;
     std::unique_ptr<std::ofstream> _traceFile;
     std::unique_ptr<tb::Engine> _engine;
+    uint64_t _failedLoadsAtStart = 0;
 };
 
 // Performs one scripted action on the engine now, as the runner does before the frame it is due

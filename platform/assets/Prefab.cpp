@@ -29,6 +29,7 @@ bool Prefab::Ready() const {
     if (!_whenUsed) return true;
     ContentError error;
     if (Resources::CompileWhenUsed(const_cast<Prefab&>(*this), error)) return true;
+    Resources::CountFailedLoad();
     LogError(error.Text());
     return false;
 }

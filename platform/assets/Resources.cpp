@@ -62,9 +62,14 @@ std::string TypeNameOf(const std::type_info& type) {
 
 }  // namespace
 
+namespace {
+uint64_t g_failedLoads = 0;
+}
+
 void Resources::SetRoot(fs::path root) {
     if (root == S().root) return;
     ClearCache();
+    g_failedLoads = 0;
     S().root = std::move(root);
 }
 
@@ -238,8 +243,19 @@ bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
 
 Asset* Resources::LoadAsset(std::string_view path) {
     LoadResult result = TryLoad(path);
-    if (result.error.IsSet()) LogError(result.error.Text());
+    if (result.error.IsSet()) {
+        CountFailedLoad();
+        LogError(result.error.Text());
+    }
     return result.asset;
+}
+
+void Resources::CountFailedLoad() {
+    ++g_failedLoads;
+}
+
+uint64_t Resources::FailedLoadCount() {
+    return g_failedLoads;
 }
 
 std::unique_ptr<Asset> Resources::Construct(const json& j, const std::string& key, ContentError& error) {
@@ -326,6 +342,14 @@ bool Resources::IsCached(std::string_view path) {
 }
 
 bool Resources::ValidateAll(std::string* report) {
+    return Validate(false, report);
+}
+
+bool Resources::ValidateAllButWhenUsed(std::string* report) {
+    return Validate(true, report);
+}
+
+bool Resources::Validate(bool deferWhenUsed, std::string* report) {
     const fs::path& root = S().root;
     std::vector<std::string> lines;
     std::error_code ec;
@@ -340,9 +364,19 @@ bool Resources::ValidateAll(std::string* report) {
             keys.push_back(std::move(key));
         }
         std::sort(keys.begin(), keys.end());
+        // Scene files first: compiling them finds the templates they defer (cached unread), which
+        // are then passed over.
+        if (deferWhenUsed)
+            std::stable_partition(keys.begin(), keys.end(),
+                                  [](const std::string& key) { return key.starts_with("Scenes/"); });
         // A file that fails because of a file it uses gives the same error as that file: report it once.
         std::set<std::string> seen;
         for (const std::string& key : keys) {
+            if (deferWhenUsed) {
+                auto it = S().cache.find(key);
+                auto* prefab = it == S().cache.end() ? nullptr : dynamic_cast<Prefab*>(it->second.get());
+                if (prefab && prefab->_whenUsed) continue;
+            }
             ContentError error;
             json j;
             bool missing;

@@ -60,6 +60,15 @@ public:
     // scene file, without building anything. False when any file has a problem; `report` (if given)
     // receives one line per problem.
     static bool ValidateAll(std::string* report = nullptr);
+    // As ValidateAll, except the templates that the scene files under Scenes/ list in fields marked
+    // WhenUsed (the level files): they are left unread, to be read and checked when first used, so
+    // this costs the same however many levels there are. For a game's start.
+    static bool ValidateAllButWhenUsed(std::string* report = nullptr);
+
+    // How many times, since the root was set, a content file failed to load and that was logged (a
+    // malformed data asset on Load, a malformed template on first use). The runner reads it to end a
+    // run in which a file failed with a failing exit code.
+    static uint64_t FailedLoadCount();
 
     // Reads the template file at `path` again and, when it compiles, gives the cached Prefab the new
     // tree in place (every pointer to it stays valid and later copies follow the file); a template
@@ -82,6 +91,8 @@ private:
     friend class Prefab;
     // Reads and checks a template found by LoadWhenUsed; false with `error` (it stays unread).
     static bool CompileWhenUsed(Prefab& prefab, ContentError& error);
+    static void CountFailedLoad();
+    static bool Validate(bool deferWhenUsed, std::string* report);
     static void ReportWrongType(const Asset& asset, const std::type_info& wanted);
     // Makes the asset a parsed file describes, or fails with one error.
     static std::unique_ptr<Asset> Construct(const nlohmann::json& file, const std::string& path,

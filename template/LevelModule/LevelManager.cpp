@@ -71,6 +71,14 @@ void PrefabLevelManager::LoadLevelWithIndex(int index) {
         tb::LogError("levelPrefabs[" + std::to_string(index) + "] of '" + GetName() + "' is empty");
         return;
     }
+    // A level file read on first use that turns out malformed: its one error is logged and the level
+    // stays unloaded (no level event, so nothing waits for a level that is not there). The load still
+    // counts as one, so that Retry or Next can leave it.
+    if (!prefab->Ready()) {
+        _currentLevelIndex = index;
+        ++_loadSerial;
+        return;
+    }
     const tb::Id self = GetId();
     BaseLevelManager::LoadLevelWithIndex(index);
     if (!tb::detail::ResolveComponent(self)) return;

@@ -25,8 +25,27 @@ check "unknown field: one error naming file and field, exit 1" \
 
 cp -r "$content" "$scratch/syntax"
 printf '{ "type": "Prefab", "root": {\n' > "$scratch/syntax/Levels/Level2.json"
-"$bin" sim --content "$scratch/syntax" --data-dir "$scratch/data" --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
-check "syntax error: names the file and line, exit 1" '[[ $rc -eq 1 ]] && grep -q "Level2.json: line" "$scratch/err"'
+"$bin" sim --content "$scratch/syntax" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+check "--validate: a level's syntax error refuses the start naming the file and line, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "Level2.json: line" "$scratch/err"'
+
+# Level files are read when played: a malformed one does not stop the others, and the run that
+# plays it says so once and fails.
+cp -r "$content" "$scratch/badlevel"
+sed -i 's/"index": 2}/"indx": 2}/' "$scratch/badlevel/Levels/Level3.json"
+out=$("$bin" sim --content "$scratch/badlevel" --data-dir "$scratch/data" --level 1 --seconds 1 --trace - 2>"$scratch/err"); rc=$?
+check "a malformed later level: level 1 starts and plays, exit 0" \
+    '[[ $rc -eq 0 ]] && ! grep -q "Level3" "$scratch/err" && grep -q "\"event\":\"OnLevelLoaded\",\"level\":1" <<<"$out"'
+"$bin" sim --content "$scratch/badlevel" --data-dir "$scratch/data" --level 3 --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "playing the malformed level: one line naming file and field, exit 1" \
+    '[[ $rc -eq 1 && $(grep -c "Levels/Level3.json: root.components\[0\].fields.indx" "$scratch/err") -eq 1 ]]'
+loads=$("$bin" sim --content "$scratch/badlevel" --data-dir "$scratch/data" --level 3 --seconds 3 --key 1:R --key 2:N \
+    --trace - 2>"$scratch/err" | grep -o '"event":"OnLevelLoaded","level":[0-9]*' | grep -o '[0-9]*$' | tr '\n' ' '); rc=$?
+check "the malformed level stays unloaded; R tries it again, N leaves it" \
+    '[[ "$loads" == "4 " && $(grep -c "Level3.json" "$scratch/err") -eq 2 ]]'
+"$bin" sim --content "$scratch/badlevel" --data-dir "$scratch/data" --level 1 --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+check "--validate refuses the start naming the malformed level, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "Level3.json: root.components\[0\].fields.indx" "$scratch/err"'
 
 cp -r "$content" "$scratch/nolevels"
 sed -i 's|"levelPrefabs": \[[^]]*\]|"levelPrefabs": []|' "$scratch/nolevels/Scenes/Main.json"

@@ -1,12 +1,13 @@
 // What a frame of the game costs: the game step on the busiest shipped level and on that level with
 // 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per frame in steady
 // play, the physics queries the game makes (the toy probe's overlap box, a tap ray), the bot's
-// decision, start-up with 5, 50 and 500 level files, and building one copy of a pooled template.
+// decision, start-up with 5, 50 and 500 level files (the engine's, and the runner's with and without
+// --validate), and building one copy of a pooled template.
 // Counters: per_step (seconds), components, allocs_per_frame, allocs_per_copy.
 //
 //   build/release/bench/bench_game [--benchmark_filter=Step]
 // Goals: busiest step < 5 us; 100x < 1 ms; 0 allocations per frame in steady play; overlap box and
-// tap ray < 3 us; start-up at 500 level files < 30 ms.
+// tap ray < 3 us; start-up (engine and runner without --validate) at 500 level files < 30 ms.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 
 #include "../apps/toybelt/Bot.h"
 #include "../apps/toybelt/Replay.h"
+#include "../apps/toybelt/Sim.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "platform/assets/Prefab.h"
@@ -231,6 +233,29 @@ void BM_StartUp(benchmark::State& state) {
     tb::Resources::ClearCache();
 }
 BENCHMARK(BM_StartUp)->Arg(5)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The runner's start to the end of its first frame (`toybelt sim`): the content check, the Main
+// scene and the first level; second argument 1: with --validate (every level file checked too).
+void BM_RunnerStartUp(benchmark::State& state) {
+    const std::filesystem::path content = ContentWithLevels(static_cast<int>(state.range(0)));
+    Toybelt::RunOptions options;
+    options.content = content.string();
+    options.dataDir = (std::filesystem::temp_directory_path() / "toybelt-bench-runner-data").string();
+    options.validate = state.range(1) != 0;
+    std::ostringstream out, err;
+    for (auto _ : state) {
+        tb::Resources::ClearCache();
+        Toybelt::GameSession session(out, err);
+        if (session.Start(options, "") != 0) std::abort();
+        session.Engine().Step(DT);
+        err.str("");
+    }
+    tb::Resources::ClearCache();
+}
+BENCHMARK(BM_RunnerStartUp)
+    ->ArgsProduct({{5, 50, 500}, {0, 1}})
+    ->ArgNames({"levels", "validate"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -359,7 +359,7 @@ bool Resources::Validate(bool deferWhenUsed, std::string* report) {
         std::vector<std::string> keys;
         for (fs::recursive_directory_iterator it(root, ec), end; it != end && !ec; it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != EXTENSION) continue;
-            std::string key = fs::relative(it->path(), root, ec).generic_string();
+            std::string key = it->path().lexically_relative(root).generic_string();
             key.resize(key.size() - EXTENSION.size());
             keys.push_back(std::move(key));
         }

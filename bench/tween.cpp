@@ -36,6 +36,11 @@ void PerTween(benchmark::State& state, int64_t n) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// A tweeny float tween from `from` to 1 over LONG_MS, quadratic-out.
+tweeny::tween<float> TweenyFloat(float from) {
+    return tweeny::from(from).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut);
+}
+
 void BM_ToybeltFloat(benchmark::State& state) {
     const int64_t n = state.range(0);
     tb::Engine engine;
@@ -53,10 +58,7 @@ void BM_ToybeltFloat(benchmark::State& state) {
 
 void BM_TweenyFloat(benchmark::State& state) {
     const int64_t n = state.range(0);
-    std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i)
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut));
+    std::vector<tweeny::tween<float>> tweens(static_cast<size_t>(n), TweenyFloat(0.0f));
     std::vector<float> values(static_cast<size_t>(n));
     for (auto _ : state) {
         for (size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(DT_MS);
@@ -190,17 +192,13 @@ void BM_ToybeltChurn(benchmark::State& state) {
 
 void BM_TweenyChurn(benchmark::State& state) {
     const int64_t n = state.range(0);
-    std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i)
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut));
+    std::vector<tweeny::tween<float>> tweens(static_cast<size_t>(n), TweenyFloat(0.0f));
     std::vector<float> values(static_cast<size_t>(n));
     const auto perFrame = static_cast<size_t>(static_cast<double>(n) * CHURN_SHARE);
     size_t next = 0;
     for (auto _ : state) {
         for (size_t k = 0; k < perFrame; ++k) {
-            tweens[next] =
-                tweeny::from(values[next]).to(1.0f).during(LONG_MS).via(tweeny::easing::quadraticOut);
+            tweens[next] = TweenyFloat(values[next]);
             next = (next + 1) % tweens.size();
         }
         for (size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(DT_MS);

@@ -3,30 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/ToyModule/ToyParts/ToyPartType.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
 namespace Toybelt {
-namespace {
-
-const char* PartTypeName(ToyPartType type) {
-    switch (type) {
-        case ToyPartType::Head:
-            return "Head";
-        case ToyPartType::LeftArm:
-            return "LeftArm";
-        case ToyPartType::RightArm:
-            return "RightArm";
-        case ToyPartType::LeftLeg:
-            return "LeftLeg";
-        case ToyPartType::RightLeg:
-            return "RightLeg";
-    }
-    return "Unknown";
-}
-
-}  // namespace
 
 ToyPart* ToyEdit::CreatePart(ToyPartType type) {
     std::vector<ToyPart*> parts;
@@ -44,7 +26,7 @@ ToyPart* ToyEdit::CreatePart(ToyPartType type) {
                           : !point  ? "the toy has no connection point of that type"
                                     : nullptr;
     if (missing) {
-        tb::LogError("'" + GetName() + "': cannot add a " + PartTypeName(type) + ": " + missing);
+        tb::LogError("'" + GetName() + "': cannot add a " + ToyPartName(type) + ": " + missing);
         return nullptr;
     }
     _point = point;

@@ -168,6 +168,31 @@ Resources::LoadResult Resources::LoadWhenUsed(std::string_view path) {
     return result;
 }
 
+namespace {
+
+// Reads the template file at `key` and compiles it into `tree` (the key on the loading stack while
+// it compiles, so references back to it are seen as a cycle).
+bool CompileTemplateTree(const std::string& key, detail::ObjectTree& tree, ContentError& error) {
+    json j;
+    bool missing = false;
+    if (!Resources::ReadJson(key, j, missing, error)) {
+        if (missing) error = ContentError{Resources::DisplayPath(key), "", "no such template file", ""};
+        return false;
+    }
+    if (!j.is_object() || !j.contains("type") || j["type"] != "Prefab") {
+        error =
+            ContentError{Resources::DisplayPath(key), "type", "a template file has \"type\": \"Prefab\"", ""};
+        return false;
+    }
+    State& s = S();
+    s.loading.push_back(key);
+    const bool ok = detail::CompileTemplateFile(j, Resources::DisplayPath(key), LastPart(key), tree, error);
+    s.loading.pop_back();
+    return ok;
+}
+
+}  // namespace
+
 bool Resources::CompileWhenUsed(Prefab& prefab, ContentError& error) {
     if (!prefab._whenUsed) return true;
     const std::string key = prefab.ResourcePath();
@@ -179,21 +204,8 @@ bool Resources::CompileWhenUsed(Prefab& prefab, ContentError& error) {
         error = ContentError{DisplayPath(s.loading.back()), "", "reference cycle: " + chain + key, ""};
         return false;
     }
-    json j;
-    bool missing = false;
-    if (!ReadJson(key, j, missing, error)) {
-        if (missing) error = ContentError{DisplayPath(key), "", "no such template file", ""};
-        return false;
-    }
-    if (!j.is_object() || !j.contains("type") || j["type"] != "Prefab") {
-        error = ContentError{DisplayPath(key), "type", "a template file has \"type\": \"Prefab\"", ""};
-        return false;
-    }
-    s.loading.push_back(key);
     auto tree = std::make_unique<detail::ObjectTree>();
-    const bool ok = detail::CompileTemplateFile(j, DisplayPath(key), LastPart(key), *tree, error);
-    s.loading.pop_back();
-    if (!ok) return false;
+    if (!CompileTemplateTree(key, *tree, error)) return false;
     prefab._tree = std::move(tree);
     prefab._whenUsed = false;
     return true;
@@ -221,22 +233,9 @@ bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
         error = ContentError{DisplayPath(key), "type", "is not a template", ""};
         return false;
     }
-    json j;
-    bool missing = false;
-    if (!ReadJson(key, j, missing, error)) {
-        if (missing) error = ContentError{DisplayPath(key), "", "no such template file", ""};
-        return false;
-    }
-    if (!j.is_object() || !j.contains("type") || j["type"] != "Prefab") {
-        error = ContentError{DisplayPath(key), "type", "a template file has \"type\": \"Prefab\"", ""};
-        return false;
-    }
-    s.loading.push_back(key);
-    auto fresh = std::make_unique<Prefab>();
-    const bool ok = detail::CompileTemplateFile(j, DisplayPath(key), LastPart(key), *fresh->_tree, error);
-    s.loading.pop_back();
-    if (!ok) return false;
-    std::swap(cached->_tree, fresh->_tree);
+    auto tree = std::make_unique<detail::ObjectTree>();
+    if (!CompileTemplateTree(key, *tree, error)) return false;
+    std::swap(cached->_tree, tree);
     cached->_whenUsed = false;
     return true;
 }

@@ -141,8 +141,8 @@ void main() {
     float x4 = x2 * x2;
     float x8 = x4 * x4;
     float x16 = x8 * x8;
-    float spec = x16 * x16 * x16 * vGloss;
-    vec3 c = vBase + vDirect * shadow + vec3(spec * (1.0 - uShadowStrength + uShadowStrength * shadow));
+    float highlight = x16 * x16 * x16 * vGloss;
+    vec3 c = vBase + vDirect * shadow + vec3(highlight * (1.0 - uShadowStrength + uShadowStrength * shadow));
 #endif
     fragColor = vec4(c, vAlpha);
 }

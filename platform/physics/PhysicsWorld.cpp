@@ -102,30 +102,42 @@ BoxCheck CheckBoxes(const btCollisionObject& a, const btCollisionObject& b) {
     return deep ? BoxCheck::Overlapping : BoxCheck::Unsure;
 }
 
-// Where a segment enters a box grown by a small tolerance of its size, as a fraction of the segment;
-// above 1 when it clearly misses. Bullet's rounded box, inside the true one, is missed too, or hit
-// no sooner.
-btScalar SegmentEntersBox(const btCollisionObject& object, const btVector3& from, const btVector3& to) {
+// Where a segment enters a box, exactly (the box as the collider sets it, with sharp edges): the
+// fraction of the segment and the outward normal of the face it comes in by, in world space. False
+// when the segment misses, ends before the box, or starts inside it (a ray from inside a collider
+// does not hit that collider).
+bool SegmentHitsBox(const btCollisionObject& object, const btVector3& from, const btVector3& to,
+                    btScalar& fraction, btVector3& normal) {
     const auto* box = static_cast<const btBoxShape*>(object.getCollisionShape());
-    const btTransform inv = object.getWorldTransform().inverse();
-    const btVector3 p = inv * from, q = inv * to;
+    const btTransform& pose = object.getWorldTransform();
+    const btMatrix3x3& basis = pose.getBasis();
+    // Into the box's frame: the basis is a rotation, so its transpose is its inverse.
+    const btVector3 p = (from - pose.getOrigin()) * basis;
+    const btVector3 dir = (to - from) * basis;
     const btVector3 h = box->getHalfExtentsWithMargin();
-    const btVector3 dir = q - p;
-    btScalar lo = 0, hi = 1;
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
     for (int i = 0; i < 3; ++i) {
-        const btScalar slack = btScalar(1e-3) * (h[i] + 1);
-        const btScalar minI = -h[i] - slack, maxI = h[i] + slack;
-        if (btFabs(dir[i]) < btScalar(1e-12)) {
-            if (p[i] < minI || p[i] > maxI) return 2;
+        if (dir[i] == 0) {
+            if (p[i] < -h[i] || p[i] > h[i]) return false;
             continue;
         }
-        btScalar t0 = (minI - p[i]) / dir[i], t1 = (maxI - p[i]) / dir[i];
+        const btScalar inv = 1 / dir[i];
+        btScalar t0 = (-h[i] - p[i]) * inv, t1 = (h[i] - p[i]) * inv;
         if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, t0);
-        hi = std::min(hi, t1);
-        if (lo > hi) return 2;
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
     }
-    return lo;
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = dir[axis] > 0 ? -1 : 1;
+    fraction = enter;
+    normal = basis * local;
+    return true;
 }
 
 bool IsBox(const btCollisionObject& object) {
@@ -292,27 +304,44 @@ struct PhysicsWorld::Impl {
         const Impl* impl = nullptr;
         Filter filter;
         bool all = false;
-        std::vector<Found> found;
+        // Filled from needsCollision (a const hook of Bullet's) for boxes, from addSingleResult for
+        // the other shapes.
+        mutable std::vector<Found> found;
         btVector3 from, to;  // the ray's segment
 
+        // Boxes are settled here, exactly and without Bullet's iterative cast; other shapes go on to
+        // Bullet's ray test.
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (!impl->Accept(object, filter)) return false;
-            return !IsBox(*object) || SegmentEntersBox(*object, from, to) <= 1;
+            if (!IsBox(*object)) return true;
+            btScalar fraction;
+            btVector3 normal;
+            if (SegmentHitsBox(*object, from, to, fraction, normal))
+                const_cast<RayCollector*>(this)->Record(Found{object, static_cast<float>(fraction), normal});
+            return false;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const btVector3 normal =
                 normalInWorldSpace ? r.m_hitNormalLocal
                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            m_collisionObject = r.m_collisionObject;
-            const Found hit{r.m_collisionObject, static_cast<float>(r.m_hitFraction), normal};
+            Record(Found{r.m_collisionObject, static_cast<float>(r.m_hitFraction), normal});
+            return m_closestHitFraction;
+        }
+        // Every hit for RaycastAll; otherwise only the nearest (of equally near ones, the one that
+        // entered the world first, as RaycastAll orders them), and Bullet looks no further than it.
+        void Record(const Found& hit) {
+            m_collisionObject = hit.object;
             if (all) {
                 found.push_back(hit);
-                return m_closestHitFraction;
+                return;
             }
-            if (found.empty() || hit.fraction < found.front().fraction) found.assign(1, hit);
-            m_closestHitFraction = r.m_hitFraction;
-            return r.m_hitFraction;
+            if (found.empty() || hit.fraction < found.front().fraction ||
+                (hit.fraction == found.front().fraction &&
+                 impl->SerialOf(hit.object) < impl->SerialOf(found.front().object))) {
+                found.assign(1, hit);
+                m_closestHitFraction = hit.fraction;
+            }
         }
     };
 

@@ -79,6 +79,19 @@ const FirstHitCase FIRST_HIT_CASES[] = {
          return MakeBox(e, "ahead", Vec3(0, 0, 5));
      },
      Vec3(0), VEC3_FORWARD, 4.5f, Vec3(0, 0, -1)},
+    {"a box's edges are sharp: a ray just inside its corner hits the front face",
+     [](Engine& e) -> Collider* { return MakeBox(e, "a", Vec3(0, 0, 5)); }, Vec3(0.495f, -0.495f, 0),
+     VEC3_FORWARD, 4.5f, Vec3(0, 0, -1)},
+    {"box rotated and scaled, entered through its side",
+     [](Engine& e) -> Collider* {
+         auto* box = MakeCollider<BoxCollider>(e, "a", Vec3(0, 0, 5), Vec3(0, 90, 0));
+         box->GetTransform().SetLocalScale(Vec3(2, 1, 1));
+         return box;
+     },
+     Vec3(0), VEC3_FORWARD, 4, Vec3(0, 0, -1)},
+    {"slanted ray, up through a box's floor",
+     [](Engine& e) -> Collider* { return MakeBox(e, "a", Vec3(1, 3, 0), Vec3(2)); }, Vec3(0), Vec3(1, 2, 0),
+     std::sqrt(5.0f), Vec3(0, -1, 0)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Physics, FirstHitTable, testing::ValuesIn(FIRST_HIT_CASES));
@@ -96,6 +109,33 @@ TEST_F(RaycastTest, MaxDistanceEndsTheRay) {
     EXPECT_FALSE(Physics::Raycast(Vec3(0), -VEC3_FORWARD));
     EXPECT_TRUE(Physics::Raycast(Ray{Vec3(0), VEC3_FORWARD}, 4.6f));
     EXPECT_FALSE(Physics::Raycast(Ray{Vec3(0), VEC3_FORWARD}, 4.4f));
+}
+
+TEST_F(RaycastTest, RayJustPastABoxEdgeOrAlongAFaceMisses) {
+    MakeBox(engine, "a", Vec3(0, 0, 5));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.505f, 0, 0), VEC3_FORWARD, 100));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, -0.505f, 0), VEC3_FORWARD, 100));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 0.6f, 5), VEC3_RIGHT, 100));   // above the top face
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 0, 0), VEC3_FORWARD, 4.49f));  // ends before it
+}
+
+TEST(RaycastTies, EqualHitsGoToTheColliderMadeFirst) {
+    // Two boxes whose front faces lie in one plane, made in either order: the nearest hit is a tie.
+    for (const bool deepFirst : {false, true}) {
+        Engine engine;
+        const Vec3 shallow(0, 0, 5), deep(0, 0, 5.25f);
+        BoxCollider* first =
+            deepFirst ? MakeBox(engine, "deep", deep, Vec3(1, 1, 1.5f)) : MakeBox(engine, "shallow", shallow);
+        BoxCollider* second =
+            deepFirst ? MakeBox(engine, "shallow", shallow) : MakeBox(engine, "deep", deep, Vec3(1, 1, 1.5f));
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(0), VEC3_FORWARD, 100, hit));
+        EXPECT_EQ(hit.collider, first) << (deepFirst ? "deep box made first" : "shallow box made first");
+        const std::vector<RaycastHit> all = Physics::RaycastAll(Vec3(0), VEC3_FORWARD);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0].collider, first);
+        EXPECT_EQ(all[1].collider, second);
+    }
 }
 
 TEST_F(RaycastTest, EndlessRayFarAwayKeepsItsPrecision) {

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target toybelt
+cmake --build --preset release -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target toybelt
 if [ $# -gt 0 ]; then
     exec ./build/release/apps/toybelt "$@"
 fi

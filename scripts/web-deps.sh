@@ -28,7 +28,7 @@ rm -rf "$deps" && mkdir -p "$deps/src" "$deps/include"
     echo "web-deps: 'apt-get source bullet recastnavigation' failed" >&2
     exit 1
 }
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 bullet=$(ls -d "$deps"/src/bullet-*/ | head -n 1)
 recast=$(ls -d "$deps"/src/recastnavigation-*/ | head -n 1)
 

@@ -17,6 +17,6 @@ bash scripts/setup.sh
 export NODE_PATH=/usr/share/nodejs
 bash scripts/web-deps.sh
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc 2>/dev/null || echo 2)" --target toybelt_web toybelt
+cmake --build --preset web -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target toybelt_web toybelt
 [ "$serve" -eq 1 ] || exit 0
 exec node tests/web/serve.mjs build/web "$port"

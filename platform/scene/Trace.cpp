@@ -52,12 +52,25 @@ std::string JsonQuote(std::string_view text) {
     return out + "\"";
 }
 
+// Appended piece by piece ("[" + a temporary string trips a false -Wrestrict in GCC 12).
 std::string TraceArg(Vec2 v) {
-    return "[" + TraceArg(v.x) + "," + TraceArg(v.y) + "]";
+    std::string out = "[";
+    out += TraceArg(v.x);
+    out += ',';
+    out += TraceArg(v.y);
+    out += ']';
+    return out;
 }
 
 std::string TraceArg(Vec3 v) {
-    return "[" + TraceArg(v.x) + "," + TraceArg(v.y) + "," + TraceArg(v.z) + "]";
+    std::string out = "[";
+    out += TraceArg(v.x);
+    out += ',';
+    out += TraceArg(v.y);
+    out += ',';
+    out += TraceArg(v.z);
+    out += ']';
+    return out;
 }
 
 std::string TraceObjectName(const Component* c) {

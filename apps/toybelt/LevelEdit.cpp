@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -121,7 +122,7 @@ bool LevelEditSession::Open(const std::string& file, const std::string& defaultC
     panelRect->anchorMax = {1, 1};
     panelRect->pivot = {0.5f, 1};
     panelRect->sizeDelta = {0, 300};
-    panel->AddComponent<tb::Image>()->color = {0.08f, 0.09f, 0.14f, 0.92f};
+    panel->AddComponent<tb::Image>()->color = {0.08f, 0.09f, 0.14f, 1};  // hides the game's top bar
     tb::GameObject* label = Engine().CreateObject("Status", &panel->GetTransform());
     auto* labelRect = label->AddComponent<tb::RectTransform>();
     labelRect->anchorMin = {0, 0};
@@ -150,7 +151,16 @@ void LevelEditSession::Frame() {
 
 void LevelEditSession::HandleInput() {
     const tb::InputService& input = Engine().Service<tb::InputService>();
-    if (input.GetMouseButtonDown(0)) SelectAt(input.MousePosition());
+    if (input.GetMouseButtonDown(0)) {
+        SelectAt(input.MousePosition());
+        BeginDrag(input.MousePosition());
+    } else if (_drag.active && input.GetMouseButton(0)) {
+        DragTo(input.MousePosition());
+    }
+    if (input.GetMouseButtonUp(0)) {
+        if (_drag.active) DragTo(input.MousePosition());
+        EndDrag();
+    }
     if (input.GetKeyDown(tb::KeyCode::Tab) && !_toys.empty())
         Select(_selected < 0 ? 0 : (_selected + 1) % static_cast<int>(_toys.size()));
     const tb::KeyCode partKeys[] = {tb::KeyCode::Alpha1, tb::KeyCode::Alpha2, tb::KeyCode::Alpha3,
@@ -226,6 +236,44 @@ void LevelEditSession::Move(float dx, float dz) {
     tb::Transform& t = edit->GetTransform();
     const tb::Vec3 p = t.LocalPosition();
     t.SetLocalPosition({p.x + dx, p.y, p.z + dz});
+    _quitWarned = false;
+}
+
+bool LevelEditSession::PointerOnPlane(tb::Vec2 screenPoint, float planeY, tb::Vec3& out) {
+    const tb::Camera* camera = tb::Camera::Main();
+    if (!camera) return false;
+    const tb::Ray ray = camera->ScreenPointToRay(screenPoint);
+    if (std::fabs(ray.direction.y) < 1e-4f) return false;
+    const float distance = (planeY - ray.origin.y) / ray.direction.y;
+    if (!(distance > 0) || !std::isfinite(distance)) return false;
+    out = ray.GetPoint(distance);
+    return true;
+}
+
+void LevelEditSession::BeginDrag(tb::Vec2 screenPoint) {
+    _drag.active = false;
+    const ToyEdit* edit = _selected >= 0 ? _toys[static_cast<size_t>(_selected)].edit.Get() : nullptr;
+    if (!edit) return;
+    const tb::Transform& t = edit->GetTransform();
+    _drag.planeY = t.Position().y;
+    if (!PointerOnPlane(screenPoint, _drag.planeY, _drag.grab)) return;
+    _drag.start = t.LocalPosition();
+    _drag.active = true;
+}
+
+void LevelEditSession::DragTo(tb::Vec2 screenPoint) {
+    ToyEdit* edit = _selected >= 0 ? _toys[static_cast<size_t>(_selected)].edit.Get() : nullptr;
+    tb::Vec3 at;
+    if (!edit || !PointerOnPlane(screenPoint, _drag.planeY, at)) return;
+    tb::Transform& t = edit->GetTransform();
+    const tb::Transform* parent = t.Parent();
+    const tb::Vec3 delta = parent
+                               ? parent->InverseTransformPoint(at) - parent->InverseTransformPoint(_drag.grab)
+                               : at - _drag.grab;
+    const auto steps = [](float d) { return std::round(d / MOVE_STEP) * MOVE_STEP; };
+    const tb::Vec3 next{_drag.start.x + steps(delta.x), _drag.start.y, _drag.start.z + steps(delta.z)};
+    if (next == t.LocalPosition()) return;
+    t.SetLocalPosition(next);
     _quitWarned = false;
 }
 
@@ -314,7 +362,7 @@ std::string LevelEditSession::StatusText() const {
                     (bring > need ? "+" : "") + std::to_string(bring - need);
     }
     s += diff.empty() ? "Counts match\n" : "Conveyor minus toys: " + diff + "\n";
-    s += "1-5 parts  C colour  arrows move  Tab next  S save  Esc leave\n";
+    s += "Click or Tab select, drag or arrows move\n1-5 parts  C colour  S save  Esc leave\n";
     s += _note;
     return s;
 }
@@ -322,13 +370,13 @@ std::string LevelEditSession::StatusText() const {
 void LevelEditSession::ShowStatus() {
     if (tb::Text* text = _statusText.Get()) {
         text->text = StatusText();
-        // Seven lines across the top, sized to the screen's width.
+        // Eight lines across the top, sized to the screen's width.
         text->fontSize = std::max(12.0f, static_cast<float>(tb::Screen::Width()) / 34.0f);
         if (auto* panel =
                 text->GetTransform().Parent()
                     ? text->GetTransform().Parent()->GetGameObject().GetComponent<tb::RectTransform>()
                     : nullptr)
-            panel->sizeDelta = {0, text->fontSize * tb::Text::LINE_HEIGHT_FACTOR * 7 + 28};
+            panel->sizeDelta = {0, text->fontSize * tb::Text::LINE_HEIGHT_FACTOR * 8 + 28};
     }
     tb::GameObject* marker = _marker.Get();
     if (!marker) return;

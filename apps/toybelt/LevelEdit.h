@@ -5,7 +5,8 @@
 //
 // The session reads the engine's input service each frame, so the window, the runner's input feed
 // and tests drive it alike (taps never reach the game while editing):
-//   left mouse button   select the toy under the pointer (nothing there: no selection)
+//   left mouse button   select the toy under the pointer (nothing there: no selection); held
+//                       down, drag it over the table in quarter-unit steps
 //   Tab                 select the next toy
 //   1 2 3 4 5           add or remove the selected toy's head, left arm, right arm, left leg, right leg
 //   C                   the selected toy's next colour (those with a Templates/Toys/Toy_<Colour>)
@@ -72,6 +73,11 @@ public:
     void TogglePart(int partType);
     void NextColor();
     void Move(float dx, float dz);
+    // Dragging the selected toy: it follows the pointer over the horizontal plane through the toy,
+    // moved from where the drag began in whole quarter-unit steps.
+    void BeginDrag(tb::Vec2 screenPoint);
+    void DragTo(tb::Vec2 screenPoint);
+    void EndDrag() { _drag.active = false; }
 
 private:
     struct EditedToy {
@@ -80,6 +86,14 @@ private:
         tb::Vec3 openedLocal;  // the toy's local position then
         Template::ColorType openedColor = Template::ColorType::Red;
     };
+    struct Drag {
+        bool active = false;
+        float planeY = 0;         // world height of the plane the pointer moves over
+        tb::Vec3 grab{0, 0, 0};   // where the pointer met that plane when the drag began
+        tb::Vec3 start{0, 0, 0};  // the toy's local position then
+    };
+    // Where the pointer's ray meets the plane y = planeY; false when it runs parallel or away.
+    static bool PointerOnPlane(tb::Vec2 screenPoint, float planeY, tb::Vec3& out);
     void HandleInput();
     void ShowStatus();
     void Say(const std::string& line);
@@ -99,6 +113,7 @@ private:
     std::string _note;     // the last action's note, shown under the status
     int _selected = -1;
     bool _quitWarned = false;
+    Drag _drag;
 };
 
 }  // namespace Toybelt

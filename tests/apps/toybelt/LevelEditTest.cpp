@@ -180,6 +180,34 @@ TEST_F(LevelEditSessionTest, KeysAndClicksEditAToyTheCountersFollowAndASaveKeeps
     Click({5, 5});
     EXPECT_EQ(session.Selected(), -1);
 
+    // Pressed on Toy5 and dragged 1.1 units right and 0.4 towards the camera over the plane through
+    // its feet: it moves in whole quarter steps (1 and 0.5); a press on nothing drags nothing.
+    {
+        const tb::Vec3 before = toy5->GetTransform().LocalPosition();
+        const tb::Ray ray = tb::Camera::Main()->ScreenPointToRay({at.x, at.y});
+        const float y = toy5->GetTransform().Position().y;
+        const tb::Vec3 grab = ray.GetPoint((y - ray.origin.y) / ray.direction.y);
+        const tb::Vec3 to = tb::Camera::Main()->WorldToScreenPoint(grab + tb::Vec3(1.1f, 0, -0.4f));
+        feed->MouseButtonDown(0, {at.x, at.y});
+        session.Frame();
+        EXPECT_EQ(session.Selected(), 4);
+        feed->MouseMoved({to.x, to.y}, {to.x - at.x, to.y - at.y});
+        session.Frame();
+        feed->MouseButtonUp(0, {to.x, to.y});
+        session.Frame();
+        const tb::Vec3 after = toy5->GetTransform().LocalPosition();
+        EXPECT_FLOAT_EQ(after.x - before.x, 1.0f);
+        EXPECT_FLOAT_EQ(after.z - before.z, -0.5f);
+        EXPECT_FLOAT_EQ(after.y, before.y);
+        EXPECT_FLOAT_EQ(session.Current(4).position.x - session.File().Toy(4).position.x, 1.0f);
+        feed->MouseMoved({5, 5}, {5 - to.x, 5 - to.y});
+        session.Frame();
+        EXPECT_EQ(toy5->GetTransform().LocalPosition(), after) << "the drag ended with the button";
+        toy5->GetTransform().SetLocalPosition(before);  // as opened, for what follows
+        Click({5, 5});
+        EXPECT_EQ(session.Selected(), -1);
+    }
+
     // Tab selects Toy1 (Red, lacking RightArm and LeftLeg): off with its head, Green, a step right.
     Press(tb::KeyCode::Tab);
     ASSERT_EQ(session.Selected(), 0);

@@ -1,6 +1,12 @@
 #include "LevelWatch.h"
 
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "game/UI/CanvasController.h"
 #include "platform/assets/Prefab.h"
@@ -37,6 +43,41 @@ bool FileWatcher::Changed(double now) {
     return true;
 }
 
+std::vector<std::string> LevelWatcher::TemplatesOf(const std::string& resource) {
+    std::vector<std::string> order;
+    std::set<std::string> seen;
+    std::function<void(const std::string&, int)> visit = [&](const std::string& path, int depth) {
+        if (depth > 64 || !seen.insert(path).second) return;
+        std::ifstream in(tb::Resources::Root() / (path + ".json"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const nlohmann::json file = nlohmann::json::parse(text.str(), nullptr, false, true);
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+            if (j.is_object()) {
+                for (auto it = j.begin(); it != j.end(); ++it) {
+                    if (it.key() == "template" && it->is_string() && !it->get<std::string>().empty())
+                        visit(it->get<std::string>(), depth + 1);
+                    else
+                        walk(*it);
+                }
+            } else if (j.is_array()) {
+                for (const nlohmann::json& e : j) walk(e);
+            }
+        };
+        if (!file.is_discarded()) walk(file);
+        order.push_back(path);
+    };
+    visit(resource, 0);
+    return order;
+}
+
+void LevelWatcher::WatchAll(double now) {
+    _templates = TemplatesOf(_resource);
+    _watchers.assign(_templates.size(), FileWatcher(_interval));
+    for (size_t i = 0; i < _templates.size(); ++i)
+        _watchers[i].Watch(tb::Resources::Root() / (_templates[i] + ".json"), now);
+}
+
 bool LevelWatcher::Poll(double now) {
     auto* levels = _engine.FindFirstActive<Template::PrefabLevelManager>();
     if (!levels) return false;
@@ -45,18 +86,26 @@ bool LevelWatcher::Poll(double now) {
     const tb::Prefab* prefab = levels->levelPrefabs[static_cast<size_t>(index)];
     if (!prefab) return false;
     if (prefab->ResourcePath() != _resource) {
-        // A new level is in play: watch its file from now on.
+        // A new level is in play: watch its files from now on.
         _resource = prefab->ResourcePath();
-        _watcher.Watch(tb::Resources::Root() / (_resource + ".json"), now);
+        WatchAll(now);
         return false;
     }
-    if (!_watcher.Changed(now)) return false;
-    tb::ContentError error;
-    if (!tb::Resources::ReloadTemplate(_resource, error)) {
-        _err << error.Text() << "; the level stays as it was\n";
-        return false;
+    std::string changed;
+    for (size_t i = 0; i < _watchers.size(); ++i)
+        if (_watchers[i].Changed(now) && changed.empty()) changed = _templates[i];
+    if (changed.empty()) return false;
+    // The templates inside others first: a level holds copies of the templates it was built from.
+    const std::vector<std::string> templates = TemplatesOf(_resource);
+    for (const std::string& path : templates) {
+        tb::ContentError error;
+        if (!tb::Resources::ReloadTemplate(path, error)) {
+            _err << error.Text() << "; the level stays as it was\n";
+            return false;
+        }
     }
-    _out << tb::Resources::DisplayPath(_resource) << ": changed; the level starts again\n";
+    if (templates != _templates) WatchAll(now);
+    _out << tb::Resources::DisplayPath(changed) << ": changed; the level starts again" << std::endl;
     levels->ReLoadCurrentLevel();
     if (CanvasController* canvas = CanvasController::instance())
         canvas->SwitchCanvas(CanvasType::GamePanel, 0);

@@ -2,13 +2,16 @@
 // `toybelt play --watch`: the level being played is built again when its file changes on disk.
 //   FileWatcher   tells whether one file changed (modification time and size) since it last looked,
 //                 looking at most once per interval of the caller's clock;
-//   LevelWatcher  follows the level the game plays: when that level's file changes it reads the
-//                 template again and plays the level again from its start; a file that does not
-//                 load leaves the level as it was and prints one message naming the file and field.
+//   LevelWatcher  follows the level the game plays: its file and the files of the templates it is
+//                 built from (the toys, the conveyor, ... and the templates inside those). When one
+//                 changes, those templates are read again, the ones inside first, and the level is
+//                 played again from its start; a file that does not load leaves the level as it was
+//                 and prints one message naming the file and field.
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/scene/Engine.h"
 
@@ -43,18 +46,27 @@ private:
 class LevelWatcher {
 public:
     LevelWatcher(tb::Engine& engine, std::ostream& out, std::ostream& err, double interval = 1.0)
-        : _engine(engine), _out(out), _err(err), _watcher(interval) {}
+        : _engine(engine), _out(out), _err(err), _interval(interval) {}
 
     // Call every drawn frame with a clock in seconds (real time in the window). Returns true when
     // the level was built again.
     bool Poll(double now);
 
+    // The resource paths of the templates `resource` is built from, each once, the ones inside
+    // others first and `resource` itself last (read from the files under the content root; a file
+    // that does not read is left out, its own load says why).
+    static std::vector<std::string> TemplatesOf(const std::string& resource);
+
 private:
+    void WatchAll(double now);
+
     tb::Engine& _engine;
     std::ostream& _out;
     std::ostream& _err;
-    FileWatcher _watcher;
-    std::string _resource;  // the watched level's resource path
+    double _interval;
+    std::vector<FileWatcher> _watchers;   // one per file of _templates
+    std::vector<std::string> _templates;  // TemplatesOf(_resource)
+    std::string _resource;                // the watched level's resource path
 };
 
 }  // namespace Toybelt

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/Registration/GameTypes.h"
 #include "platform/assets/Resources.h"
@@ -103,6 +104,48 @@ TEST_F(LevelWatchTest, AChangedLevelIsBuiltAgainABrokenOneKeepsTheOldLevel) {
     EXPECT_FALSE(watcher.Poll(3.3)) << "no new change, no new message";
     const std::string messages = err.str();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1);
+}
+
+TEST_F(LevelWatchTest, AChangedTemplateInsideTheLevelBuildsItAgain) {
+    RegisterAllTypes();
+    Write(dir / "Scenes/Main.json",
+          R"({ "type": "Scene", "objects": [ { "name": "Levels", "components": [
+                 { "type": "PrefabLevelManager", "fields": { "levelPrefabs": ["Levels/Level1"] } } ] } ] })");
+    // The level holds a Crate, which holds a Lid.
+    Write(
+        dir / "Levels/Level1.json",
+        R"({ "type": "Prefab", "root": { "name": "Level", "components": [ {"type": "LevelPrefab", "fields": {"index": 0}} ],
+                 "children": [ { "template": "Templates/Crate" } ] } })");
+    Write(
+        dir / "Templates/Crate.json",
+        R"({ "type": "Prefab", "root": { "name": "Crate", "children": [ { "template": "Templates/Lid" } ] } })");
+    Write(dir / "Templates/Lid.json", R"({ "type": "Prefab", "root": { "name": "Lid" } })");
+    tb::Resources::SetRoot(dir);
+    EXPECT_EQ(LevelWatcher::TemplatesOf("Levels/Level1"),
+              (std::vector<std::string>{"Templates/Lid", "Templates/Crate", "Levels/Level1"}));
+    tb::Engine engine;
+    ASSERT_GT(tb::LoadScene(engine, "Scenes/Main"), 0);
+    auto* levels = engine.FindFirstActive<Template::PrefabLevelManager>();
+    ASSERT_NE(levels, nullptr);
+    levels->Init();
+    engine.Step(1.0f / 60);
+    ASSERT_NE(Named(engine, "Lid"), nullptr);
+
+    std::ostringstream out, err;
+    LevelWatcher watcher(engine, out, err);
+    EXPECT_FALSE(watcher.Poll(0));
+    Write(dir / "Templates/Lid.json", R"({ "type": "Prefab", "root": { "name": "Red lid" } })");
+    EXPECT_TRUE(watcher.Poll(1.1)) << err.str();
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(Named(engine, "Lid"), nullptr);
+    EXPECT_NE(Named(engine, "Red lid"), nullptr) << "the crate and the level were read again too";
+    EXPECT_NE(out.str().find("Lid.json: changed"), std::string::npos) << out.str();
+
+    Write(dir / "Templates/Lid.json", R"({ "type": "Prefab", "root": { "nme": "Blue lid" } })");
+    EXPECT_FALSE(watcher.Poll(2.2));
+    engine.Step(1.0f / 60);
+    EXPECT_NE(Named(engine, "Red lid"), nullptr) << "the old level stays";
+    EXPECT_NE(err.str().find("Lid.json: root.nme"), std::string::npos) << err.str();
 }
 
 }  // namespace

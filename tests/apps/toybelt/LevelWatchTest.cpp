@@ -47,6 +47,20 @@ struct LevelWatchTest : testing::Test {
         fs::temp_directory_path() / ("toybelt-watch-" + std::to_string(::getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override { fs::create_directories(dir); }
+    // A Main scene whose level manager plays Levels/Level1.
+    void WriteMainScene() {
+        RegisterAllTypes();
+        Write(dir / "Scenes/Main.json",
+              R"({ "type": "Scene", "objects": [ { "name": "Levels", "components": [
+                     { "type": "PrefabLevelManager", "fields": { "levelPrefabs": ["Levels/Level1"] } } ] } ] })");
+    }
+    static void PlayFirstLevel(tb::Engine& engine) {
+        ASSERT_GT(tb::LoadScene(engine, "Scenes/Main"), 0);
+        auto* levels = engine.FindFirstActive<Template::PrefabLevelManager>();
+        ASSERT_NE(levels, nullptr);
+        levels->Init();
+        engine.Step(1.0f / 60);
+    }
     void TearDown() override {
         tb::Resources::SetRoot({});
         fs::remove_all(dir);
@@ -70,18 +84,11 @@ TEST_F(LevelWatchTest, FileWatcherSeesEachChangeOnceLookingOnceASecond) {
 }
 
 TEST_F(LevelWatchTest, AChangedLevelIsBuiltAgainABrokenOneKeepsTheOldLevel) {
-    RegisterAllTypes();
-    Write(dir / "Scenes/Main.json",
-          R"({ "type": "Scene", "objects": [ { "name": "Levels", "components": [
-                 { "type": "PrefabLevelManager", "fields": { "levelPrefabs": ["Levels/Level1"] } } ] } ] })");
+    WriteMainScene();
     Write(dir / "Levels/Level1.json", LevelText("First"));
     tb::Resources::SetRoot(dir);
     tb::Engine engine;
-    ASSERT_GT(tb::LoadScene(engine, "Scenes/Main"), 0);
-    auto* levels = engine.FindFirstActive<Template::PrefabLevelManager>();
-    ASSERT_NE(levels, nullptr);
-    levels->Init();
-    engine.Step(1.0f / 60);
+    ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(engine));
     ASSERT_NE(Named(engine, "First"), nullptr);
 
     std::ostringstream out, err;
@@ -107,10 +114,7 @@ TEST_F(LevelWatchTest, AChangedLevelIsBuiltAgainABrokenOneKeepsTheOldLevel) {
 }
 
 TEST_F(LevelWatchTest, AChangedTemplateInsideTheLevelBuildsItAgain) {
-    RegisterAllTypes();
-    Write(dir / "Scenes/Main.json",
-          R"({ "type": "Scene", "objects": [ { "name": "Levels", "components": [
-                 { "type": "PrefabLevelManager", "fields": { "levelPrefabs": ["Levels/Level1"] } } ] } ] })");
+    WriteMainScene();
     // The level holds a Crate, which holds a Lid.
     Write(
         dir / "Levels/Level1.json",
@@ -124,11 +128,7 @@ TEST_F(LevelWatchTest, AChangedTemplateInsideTheLevelBuildsItAgain) {
     EXPECT_EQ(LevelWatcher::TemplatesOf("Levels/Level1"),
               (std::vector<std::string>{"Templates/Lid", "Templates/Crate", "Levels/Level1"}));
     tb::Engine engine;
-    ASSERT_GT(tb::LoadScene(engine, "Scenes/Main"), 0);
-    auto* levels = engine.FindFirstActive<Template::PrefabLevelManager>();
-    ASSERT_NE(levels, nullptr);
-    levels->Init();
-    engine.Step(1.0f / 60);
+    ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(engine));
     ASSERT_NE(Named(engine, "Lid"), nullptr);
 
     std::ostringstream out, err;

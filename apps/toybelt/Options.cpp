@@ -252,7 +252,9 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
             return v.empty() ? std::string("expected a file such as creative.mp4") : std::string();
         });
     app.add_option("--shot-size")
-        ->description("size of --shot pictures in pixels (default 720x1280)")
+        ->description(
+            "size of --shot and --video pictures in pixels, and of the screen the game is laid out for "
+            "(default 720x1280)")
         ->type_name("WxH")
         ->check([](const std::string& v) {
             int w = 0, h = 0;

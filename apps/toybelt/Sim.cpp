@@ -368,6 +368,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         run.level = replay->start.level;
         run.fps = replay->start.fps;
         tb::Screen::SetSize(replay->start.width, replay->start.height);
+    } else if (!options.shots.empty() || !options.video.empty()) {
+        // The game is laid out for the screen its pictures show (the canvas, the camera's view).
+        tb::Screen::SetSize(options.shotWidth, options.shotHeight);
     }
     struct RestoreScreen {
         ~RestoreScreen() { tb::Screen::ResetSize(); }

@@ -96,6 +96,13 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" sim --content "$content" 
 probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,width,height \
     -of csv=p=0 "$scratch/trail.mp4" 2>/dev/null)
 check "--video writes an MP4 of every frame at the picture size" '[[ $rc -eq 0 && "$probe" == "180,320,30" ]]'
+# A picture of another shape than the default screen is laid out for its own size: in a 320x180 shot
+# the Restart button (white) covers the point (25, 24); laid out for 720x1280 and stretched, it
+# would sit higher and the point would show the sky.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 \
+    --shot "0.9:$scratch/wide.png" --shot-size 320x180 >/dev/null 2>"$scratch/err"; rc=$?
+pixel=$(ffmpeg -v error -i "$scratch/wide.png" -vf "crop=1:1:25:24" -f rawvideo -pix_fmt rgb24 - 2>/dev/null | od -An -tu1 | tr -s ' ')
+check "a landscape --shot lays the screen out at its own size" '[[ $rc -eq 0 ]] && read -r r g b <<< "$pixel" && (( r > 230 && g > 230 ))'
 PATH=/nonexistent "$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 --video "$scratch/none.mp4" \
     >/dev/null 2>"$scratch/err"; rc=$?
 check "--video without ffmpeg exits 1 saying so" '[[ $rc -eq 1 ]] && grep -q "ffmpeg is not installed" "$scratch/err" && [[ ! -e "$scratch/none.mp4" ]]'

@@ -2,7 +2,7 @@
 // 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per frame in steady
 // play, the physics queries the game makes (the toy probe's overlap box, a tap ray), the bot's
 // decision, start-up with 5, 50 and 500 level files (the engine's, and the runner's with and without
-// --validate), and building one copy of a pooled template.
+// --validate), and building one copy of a template (a pooled part box, a toy, the busiest level).
 // Counters: per_step (seconds), components, allocs_per_frame, allocs_per_copy.
 //
 //   build/release/bench/bench_game [--benchmark_filter=Step]
@@ -158,20 +158,29 @@ void BM_BotStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BotStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
-// Building one copy of a template, as a pool fills: the conveyor's part box, instantiated and destroyed
-// again (the destroy is swept by a step of an otherwise empty engine).
-void BM_InstantiatePartBox(benchmark::State& state) {
+// One copy of a template as a root of the active scene; a function of its own so that profilers can
+// count what a copy costs (valgrind --tool=callgrind --toggle-collect='*CopyOfTemplate*').
+[[gnu::noinline]] tb::GameObject* CopyOfTemplate(const tb::Prefab& prefab) {
+    return tb::Instantiate(prefab, nullptr);
+}
+
+// Building one copy of a template and destroying it again (the destroy is swept by a step of an
+// otherwise empty engine, outside the timing). A first copy, not timed, makes the services the
+// template's components use.
+void InstantiateTemplate(benchmark::State& state, const char* path) {
     Quiet quiet;
     Toybelt::RegisterAllTypes();
     tb::Resources::ClearCache();
     tb::Resources::SetRoot(TOYBELT_CONTENT_DIR);
-    const tb::Prefab* box = tb::Resources::Load<tb::Prefab>("Templates/Conveyor/PartBox");
-    if (!box) std::abort();
+    const tb::Prefab* prefab = tb::Resources::Load<tb::Prefab>(path);
+    if (!prefab) std::abort();
     tb::Engine engine;
+    engine.Destroy(tb::Instantiate(*prefab, nullptr));
+    engine.Step(DT);
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = g_allocations.load(std::memory_order_relaxed);
-        tb::GameObject* copy = tb::Instantiate(*box, nullptr);
+        tb::GameObject* copy = CopyOfTemplate(*prefab);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
         state.PauseTiming();
         engine.Destroy(copy);
@@ -180,10 +189,27 @@ void BM_InstantiatePartBox(benchmark::State& state) {
     }
     state.counters["allocs_per_copy"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["objects"] = static_cast<double>(box->ObjectCount());
+    state.counters["objects"] = static_cast<double>(prefab->ObjectCount());
     tb::Resources::ClearCache();
 }
+
+// As a pool fills: the conveyor's part box.
+void BM_InstantiatePartBox(benchmark::State& state) {
+    InstantiateTemplate(state, "Templates/Conveyor/PartBox");
+}
 BENCHMARK(BM_InstantiatePartBox)->Unit(benchmark::kMicrosecond);
+
+// A toy in another colour than its base template's (overrides over nested templates).
+void BM_InstantiateToy(benchmark::State& state) {
+    InstantiateTemplate(state, "Templates/Toys/Toy_Blue");
+}
+BENCHMARK(BM_InstantiateToy)->Unit(benchmark::kMicrosecond);
+
+// The busiest level, as the level manager builds it.
+void BM_InstantiateLevel(benchmark::State& state) {
+    InstantiateTemplate(state, "Levels/Level5");
+}
+BENCHMARK(BM_InstantiateLevel)->Unit(benchmark::kMicrosecond);
 
 // A content folder with `count` level files listed in the Main scene (copies of the shipped ones).
 std::filesystem::path ContentWithLevels(int count) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/assets/BoundActionCheck.h"
 #include "platform/assets/Prefab.h"
@@ -520,9 +521,57 @@ std::vector<GameObject*> BuildTree(Engine& engine, const ObjectTree& tree, Trans
     return build.Alive();
 }
 
+const InstanceForm& ObjectTree::Form() const {
+    if (_form.form) return *_form.form;
+    auto form = std::make_unique<InstanceForm>();
+    form->order.reserve(nodes.size());
+    std::vector<InstanceForm::Step> pending;
+    for (int root : roots) {
+        pending.push_back({root, -1});
+        while (!pending.empty()) {
+            const InstanceForm::Step step = pending.back();
+            pending.pop_back();
+            form->order.push_back(step);
+            const std::vector<int>& children = nodes[static_cast<size_t>(step.node)].children;
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                pending.push_back({*it, step.node});
+        }
+    }
+    form->rotations.reserve(nodes.size());
+    form->firstComponent.reserve(nodes.size() + 1);
+    for (const TreeNode& node : nodes) {
+        form->rotations.push_back(QuatFromEuler(node.euler));
+        form->firstComponent.push_back(form->components.size());
+        for (const TreeComponent& part : node.components)
+            form->components.push_back(TreeComponent{part.type, part.enabled, FoldFieldSet(part.fields)});
+    }
+    form->firstComponent.push_back(form->components.size());
+    _form.form = std::move(form);
+    return *_form.form;
+}
+
+struct TreeBuild::Buffers {
+    std::vector<GameObject*> objects;    // by node
+    std::vector<ObjectRef> refs;         // by node, to tell whether they are still there
+    std::vector<Component*> components;  // in the form's order
+    std::vector<GameObject*> alive;
+};
+
+namespace {
+
+// Buffers of builds that ended, for the next ones (builds nest: an Awake may copy a template).
+// Never freed, so that builds ending during static destruction still find it.
+constexpr size_t MAX_SPARE_BUFFERS = 8;
+std::vector<std::unique_ptr<TreeBuild::Buffers>>& SpareBuffers() {
+    static auto* spare = new std::vector<std::unique_ptr<TreeBuild::Buffers>>();
+    return *spare;
+}
+
+}  // namespace
+
 TreeBuild::TreeBuild(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
                      const Vec3* position, const Quat* rotation)
-    : _engine(engine), _tree(tree), _parent(parent), _scene(scene) {
+    : _engine(engine), _tree(tree), _form(tree.Form()), _parent(parent), _scene(scene) {
     if (position) {
         _hasPosition = true;
         _position = *position;
@@ -531,10 +580,27 @@ TreeBuild::TreeBuild(Engine& engine, const ObjectTree& tree, Transform* parent, 
         _hasRotation = true;
         _rotation = *rotation;
     }
-    _objects.assign(tree.nodes.size(), nullptr);
-    _refs.assign(tree.nodes.size(), ObjectRef());
-    _components.resize(tree.nodes.size());
-    for (const TreeNode& node : tree.nodes) _fieldsTotal += node.components.size();
+    auto& spare = SpareBuffers();
+    if (spare.empty()) {
+        _buffers = std::make_unique<Buffers>();
+    } else {
+        _buffers = std::move(spare.back());
+        spare.pop_back();
+    }
+    _buffers->objects.assign(tree.nodes.size(), nullptr);
+    _buffers->refs.assign(tree.nodes.size(), ObjectRef());
+    _buffers->components.assign(_form.components.size(), nullptr);
+    _buffers->alive.clear();
+    _fieldsTotal = _form.components.size();
+}
+
+TreeBuild::~TreeBuild() {
+    auto& spare = SpareBuffers();
+    if (spare.size() < MAX_SPARE_BUFFERS) spare.push_back(std::move(_buffers));
+}
+
+const std::vector<GameObject*>& TreeBuild::Alive() const {
+    return _buffers->alive;
 }
 
 float TreeBuild::Progress() const {
@@ -544,14 +610,15 @@ float TreeBuild::Progress() const {
 }
 
 bool TreeBuild::StillThere() const {
-    for (size_t n = 0; n < _refs.size(); ++n)
-        if (_objects[n] && !_refs[n].Get()) return false;
+    const Buffers& b = *_buffers;
+    for (size_t n = 0; n < b.refs.size(); ++n)
+        if (b.objects[n] && !b.refs[n].Get()) return false;
     return true;
 }
 
 void TreeBuild::Abandon() {
     for (int root : _tree.roots)
-        if (GameObject* o = _refs[static_cast<size_t>(root)].Get()) _engine.Destroy(o);
+        if (GameObject* o = _buffers->refs[static_cast<size_t>(root)].Get()) _engine.Destroy(o);
     _stage = Stage::Broken;
 }
 
@@ -563,68 +630,66 @@ size_t TreeBuild::Step(size_t budget) {
         return 0;
     }
     size_t used = 0;
+    Buffers& b = *_buffers;
 
     // 1. Objects and components, depth first in child order, with every root inactive so that
     // nothing wakes yet.
     while (_stage == Stage::Create && used < budget) {
-        if (_pending.empty()) {
-            if (_rootsPushed == _tree.roots.size()) {
-                if (!_tree.roots.empty()) {
-                    Transform& first = _objects[static_cast<size_t>(_tree.roots.front())]->GetTransform();
-                    if (_hasPosition) first.SetPosition(_position);
-                    if (_hasRotation) first.SetRotation(_rotation);
-                }
-                _stage = Stage::Fields;
-                break;
+        if (_made == _form.order.size()) {
+            if (!_tree.roots.empty()) {
+                Transform& first = b.objects[static_cast<size_t>(_tree.roots.front())]->GetTransform();
+                if (_hasPosition) first.SetPosition(_position);
+                if (_hasRotation) first.SetRotation(_rotation);
             }
-            _pending.emplace_back(_tree.roots[_rootsPushed++], -1);
+            _stage = Stage::Fields;
+            break;
         }
-        const auto [n, parentNode] = _pending.back();
-        _pending.pop_back();
-        const TreeNode& node = _tree.nodes[static_cast<size_t>(n)];
-        const bool isRoot = parentNode < 0;
-        Transform* under = isRoot ? _parent : &_objects[static_cast<size_t>(parentNode)]->GetTransform();
-        GameObject* o = _engine.CreateObject(node.name, under, isRoot ? false : node.active);
+        const InstanceForm::Step step = _form.order[_made];
+        const size_t n = static_cast<size_t>(step.node);
+        const TreeNode& node = _tree.nodes[n];
+        const bool isRoot = step.parent < 0;
+        Transform* under = isRoot ? _parent : &b.objects[static_cast<size_t>(step.parent)]->GetTransform();
+        const size_t first = _form.firstComponent[n], end = _form.firstComponent[n + 1];
+        GameObject* o = _engine.CreateObject(node.name, under, isRoot ? false : node.active, end - first);
         if (isRoot && !under && _scene != 0) _engine.MoveToScene(o, _scene);
         o->tag = node.tag;
         o->layer = node.layer;
         o->isStatic = node.isStatic;
         Transform& t = o->GetTransform();
         t.SetLocalPosition(node.position);
-        t.SetLocalRotation(QuatFromEuler(node.euler));
+        t.SetLocalRotation(_form.rotations[n]);
         t.SetLocalScale(node.scale);
-        for (const TreeComponent& part : node.components) {
-            Component* c = o->AddComponent(part.type->CreateComponent());
-            if (!part.enabled) c->SetEnabled(false);
-            _components[static_cast<size_t>(n)].push_back(c);
+        t.ReserveChildren(node.children.size());
+        for (size_t c = first; c < end; ++c) {
+            const TreeComponent& part = _form.components[c];
+            Component* made = o->AddComponent(part.type->CreateComponent());
+            if (!part.enabled) made->SetEnabled(false);
+            b.components[c] = made;
         }
-        _objects[static_cast<size_t>(n)] = o;
-        _refs[static_cast<size_t>(n)] = ObjectRef(o);
+        b.objects[n] = o;
+        b.refs[n] = ObjectRef(o);
         ++_made;
         ++used;
-        // Children in order: pushed last first.
-        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it)
-            _pending.emplace_back(*it, n);
     }
 
     // 2. Fields and references.
     if (_stage == Stage::Fields) {
         FieldApplyContext context;
-        context.object = [this](int n) { return _objects[static_cast<size_t>(n)]; };
-        context.component = [this](int n, int c) -> Component* {
-            if (c < 0) return &_objects[static_cast<size_t>(n)]->GetTransform();
-            return _components[static_cast<size_t>(n)][static_cast<size_t>(c)];
+        context.object = [&b](int n) { return b.objects[static_cast<size_t>(n)]; };
+        context.component = [this, &b](int n, int c) -> Component* {
+            if (c < 0) return &b.objects[static_cast<size_t>(n)]->GetTransform();
+            return b.components[_form.firstComponent[static_cast<size_t>(n)] + static_cast<size_t>(c)];
         };
         while (used < budget && _fieldNode < _tree.nodes.size()) {
-            const TreeNode& node = _tree.nodes[_fieldNode];
-            if (_fieldComponent >= node.components.size()) {
+            const size_t first = _form.firstComponent[_fieldNode];
+            if (first + _fieldComponent >= _form.firstComponent[_fieldNode + 1]) {
                 ++_fieldNode;
                 _fieldComponent = 0;
                 continue;
             }
-            const TreeComponent& part = node.components[_fieldComponent];
-            ApplyFieldSet(*part.type, part.type->FromComponent(_components[_fieldNode][_fieldComponent]),
-                          part.fields, &context);
+            const size_t c = first + _fieldComponent;
+            const TreeComponent& part = _form.components[c];
+            ApplyFieldSet(*part.type, part.type->FromComponent(b.components[c]), part.fields, &context);
             ++_fieldComponent;
             ++_fieldsDone;
             ++used;
@@ -636,13 +701,11 @@ size_t TreeBuild::Step(size_t budget) {
     // 3. Wake, in a step of its own: each root takes its own active flag (callbacks may destroy
     // what comes later).
     if (_stage == Stage::Wake && used < budget) {
-        std::vector<ObjectRef> roots;
-        for (int root : _tree.roots) roots.push_back(_refs[static_cast<size_t>(root)]);
-        for (size_t i = 0; i < roots.size(); ++i)
-            if (GameObject* o = roots[i].Get())
-                o->SetActive(_tree.nodes[static_cast<size_t>(_tree.roots[i])].active);
-        for (const ObjectRef& r : roots)
-            if (GameObject* o = r.Get()) _alive.push_back(o);
+        for (int root : _tree.roots)
+            if (GameObject* o = b.refs[static_cast<size_t>(root)].Get())
+                o->SetActive(_tree.nodes[static_cast<size_t>(root)].active);
+        for (int root : _tree.roots)
+            if (GameObject* o = b.refs[static_cast<size_t>(root)].Get()) b.alive.push_back(o);
         _stage = Stage::Done;
         ++used;
     }

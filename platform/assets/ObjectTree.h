@@ -2,6 +2,7 @@
 // Object trees of template and scene files, checked and flattened: nested templates are copied in
 // with their overrides applied and every reference is resolved to a node, so that building a
 // tree from a compiled file cannot fail. Shared by Prefab, SceneFile and Resources.
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -39,9 +40,42 @@ struct TreeNode {
     int parent = -1;
 };
 
+// What copies of a tree are made from, derived from its nodes once: the order the objects are made
+// in, each node's local rotation, and each component with its fields folded so that a copy sets
+// every field once (FoldFieldSet: what applying the entries in order would leave).
+struct InstanceForm {
+    struct Step {
+        int node = 0;
+        int parent = -1;  // the parent's node; -1 for a root
+    };
+    std::vector<Step> order;                // depth first from each root in turn, children in order
+    std::vector<Quat> rotations;            // by node: the local rotation its Euler angles give
+    std::vector<size_t> firstComponent;     // by node, and one more: where its components start below
+    std::vector<TreeComponent> components;  // every node's components, node by node
+};
+
 struct ObjectTree {
     std::vector<TreeNode> nodes;
     std::vector<int> roots;  // a template has one root (node 0); a scene one per top-level object
+
+    // Made on the first call and kept: a tree is not changed once copies are made from it (a
+    // reloaded template gets a new tree).
+    const InstanceForm& Form() const;
+
+private:
+    // Kept with the tree it was made from; a copied tree makes its own.
+    struct FormSlot {
+        FormSlot() = default;
+        FormSlot(const FormSlot&) {}
+        FormSlot(FormSlot&&) = default;
+        FormSlot& operator=(const FormSlot&) {
+            form.reset();
+            return *this;
+        }
+        FormSlot& operator=(FormSlot&&) = default;
+        std::unique_ptr<const InstanceForm> form;
+    };
+    mutable FormSlot _form;
 };
 
 // A whole template file {"type": "Prefab", "root": {...}}; `defaultName` names a root without "name".
@@ -72,6 +106,9 @@ class TreeBuild {
 public:
     TreeBuild(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
               const Vec3* position = nullptr, const Quat* rotation = nullptr);
+    ~TreeBuild();
+    TreeBuild(const TreeBuild&) = delete;
+    TreeBuild& operator=(const TreeBuild&) = delete;
 
     size_t Step(size_t budget);
     bool Done() const { return _stage == Stage::Done; }
@@ -81,8 +118,12 @@ public:
     // Before waking: true once every object is made and every field set.
     bool ReadyToWake() const { return _stage == Stage::Wake; }
     // The roots still alive after waking.
-    const std::vector<GameObject*>& Alive() const { return _alive; }
+    const std::vector<GameObject*>& Alive() const;
     void Abandon();
+
+    // What a build keeps by node and by component while it runs; reused by later builds, so that
+    // copying a template makes no allocations of its own once these have grown.
+    struct Buffers;
 
 private:
     enum class Stage { Create, Fields, Wake, Done, Broken };
@@ -90,21 +131,17 @@ private:
 
     Engine& _engine;
     const ObjectTree& _tree;
+    const InstanceForm& _form;
     Transform* _parent;
     int _scene;
     bool _hasPosition = false, _hasRotation = false;
     Vec3 _position{0, 0, 0};
     Quat _rotation = QuatIdentity();
     Stage _stage = Stage::Create;
-    std::vector<GameObject*> _objects;                 // by node
-    std::vector<ObjectRef> _refs;                      // by node, to tell whether they are still there
-    std::vector<std::vector<Component*>> _components;  // by node
-    std::vector<std::pair<int, int>> _pending;         // creation stack: node, parent node (-1: _parent)
-    size_t _rootsPushed = 0;
-    size_t _made = 0;
+    std::unique_ptr<Buffers> _buffers;
+    size_t _made = 0;  // objects made, in the form's order
     size_t _fieldNode = 0, _fieldComponent = 0, _fieldsDone = 0, _fieldsTotal = 0;
     size_t _steps = 0;
-    std::vector<GameObject*> _alive;
 };
 
 // Loads an asset referenced from `site` in `file` through the resource cache; on failure sets

@@ -1,5 +1,7 @@
 #include "platform/assets/Prefab.h"
 
+#include <cstdint>
+
 #include "platform/assets/ObjectTree.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -47,10 +49,10 @@ GameObject* Make(const Prefab& prefab, Transform* parent, const Vec3* position, 
         LogError("Instantiate: the template \"" + prefab.ResourcePath() + "\" holds no objects");
         return nullptr;
     }
-    const std::vector<GameObject*> roots =
-        detail::BuildTree(*engine, prefab.Tree(), parent, 0, position, rotation);
+    detail::TreeBuild build(*engine, prefab.Tree(), parent, 0, position, rotation);
+    while (!build.Done() && !build.Broken()) build.Step(SIZE_MAX);
     // Only the new root's own Awake could have removed it again.
-    return roots.empty() ? nullptr : roots.front();
+    return build.Alive().empty() ? nullptr : build.Alive().front();
 }
 
 }  // namespace

@@ -231,8 +231,8 @@ bool ReadValueAt(const FieldType& type, const json& j, const std::string& path,
                     return false;
             return true;
         case FieldKind::Record:
-            return ReadSetAt(RegisteredTarget(type, TypeKind::Record), j, path, context, out.fields, error,
-                             depth);
+            out.record = &RegisteredTarget(type, TypeKind::Record);
+            return ReadSetAt(*out.record, j, path, context, out.fields, error, depth);
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef: {
             if (j.is_null()) return true;
@@ -471,7 +471,8 @@ void ApplyFieldValue(const FieldType& type, const FieldValue& v, void* field,
             }
             return;
         case FieldKind::Record:
-            ApplyFieldSet(RegisteredTarget(type, TypeKind::Record), field, v.fields, context);
+            ApplyFieldSet(v.record ? *v.record : RegisteredTarget(type, TypeKind::Record), field, v.fields,
+                          context);
             return;
         case FieldKind::ObjectRef:
             type.setObject(field, v.node >= 0 && context ? context->object(v.node) : nullptr);
@@ -492,6 +493,32 @@ void ApplyFieldSet(const TypeInfo& type, void* object, const FieldSet& set,
         void* owner = type.OwnerOf(*entry.field, object);
         ApplyFieldValue(*entry.field->type, entry.value, entry.field->access(owner), context);
     }
+}
+
+FieldSet FoldFieldSet(const FieldSet& set) {
+    FieldSet out;
+    for (size_t i = 0; i < set.size(); ++i) {
+        const FieldInfo* field = set[i].field;
+        bool later = false;
+        for (size_t j = i + 1; j < set.size() && !later; ++j) later = set[j].field == field;
+        if (later) continue;  // folded into the last entry for the field
+        if (field->type->kind != FieldKind::Record) {
+            out.push_back(set[i]);
+            continue;
+        }
+        // Every entry's fields, in order, folded in their turn.
+        FieldSet merged;
+        for (size_t j = 0; j <= i; ++j)
+            if (set[j].field == field)
+                merged.insert(merged.end(), set[j].value.fields.begin(), set[j].value.fields.end());
+        FieldEntry entry;
+        entry.field = field;
+        entry.value.kind = FieldKind::Record;
+        entry.value.record = set[i].value.record;
+        entry.value.fields = FoldFieldSet(merged);
+        out.push_back(std::move(entry));
+    }
+    return out;
 }
 
 namespace {

@@ -38,12 +38,13 @@ struct FieldEntry;
 struct FieldValue {
     FieldKind kind = FieldKind::Bool;
     bool boolean = false;
-    int64_t integer = 0;             // Int, Enum
-    double number = 0;               // Float, Double
-    std::string text;                // String; a scene reference's path while unresolved
-    std::array<float, 4> vec{};      // Vec2..Vec4, Color (r, g, b, a), Quat (Euler degrees x, y, z)
-    std::vector<FieldValue> items;   // List
-    std::vector<FieldEntry> fields;  // Record: the fields the file gave
+    int64_t integer = 0;               // Int, Enum
+    double number = 0;                 // Float, Double
+    std::string text;                  // String; a scene reference's path while unresolved
+    std::array<float, 4> vec{};        // Vec2..Vec4, Color (r, g, b, a), Quat (Euler degrees x, y, z)
+    std::vector<FieldValue> items;     // List
+    std::vector<FieldEntry> fields;    // Record: the fields the file gave
+    const TypeInfo* record = nullptr;  // Record: its registered type
     // ObjectRef / ComponentRef once resolved: the object's node in its tree (-1: none) and the
     // component's index on it (-1: the transform).
     int node = -1;
@@ -96,6 +97,11 @@ void ApplyFieldSet(const TypeInfo& type, void* object, const FieldSet& set,
                    const FieldApplyContext* context = nullptr);
 void ApplyFieldValue(const FieldType& type, const FieldValue& value, void* field,
                      const FieldApplyContext* context);
+
+// The entries of `set` with those for one field folded into one, at the place of its last entry:
+// applying the result does what applying `set` in order does (a later value replaces an earlier one
+// as a whole, lists included; records merge field by field, so their fields fold the same way).
+FieldSet FoldFieldSet(const FieldSet& set);
 
 // Calls fn for every scene reference value inside the set (nested lists and records included).
 void ForEachSceneRef(FieldSet& set, const std::function<void(FieldValue&)>& fn);

@@ -49,11 +49,14 @@ void TypeInfo::AddField(std::string_view name, const FieldType& type, std::funct
     _fields.push_back(std::move(info));
 }
 
+void TypeInfo::LinkBase() {
+    _baseInfo = TypeRegistry::Instance().Find(_base);
+}
+
 const TypeInfo* TypeInfo::Base() const {
-    if (_base == typeid(void)) return nullptr;
-    const TypeInfo* base = TypeRegistry::Instance().Find(_base);
-    TB_ASSERT(base != nullptr, "the base class given to Base<B>() of '" + _name + "' is not registered");
-    return base;
+    if (!_toBase) return nullptr;
+    TB_ASSERT(_baseInfo != nullptr, "the base class given to Base<B>() of '" + _name + "' is not registered");
+    return _baseInfo;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
@@ -138,6 +141,9 @@ TypeInfo* TypeRegistry::Add(std::string_view name, TypeKind kind, std::type_inde
     TypeInfo* raw = info.get();
     _byName.emplace(raw->_name, std::move(info));
     _byType.emplace(type, raw);
+    // Types registered before with this one as their base.
+    for (auto& [otherName, other] : _byName)
+        if (other->_toBase && !other->_baseInfo && other->_base == type) other->_baseInfo = raw;
     return raw;
 }
 

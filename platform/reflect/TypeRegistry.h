@@ -139,13 +139,15 @@ private:
     friend class TypeBuilder;
 
     void AddField(std::string_view name, const FieldType& type, std::function<void*(void*)> access);
+    void LinkBase();  // finds the registered base, when it is registered already
 
     std::string _name;
     TypeKind _kind = TypeKind::Record;
     std::type_index _cpp = typeid(void);
     std::vector<FieldInfo> _fields;
     std::type_index _base = typeid(void);
-    void* (*_toBase)(void*) = nullptr;
+    void* (*_toBase)(void*) = nullptr;    // set when a base is given
+    const TypeInfo* _baseInfo = nullptr;  // _base once it is registered (either comes first)
     std::vector<std::pair<std::string, int64_t>> _enumValues;
     void* (*_create)() = nullptr;  // returns a new Component* or Asset* (by kind)
     void* (*_fromComponent)(tb::Component*) = nullptr;
@@ -201,6 +203,7 @@ public:
         TB_ASSERT(_info->_base == typeid(void), "a registered type has one registered base");
         _info->_base = typeid(B);
         _info->_toBase = [](void* self) -> void* { return static_cast<B*>(static_cast<T*>(self)); };
+        _info->LinkBase();
         return *this;
     }
 

@@ -233,7 +233,7 @@ void Engine::Detach(Transform* t) {
 // ---------------------------------------------------------------------------------------------
 // Objects
 
-GameObject* Engine::CreateObject(std::string name, Transform* parent, bool active) {
+GameObject* Engine::CreateObject(std::string name, Transform* parent, bool active, size_t moreComponents) {
     uint32_t index;
     if (!_freeObjects.empty()) {
         index = _freeObjects.back();
@@ -255,6 +255,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent, bool activ
     auto transform = std::make_unique<Transform>();
     o->_transform = transform.get();
     transform->_object = o;
+    o->_components.reserve(1 + moreComponents);
     o->_components.push_back(std::move(transform));
     RegisterComponent(o->_transform, false);
 

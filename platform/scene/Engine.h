@@ -118,8 +118,9 @@ public:
 
     // --- Objects ----------------------------------------------------------------------------
     // A new object under `parent` (or a root of the active scene). Active objects wake at once.
-    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr,
-                             bool active = true);
+    // `moreComponents`: room made at once for that many components besides the transform.
+    GameObject* CreateObject(std::string name = "GameObject", Transform* parent = nullptr, bool active = true,
+                             size_t moreComponents = 0);
     void Destroy(GameObject* object);
     void Destroy(Component* component);
     void DestroyImmediate(GameObject* object);

@@ -81,6 +81,8 @@ public:
     int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
     const std::vector<Transform*>& Children() const { return _children; }
+    // Makes room for `count` children, for adding several at once.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too

@@ -54,6 +54,7 @@ public:
     ObjectRef anchor;
     Ref<Transform> point;
     std::vector<Ref<Part>> parts;
+    std::vector<Motion> moves;
 
 protected:
     void Awake() override {
@@ -87,7 +88,8 @@ inline void RegisterTestTypes() {
         .Field("target", &Part::target)
         .Field("anchor", &Part::anchor)
         .Field("point", &Part::point)
-        .Field("parts", &Part::parts);
+        .Field("parts", &Part::parts)
+        .Field("moves", &Part::moves);
 }
 
 // Fixture: the data folder as content root, an empty cache and a fresh engine.

@@ -1,6 +1,10 @@
 #include "platform/assets/Prefab.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/core/Log.h"
 #include "tests/platform/assets/AssetTestTypes.h"
@@ -121,6 +125,104 @@ TEST_F(PrefabTest, InstantiateUnderAParentOrAtAPose) {
     EXPECT_TRUE(g_events.empty()) << "wakes when its parent becomes active";
     inactiveParent->SetActive(true);
     EXPECT_EQ(g_events, (std::vector<std::string>{"Awake:Head", "OnEnable:Head"}));
+}
+
+// Templates in a folder of their own: Outer holds an instance of Middle, which holds one of Inner; each
+// level overrides parts of records, lists and references of the levels below.
+class NestedOverridesTest : public AssetTest {
+protected:
+    void SetUp() override {
+        AssetTest::SetUp();
+        _root = std::filesystem::temp_directory_path() / ("toybelt_nested_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_root / "Templates");
+        Write("Inner", R"({"type": "Prefab", "root": {"name": "Inner",
+            "components": [{"type": "AssetTestPart", "fields": {"label": "inner", "hue": "Green",
+                "motion": {"speed": 2, "steps": [1, 2]}, "moves": [{"speed": 5, "steps": [9]}, {"hue": "Blue"}],
+                "target": "Tip:AssetTestPart"}}],
+            "children": [{"name": "Tip", "components": [{"type": "AssetTestPart",
+                "fields": {"label": "tip", "anchor": "."}}]}]}})");
+        Write("Middle", R"({"type": "Prefab", "root": {"name": "Middle",
+            "components": [{"type": "AssetTestPart", "fields": {"label": "middle", "target": "Inner/Tip:AssetTestPart"}}],
+            "children": [{"template": "Templates/Inner", "overrides": [
+                {"path": ".", "component": "AssetTestPart", "fields": {"motion": {"speed": 3}, "moves": [{"hue": "Green"}]}},
+                {"path": "Tip", "component": "AssetTestPart", "fields": {"motion": {"hue": "Blue"}}}]}]}})");
+        WriteOuter("inner2");
+        Resources::SetRoot(_root);
+    }
+    void TearDown() override {
+        AssetTest::TearDown();
+        std::filesystem::remove_all(_root);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(_root / "Templates" / (name + ".json")) << text;
+    }
+    void WriteOuter(const std::string& innerLabel) {
+        Write("Outer", R"({"type": "Prefab", "root": {"name": "Outer",
+            "components": [{"type": "AssetTestPart", "fields": {"label": "outer", "target": "Middle/Inner:AssetTestPart",
+                "parts": ["Middle/Inner/Tip:AssetTestPart"]}}],
+            "children": [{"template": "Templates/Middle", "overrides": [
+                {"path": "Inner", "component": "AssetTestPart", "fields": {"motion": {"hue": "Blue"}, "label": ")" +
+                           innerLabel + R"("}},
+                {"path": "Inner", "component": "AssetTestPart", "fields": {"motion": {"steps": [4]}}},
+                {"path": "Inner/Tip", "component": "AssetTestPart", "fields": {"motion": {"speed": 6}, "anchor": "Middle"}}]}]}})");
+    }
+
+    std::filesystem::path _root;
+};
+
+TEST_F(NestedOverridesTest, EachFieldEndsAsTheOverridesAppliedInOrderLeaveIt) {
+    Prefab* outer = LoadPrefab("Templates/Outer");
+    ASSERT_NE(outer, nullptr);
+    GameObject* a = Instantiate(*outer);
+    GameObject* b = Instantiate(*outer);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (GameObject* r : {a, b}) {
+        Part* root = PartAt(r, "");
+        Part* middle = PartAt(r, "Middle");
+        Part* inner = PartAt(r, "Middle/Inner");
+        Part* tip = PartAt(r, "Middle/Inner/Tip");
+        ASSERT_TRUE(root && middle && inner && tip);
+        EXPECT_EQ(inner->label, "inner2");
+        EXPECT_EQ(inner->hue, Hue::Green) << "set by Inner only";
+        EXPECT_FLOAT_EQ(inner->motion.speed, 3) << "Middle's override of one record field";
+        EXPECT_EQ(inner->motion.hue, Hue::Blue) << "Outer's override of another";
+        EXPECT_EQ(inner->motion.steps, (std::vector<int>{4}))
+            << "Outer's later override of the record's list";
+        ASSERT_EQ(inner->moves.size(), 1u) << "Middle's list replaces Inner's";
+        EXPECT_FLOAT_EQ(inner->moves[0].speed, 1) << "a replacing list's elements start from their defaults";
+        EXPECT_EQ(inner->moves[0].hue, Hue::Green);
+        EXPECT_TRUE(inner->moves[0].steps.empty());
+        EXPECT_FLOAT_EQ(tip->motion.speed, 6);
+        EXPECT_EQ(tip->motion.hue, Hue::Blue);
+        EXPECT_EQ(tip->label, "tip");
+        // References, each into its own copy: written in each of the three files.
+        EXPECT_EQ(inner->target.Get(), tip);
+        EXPECT_EQ(middle->target.Get(), tip);
+        EXPECT_EQ(root->target.Get(), inner);
+        ASSERT_EQ(root->parts.size(), 1u);
+        EXPECT_EQ(root->parts[0].Get(), tip);
+        EXPECT_EQ(tip->anchor.Get(), &middle->GetGameObject()) << "Outer's override wins over Inner's \".\"";
+    }
+    EXPECT_NE(PartAt(a, "Middle/Inner/Tip"), PartAt(b, "Middle/Inner/Tip"));
+}
+
+TEST_F(NestedOverridesTest, AReloadedTemplateMakesNewCopiesFromItsNewFile) {
+    Prefab* outer = LoadPrefab("Templates/Outer");
+    ASSERT_NE(outer, nullptr);
+    GameObject* before = Instantiate(*outer);
+    ASSERT_NE(before, nullptr);
+    WriteOuter("reloaded");
+    ContentError error;
+    ASSERT_TRUE(Resources::ReloadTemplate("Templates/Outer", error)) << error.Text();
+    EXPECT_EQ(Resources::Load<Prefab>("Templates/Outer"), outer) << "the same template, with a new tree";
+    GameObject* after = Instantiate(*outer);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(PartAt(after, "Middle/Inner")->label, "reloaded");
+    EXPECT_EQ(PartAt(after, "Middle/Inner")->motion.steps, (std::vector<int>{4}));
+    EXPECT_EQ(PartAt(after, "")->target.Get(), PartAt(after, "Middle/Inner"));
+    EXPECT_EQ(PartAt(before, "Middle/Inner")->label, "inner2") << "copies made before keep what they had";
+    EXPECT_EQ(engine.ObjectCount(), 2 * outer->ObjectCount());
 }
 
 TEST_F(PrefabTest, ABrokenTemplateLeavesNothingBehind) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/reflect/TypeRegistry.h"
 
 namespace tb {
@@ -36,6 +38,19 @@ struct AllKinds {
     std::vector<Leg> legs;
 };
 
+// Records inside records and lists of them, for folding overrides.
+struct Joint {
+    Leg leg;
+    float angle = 0;
+};
+
+struct Rig {
+    Joint joint;
+    std::vector<Joint> joints;
+    std::string label;
+    int count = 0;
+};
+
 void RegisterTypes() {
     TypeRegistry& reg = TypeRegistry::Instance();
     reg.Enum<Shade>("ReflectTestShade", {{"Light", Shade::Light}, {"Dark", Shade::Dark}});
@@ -57,6 +72,12 @@ void RegisterTypes() {
         .Field("words", &AllKinds::words)
         .Field("leg", &AllKinds::leg)
         .Field("legs", &AllKinds::legs);
+    reg.Record<Joint>("ReflectTestJoint").Field("leg", &Joint::leg).Field("angle", &Joint::angle);
+    reg.Record<Rig>("ReflectTestRig")
+        .Field("joint", &Rig::joint)
+        .Field("joints", &Rig::joints)
+        .Field("label", &Rig::label)
+        .Field("count", &Rig::count);
 }
 
 class FieldJsonTest : public testing::Test {
@@ -147,6 +168,52 @@ TEST_F(FieldJsonTest, RecordsMergeAndListsReplace) {
     ASSERT_EQ(Read(R"({"leg": {"length": 6}, "legs": [{"length": 8}]})", a), "");
     EXPECT_EQ(a.leg, (Leg{6, Shade::Dark}));
     EXPECT_EQ(a.legs, (std::vector<Leg>{{8, Shade::Light}}));
+}
+
+TEST_F(FieldJsonTest, AFoldedSetLeavesWhatApplyingItsEntriesInOrderLeaves) {
+    const TypeInfo& rig = *TypeRegistry::Instance().Find<Rig>();
+    // Each case: the entries of a template and of the overrides over it, in order.
+    const std::vector<std::vector<std::string>> cases = {
+        {R"({"count": 1, "label": "a"})", R"({"count": 2})", R"({"count": 3, "label": "b"})"},
+        // A record inside a record, given one field at a time.
+        {R"({"joint": {"leg": {"length": 2}, "angle": 5}})", R"({"joint": {"leg": {"shade": "Dark"}}})",
+         R"({"joint": {"angle": 7}})"},
+        // A later list replaces an earlier one whole: its elements do not merge with the earlier ones.
+        {R"({"joints": [{"leg": {"length": 3}}, {"angle": 1}]})", R"({"joints": [{"angle": 2}]})"},
+        {R"({"joints": [{"angle": 2}]})", R"({"joints": []})"},
+        // Other fields between entries for one field.
+        {R"({"joint": {"leg": {"length": 2}}, "label": "x"})", R"({"count": 4})",
+         R"({"joint": {"leg": {"length": 9}}, "joints": [{}]})", R"({"label": "y"})"},
+    };
+    for (const std::vector<std::string>& entries : cases) {
+        FieldSet set;
+        FieldReadContext context;
+        for (const std::string& text : entries) {
+            FieldSet part;
+            ContentError error;
+            ASSERT_TRUE(ReadFieldSet(rig, json::parse(text), "fields", context, part, error)) << error.Text();
+            set.insert(set.end(), part.begin(), part.end());
+        }
+        const FieldSet folded = FoldFieldSet(set);
+        // From values that the entries only partly replace.
+        Rig start;
+        start.joint = Joint{Leg{4, Shade::Dark}, 30};
+        start.joints = {Joint{Leg{6, Shade::Dark}, 1}, Joint{}, Joint{}};
+        start.label = "start";
+        start.count = 9;
+        Rig inOrder = start, once = start;
+        ApplyFieldSet(rig, &inOrder, set);
+        ApplyFieldSet(rig, &once, folded);
+        EXPECT_EQ(WriteFields(rig, &once), WriteFields(rig, &inOrder)) << entries.front();
+        std::set<const FieldInfo*> fields;
+        for (const FieldEntry& e : folded)
+            EXPECT_TRUE(fields.insert(e.field).second) << "one entry per field";
+        for (const FieldEntry& e : folded)
+            if (e.field->name == "joint") {
+                std::set<const FieldInfo*> inner;
+                for (const FieldEntry& f : e.value.fields) EXPECT_TRUE(inner.insert(f.field).second);
+            }
+    }
 }
 
 TEST_F(FieldJsonTest, BadValuesNameTheFieldPath) {

@@ -300,12 +300,19 @@ void Engine::RegisterComponent(Component* c, bool runsHooks) {
     c->_serial = _nextComponentSerial++;
     if (!runsHooks) return;
     _behaviours.push_back(c->_id);
-    const std::type_index kind = typeid(*c);
-    if (!_emptyUpdateKinds.contains(kind))
+    const std::type_info& kind = typeid(*c);
+    auto known = _emptyHooksByKind.find(&kind);
+    if (known == _emptyHooksByKind.end()) {
+        uint8_t empty = 0;
+        if (_emptyUpdateKinds.contains(kind)) empty |= Component::EMPTY_UPDATE;
+        if (_emptyLateUpdateKinds.contains(kind)) empty |= Component::EMPTY_LATE_UPDATE;
+        known = _emptyHooksByKind.emplace(&kind, empty).first;
+    }
+    if (!(known->second & Component::EMPTY_UPDATE))
         _updates.push_back(c->_id);
     else
         c->_emptyHooks |= Component::EMPTY_UPDATE;
-    if (!_emptyLateUpdateKinds.contains(kind))
+    if (!(known->second & Component::EMPTY_LATE_UPDATE))
         _lateUpdates.push_back(c->_id);
     else
         c->_emptyHooks |= Component::EMPTY_LATE_UPDATE;
@@ -669,7 +676,10 @@ void Engine::RunFrameHook(bool late) {
         Component* c = ResolveComponent(id);
         if (!c) return true;
         if (c->_emptyHooks & emptyBit) {
-            kinds.insert(typeid(*c));
+            const std::type_info& kind = typeid(*c);
+            if (kinds.insert(kind).second)
+                for (auto& [known, empty] : _emptyHooksByKind)
+                    if (*known == kind) empty |= emptyBit;
             return true;
         }
         return false;

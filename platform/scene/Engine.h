@@ -58,6 +58,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -255,6 +257,9 @@ private:
     // Kinds found to do nothing in Update / LateUpdate; new components of these kinds skip the list.
     std::unordered_set<std::type_index> _emptyUpdateKinds;
     std::unordered_set<std::type_index> _emptyLateUpdateKinds;
+    // The same as Component::EMPTY_* bits, by the address of a kind's type_info (filled as kinds are
+    // registered), so that registering a component hashes and compares no type names.
+    std::unordered_map<const std::type_info*, uint8_t> _emptyHooksByKind;
     uint64_t _nextComponentSerial = 1;
     bool _listsHoldDestroyed = false;  // something was freed since the lists were last compacted
     std::vector<Id> _pendingObjects;

@@ -255,6 +255,49 @@ TEST_F(EngineTest, ObjectDestroyedDuringUpdateDoesNotUpdateLaterInThatFrame) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "victim:OnDestroy"), 1);
 }
 
+// Kinds that do nothing in one of Update and LateUpdate: the engine stops calling that one for every
+// component of the kind, made before or after it found out, and keeps calling the other.
+class LateOnly : public Component {
+public:
+    std::string label;
+
+protected:
+    void LateUpdate() override {
+        if (g_events) g_events->push_back(label + ":LateUpdate");
+    }
+};
+
+class UpdateOnly : public Component {
+public:
+    std::string label;
+
+protected:
+    void Update() override {
+        if (g_events) g_events->push_back(label + ":Update");
+    }
+};
+
+TEST_F(EngineTest, KindsFoundToDoNothingInOneHookKeepTheOther) {
+    auto late = [&](const char* label) {
+        engine.CreateObject(label)->AddComponent<LateOnly>()->label = label;
+    };
+    auto update = [&](const char* label) {
+        engine.CreateObject(label)->AddComponent<UpdateOnly>()->label = label;
+    };
+    late("late1");
+    update("update1");
+    engine.Step(0.1f);
+    engine.Step(0.1f);
+    late("late2");
+    update("update2");
+    events.clear();
+    engine.Step(0.1f);
+    engine.Step(0.1f);
+    EXPECT_EQ(events, (std::vector<std::string>{"update1:Update", "update2:Update", "late1:LateUpdate",
+                                                "late2:LateUpdate", "update1:Update", "update2:Update",
+                                                "late1:LateUpdate", "late2:LateUpdate"}));
+}
+
 TEST(EngineStackTest, EnginesEndedOutOfOrderLeaveTheLiveOneCurrent) {
     auto first = std::make_unique<Engine>();
     auto second = std::make_unique<Engine>();

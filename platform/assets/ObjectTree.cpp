@@ -517,7 +517,7 @@ bool CompileSceneFile(const json& file, const std::string& displayPath, const st
 std::vector<GameObject*> BuildTree(Engine& engine, const ObjectTree& tree, Transform* parent, int scene,
                                    const Vec3* position, const Quat* rotation) {
     TreeBuild build(engine, tree, parent, scene, position, rotation);
-    while (!build.Done() && !build.Broken()) build.Step(SIZE_MAX);
+    build.Finish();
     return build.Alive();
 }
 
@@ -629,6 +629,14 @@ size_t TreeBuild::Step(size_t budget) {
         Abandon();
         return 0;
     }
+    return Run(budget);
+}
+
+void TreeBuild::Finish() {
+    while (_stage != Stage::Done && _stage != Stage::Broken) Run(SIZE_MAX);
+}
+
+size_t TreeBuild::Run(size_t budget) {
     size_t used = 0;
     Buffers& b = *_buffers;
 

@@ -111,6 +111,8 @@ public:
     TreeBuild& operator=(const TreeBuild&) = delete;
 
     size_t Step(size_t budget);
+    // Every step at once, as BuildTree does: nothing else runs in between.
+    void Finish();
     bool Done() const { return _stage == Stage::Done; }
     bool Broken() const { return _stage == Stage::Broken; }
     // 0 before anything was made, 1 once woken.
@@ -128,6 +130,7 @@ public:
 private:
     enum class Stage { Create, Fields, Wake, Done, Broken };
     bool StillThere() const;
+    size_t Run(size_t budget);  // Step without the look for objects destroyed since the last one
 
     Engine& _engine;
     const ObjectTree& _tree;

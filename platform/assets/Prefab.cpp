@@ -1,7 +1,5 @@
 #include "platform/assets/Prefab.h"
 
-#include <cstdint>
-
 #include "platform/assets/ObjectTree.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -50,7 +48,7 @@ GameObject* Make(const Prefab& prefab, Transform* parent, const Vec3* position, 
         return nullptr;
     }
     detail::TreeBuild build(*engine, prefab.Tree(), parent, 0, position, rotation);
-    while (!build.Done() && !build.Broken()) build.Step(SIZE_MAX);
+    build.Finish();
     // Only the new root's own Awake could have removed it again.
     return build.Alive().empty() ? nullptr : build.Alive().front();
 }

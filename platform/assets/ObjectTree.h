@@ -1,7 +1,8 @@
 #pragma once
 // Object trees of template and scene files, checked and flattened: nested templates are copied in
 // with their overrides applied and every reference is resolved to a node, so that building a
-// tree from a compiled file cannot fail. Shared by Prefab, SceneFile and Resources.
+// tree from a compiled file cannot fail. Copies are made from a form derived once per tree
+// (InstanceForm), with reused buffers. Shared by Prefab, SceneFile and Resources.
 #include <memory>
 #include <string>
 #include <typeindex>

@@ -118,6 +118,7 @@ void BM_Draw(benchmark::State& state) {
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["instances"] = static_cast<double>(stats.instances);
     state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["shadowTriangles"] = static_cast<double>(stats.shadowTriangles);
     state.counters["meshes"] = static_cast<double>(g.list.batches.size());
 }
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
@@ -149,13 +150,16 @@ void BM_Frame(benchmark::State& state) {
     }
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, static_cast<int>(state.range(0)));
     const double cpu0 = ProcessCpuMs();
+    double shadowTriangles = 0;
     for (auto _ : state) {
         g.engine->Step(DT);
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
-        g.renderer.Draw(g.list, target);
+        shadowTriangles += static_cast<double>(g.renderer.Draw(g.list, target).shadowTriangles);
         g.gl.Finish();
     }
-    state.counters["processCpuMs"] = (ProcessCpuMs() - cpu0) / static_cast<double>(state.iterations());
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["processCpuMs"] = (ProcessCpuMs() - cpu0) / frames;
+    state.counters["shadowTriangles"] = shadowTriangles / frames;
 }
 BENCHMARK(BM_Frame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -7,9 +7,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -36,6 +38,15 @@ constexpr Vec2 FOG_RANGE{38.0f, 90.0f};
 // rim survives), yet per pixel it is the dearest part after the shadow lookup, and those faces fill
 // most of the screen.
 constexpr float MATTE_SIZE = 8.0f;
+// The light's box is fitted around the shadow casters with this much room on every side, and kept
+// while they stay inside it (and fill most of it): things that move a little leave it as it is, so
+// the still casters' shadow map can be kept.
+constexpr float LIGHT_FIT_SLACK = 0.05f;  // of the casters' box's diagonal
+constexpr float LIGHT_FIT_SLACK_MIN = 0.3f;
+// A shadow caster joins the kept map of the still ones once it has stood this many frames: what
+// pauses for a moment (a toy between two hops) stays with the moving ones, and the kept map is not
+// drawn again for it.
+constexpr int STILL_FRAMES = 30;
 constexpr Vec4 PLACEHOLDER_COLOR{1.0f, 0.0f, 0.86f, 1.0f};
 
 // Attribute locations shared by the mesh and shadow programs.
@@ -251,6 +262,47 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
     GLuint instanceBuffer = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
+    // The shadow casters that stand still, drawn once into a map of their own and kept while none of
+    // them moves and the light's box stays: a frame copies it and adds what moves (or samples it as
+    // it is when nothing moves). On a software rasteriser the shadow pass redrawn every frame is a
+    // fifth of the frame.
+    GLuint stillFbo = 0, stillTexture = 0;
+    // A placement, bit for bit.
+    using PlacementKey = std::array<uint32_t, 16>;
+    struct PlacementHash {
+        size_t operator()(const PlacementKey& k) const {
+            size_t h = 1469598103934665603ull;
+            for (const uint32_t w : k) h = (h ^ w) * 1099511628211ull;
+            return h;
+        }
+    };
+    using PlacementMap = std::unordered_map<PlacementKey, int, PlacementHash>;
+    static PlacementKey KeyOf(const Mat4& m) {
+        PlacementKey k;
+        std::memcpy(k.data(), glm::value_ptr(m), sizeof k);
+        return k;
+    }
+    // One mesh's casters: for the last frame, each placement's frames at rest so far; for a still
+    // set, how many casters stand there.
+    struct Casters {
+        const MeshData* mesh = nullptr;
+        PlacementMap placements;
+        bool operator==(const Casters& o) const { return mesh == o.mesh && placements == o.placements; }
+    };
+    std::unordered_map<std::string, Casters> lastCasters;   // every caster of the last frame
+    std::unordered_map<std::string, Casters> stillCasters;  // what stillTexture holds
+    std::unordered_map<std::string, Casters> stillNow;      // this frame's still ones
+    bool stillValid = false;
+    Mat4 stillLight{1};
+    // This frame's casters per batch, in the instance buffer: the still ones, then the moving ones.
+    struct ShadowRange {
+        size_t offset = 0;  // bytes
+        GLsizei still = 0, moving = 0;
+    };
+    std::vector<ShadowRange> shadowRanges;
+    std::vector<float> shadowScratch;
+    bool fitted = false;
+    Vec3 fitLo{0}, fitHi{0}, fitDir{0};
     GLuint quadVao = 0, quadBuffer = 0;
     GLuint ribbonVao = 0, ribbonBuffer = 0;
     GLuint emptyVao = 0;
@@ -269,13 +321,14 @@ struct GlRenderer::Impl {
         Free(placeholder);
         for (auto& [n, t] : sprites)
             if (t != checkerTexture) glDeleteTextures(1, &t);
-        GLuint textures[] = {shadowTexture, whiteTexture, checkerTexture, fontTexture};
-        glDeleteTextures(4, textures);
+        GLuint textures[] = {shadowTexture, stillTexture, whiteTexture, checkerTexture, fontTexture};
+        glDeleteTextures(5, textures);
         GLuint buffers[] = {instanceBuffer, quadBuffer, ribbonBuffer};
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {quadVao, ribbonVao, emptyVao};
         glDeleteVertexArrays(3, vaos);
         glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteFramebuffers(1, &stillFbo);
         for (GLuint p : {meshProgram, matteProgram, shadowProgram, quadProgram, backdropProgram})
             glDeleteProgram(p);
     }
@@ -436,6 +489,9 @@ struct GlRenderer::Impl {
                 instanceScratch.insert(instanceScratch.end(), {c.x, c.y, c.z, c.w});
             }
         }
+        const size_t shadowBase = instanceScratch.size() * sizeof(float);
+        for (ShadowRange& r : shadowRanges) r.offset += shadowBase;
+        instanceScratch.insert(instanceScratch.end(), shadowScratch.begin(), shadowScratch.end());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(float)),
                      instanceScratch.empty() ? nullptr : instanceScratch.data(), GL_STREAM_DRAW);
@@ -470,14 +526,141 @@ struct GlRenderer::Impl {
                 }
             }
         }
-        if (!any) return Mat4(1);
-        const Vec3 center = (lo + hi) * 0.5f;
-        const float radius = std::max(glm::length(hi - lo) * 0.5f, 0.5f) + 0.5f;
+        if (!any) {
+            fitted = false;
+            return Mat4(1);
+        }
         const Vec3 dir = list.lightDirection;
+        const bool inside =
+            glm::all(glm::greaterThanEqual(lo, fitLo)) && glm::all(glm::lessThanEqual(hi, fitHi));
+        const float slack = std::max(glm::length(hi - lo) * LIGHT_FIT_SLACK, LIGHT_FIT_SLACK_MIN);
+        const bool snug = glm::length(fitHi - fitLo) <= glm::length(hi - lo) + 4 * slack;
+        if (!fitted || dir != fitDir || !inside || !snug) {
+            fitLo = lo - Vec3(slack);
+            fitHi = hi + Vec3(slack);
+            fitDir = dir;
+            fitted = true;
+        }
+        const Vec3 center = (fitLo + fitHi) * 0.5f;
+        const float radius = std::max(glm::length(fitHi - fitLo) * 0.5f, 0.5f) + 0.5f;
         const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 view = glm::lookAtLH(center - dir * radius * 2.0f, center, up);
         const Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
         return proj * view;
+    }
+
+    // Sorts this frame's shadow casters into still (where they have stood for STILL_FRAMES frames)
+    // and moving, lays them out for the shadow pass (shadowRanges, shadowScratch) and tells whether
+    // the still map must be drawn again: when the still set is no longer the one it holds (one of
+    // them moved or is gone, or another came to rest), or the light's box changed. A caster is
+    // known by its mesh and its placement, not by its place in the list, which shifts when another
+    // one comes or goes.
+    bool PlanShadows(const DrawList& list, const Mat4& light) {
+        shadowRanges.assign(list.batches.size(), {});
+        shadowScratch.clear();
+        stillNow.clear();
+        std::unordered_map<std::string, Casters> current;
+        std::vector<float> moving;
+        for (size_t bi = 0; bi < list.batches.size(); ++bi) {
+            const MeshBatch& b = list.batches[bi];
+            Casters& now = current[b.meshName];
+            now.mesh = b.mesh;
+            const auto lastIt = lastCasters.find(b.meshName);
+            const Casters* last =
+                lastIt == lastCasters.end() || lastIt->second.mesh != b.mesh ? nullptr : &lastIt->second;
+            ShadowRange& r = shadowRanges[bi];
+            r.offset = shadowScratch.size() * sizeof(float);
+            moving.clear();
+            for (size_t i = 0; i < b.instances.size(); ++i) {
+                if (i >= b.castsShadow.size() || !b.castsShadow[i]) continue;
+                const Mat4& m = b.instances[i].model;
+                const PlacementKey key = KeyOf(m);
+                int& age = now.placements[key];
+                if (age == 0) {
+                    const auto was = last ? last->placements.find(key) : PlacementMap::const_iterator{};
+                    age = last && was != last->placements.end() ? std::min(was->second + 1, STILL_FRAMES) : 1;
+                }
+                const bool still = age >= STILL_FRAMES;
+                if (still) {
+                    Casters& stillOnes = stillNow[b.meshName];
+                    stillOnes.mesh = b.mesh;
+                    ++stillOnes.placements[key];
+                }
+                const float* f = glm::value_ptr(m);
+                std::vector<float>& to = still ? shadowScratch : moving;
+                to.insert(to.end(), f, f + 16);
+                to.insert(to.end(), {1, 1, 1, 1});
+                ++(still ? r.still : r.moving);
+            }
+            shadowScratch.insert(shadowScratch.end(), moving.begin(), moving.end());
+        }
+        lastCasters = std::move(current);
+        return !(stillValid && light == stillLight && stillNow == stillCasters);
+    }
+
+    // Draws each batch's still (or moving) shadow casters with the shadow program.
+    void DrawCasters(const DrawList& list, bool still) {
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        for (size_t i : order) {
+            const ShadowRange& r = shadowRanges[i];
+            const GLsizei count = still ? r.still : r.moving;
+            if (count == 0) continue;
+            if (twoSided[i])
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            const GpuMesh& g = MeshFor(list.batches[i].mesh);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            PointInstances(r.offset + (still ? 0 : static_cast<size_t>(r.still) * 20 * sizeof(float)));
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            ++stats.drawCalls;
+            stats.shadowTriangles += static_cast<size_t>(g.indexCount / 3) * static_cast<size_t>(count);
+        }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glBindVertexArray(0);
+    }
+
+    // Draws the shadow map of this frame; returns the texture that holds it.
+    GLuint DrawShadows(const DrawList& list, const Mat4& light, bool redrawStill) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(light));
+        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+        size_t still = 0, moving = 0;
+        for (const ShadowRange& r : shadowRanges) {
+            still += static_cast<size_t>(r.still);
+            moving += static_cast<size_t>(r.moving);
+        }
+        if (redrawStill) {
+            stillCasters = std::move(stillNow);
+            stillValid = true;
+            stillLight = light;
+            if (still > 0) {
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawCasters(list, true);
+            }
+        }
+        GLuint sampled = stillTexture;
+        if (moving > 0 || still == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            if (still > 0) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+                glBlitFramebuffer(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, 0, SHADOW_MAP_SIZE,
+                                  SHADOW_MAP_SIZE, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            DrawCasters(list, false);
+            sampled = shadowTexture;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return sampled;
     }
 
     // The backdrop gradient at the far plane; drawn after the opaque meshes, so only the pixels no
@@ -519,20 +702,17 @@ struct GlRenderer::Impl {
     // Meshes are closed and wound counter-clockwise seen from outside in the engine's left-handed
     // frame (clockwise on the screen once projected): the faces turned away are culled, half the
     // triangles a software rasteriser would set up and fill.
-    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, bool shadowPass) {
+    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets) {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         for (size_t i : order) {
             const MeshBatch& b = list.batches[i];
             if (b.instances.empty()) continue;
-            if (shadowPass &&
-                std::none_of(b.castsShadow.begin(), b.castsShadow.end(), [](bool c) { return c; }))
-                continue;
             if (twoSided[i])
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            if (!shadowPass) glUseProgram(size[i] >= MATTE_SIZE ? matteProgram : meshProgram);
+            glUseProgram(size[i] >= MATTE_SIZE ? matteProgram : meshProgram);
             const GpuMesh& g = MeshFor(b.mesh);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -540,10 +720,8 @@ struct GlRenderer::Impl {
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instances.size()));
             ++stats.drawCalls;
-            if (!shadowPass) {
-                stats.instances += b.instances.size();
-                stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
-            }
+            stats.instances += b.instances.size();
+            stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
         }
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
@@ -642,28 +820,32 @@ bool GlRenderer::Init(std::string& error) {
 
     glGenBuffers(1, &s.instanceBuffer);
 
-    // The shadow map: a depth texture compared on lookup (filtered: soft edges).
-    glGenTextures(1, &s.shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &s.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
+    // The shadow maps (this frame's, and the still casters' kept one): depth textures compared on
+    // lookup (filtered: soft edges).
+    for (auto [fbo, texture] :
+         {std::pair{&s.shadowFbo, &s.shadowTexture}, std::pair{&s.stillFbo, &s.stillTexture}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the shadow map framebuffer is incomplete";
+            return false;
+        }
     }
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -726,10 +908,17 @@ bool GlRenderer::Init(std::string& error) {
 FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     Impl& s = *_impl;
     s.stats = {};
-    const std::vector<size_t> offsets = s.UploadInstances(list);
     const Mat4 lightViewProj = s.LightMatrix(list);
     const Mat4 viewProj = list.projection * list.view;
     const bool shadows = list.hasCamera && list.shadowStrength > 0;
+    bool redrawStill = false;
+    if (shadows) {
+        redrawStill = s.PlanShadows(list, lightViewProj);
+    } else {
+        s.shadowRanges.clear();
+        s.shadowScratch.clear();
+    }
+    const std::vector<size_t> offsets = s.UploadInstances(list);
     s.SortBatches(list);
 
     glDisable(GL_CULL_FACE);
@@ -738,18 +927,7 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(s.shadowProgram);
-        glUniformMatrix4fv(glGetUniformLocation(s.shadowProgram, "uLightViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProj));
-        s.DrawBatches(list, offsets, true);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    const GLuint shadowMap = shadows ? s.DrawShadows(list, lightViewProj, redrawStill) : s.shadowTexture;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, list.width, list.height);
@@ -771,10 +949,10 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
             glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(BACKDROP_BOTTOM));
             glUniform2fv(glGetUniformLocation(p, "uFog"), 1, glm::value_ptr(FOG_RANGE));
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
             glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
         }
-        s.DrawBatches(list, offsets, false);
+        s.DrawBatches(list, offsets);
         glUseProgram(s.meshProgram);
         s.DrawRibbons(list);
         s.DrawBackdrop();

@@ -4,12 +4,13 @@
 // WebGL 2 offers, so a browser build can reuse it.
 //
 // A frame: the shadow map (one directional light, the instances that cast shadows, fitted around
-// them), then the backdrop gradient, the meshes (one instanced draw call per mesh, material colour
-// per instance, soft hemisphere ambient, wrapped diffuse, a little specular and rim, distance fog
-// into the backdrop), the line ribbons, the world quads (sprites and billboards, blended), and last
-// the UI canvas in screen pixels (images with optional rounded corners, glyphs of the font atlas).
-// A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta and
-// white checker, each with one warning (from the asset libraries) naming the file.
+// them; those that stand still are kept in a map of their own, drawn again only when one of them
+// moves or another comes to rest), then the backdrop gradient, the meshes (one instanced draw call per mesh,
+// material colour per instance, soft hemisphere ambient, wrapped diffuse, a little specular and rim, distance
+// fog into the backdrop), the line ribbons, the world quads (sprites and billboards, blended), and last the
+// UI canvas in screen pixels (images with optional rounded corners, glyphs of the font atlas). A mesh that is
+// missing is drawn as a magenta block; a sprite that is missing as a magenta and white checker, each with one
+// warning (from the asset libraries) naming the file.
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ struct FrameStats {
     int drawCalls = 0;
     size_t instances = 0;
     size_t triangles = 0;
+    size_t shadowTriangles = 0;  // drawn into the shadow maps this frame
 };
 
 class GlRenderer {

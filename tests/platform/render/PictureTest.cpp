@@ -315,6 +315,45 @@ TEST_F(ScenePictureTest, AShippedMeshIsDrawnInItsMaterialColourAndATinyTargetIsN
     EXPECT_EQ(tiny.image.width, 1);
 }
 
+// The shadow map of the casters that stand still is kept from frame to frame: a caster that stood
+// long enough to be kept and then moves leaves no shadow behind and casts one at its new place, at
+// once and in the frames after, and one that is gone casts none.
+TEST_F(ScenePictureTest, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 10, 0});
+    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    GameObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().LookAt({1.5f, -3, 0});  // a point at height h throws its shadow h/2 along +X
+    GameObject* ground = MeshObject("table", {0.45f, 0.45f, 0.45f, 1});
+    ground->GetTransform().SetLocalScale({12, 1, 12});
+    GameObject* box = MeshObject("part_box", {0.2f, 0.3f, 0.9f, 1});
+    const auto brightness = [](const Picture& p, float x) {
+        const Vec2 at = Project({x, 0, 0});
+        const Rgb c = p.Mean(at.x, at.y, 2);
+        return c.r + c.g + c.b;
+    };
+    // The box stands 1.0 to 1.6 above the ground, 0.8 wide: beside it, towards +X, its shadow.
+    const auto expectShadowBeside = [&](const Picture& p, float boxX, float otherX, const char* when) {
+        const float shadow = brightness(p, boxX + 0.8f), lit = brightness(p, otherX + 0.8f);
+        EXPECT_LT(shadow, 0.85f * lit) << when << ": the shadow beside the box at " << boxX;
+        EXPECT_GT(lit, 0.8f) << when << ": the ground where the box is not, " << otherX;
+    };
+    box->GetTransform().SetPosition({-1, 1, 0});
+    Picture p;
+    for (int i = 0; i < 40; ++i) p = Draw(engine);  // long enough to be kept as a still caster
+    expectShadowBeside(p, -1, 1, "standing");
+    box->GetTransform().SetPosition({1, 1, 0});
+    expectShadowBeside(Draw(engine), 1, -1, "moved");
+    for (int i = 0; i < 40; ++i) p = Draw(engine);
+    expectShadowBeside(p, 1, -1, "standing again");
+    box->GetComponent<MeshRenderer>()->castShadows = false;
+    p = Draw(engine);
+    EXPECT_GT(brightness(p, 1.8f), 0.85f * brightness(p, -0.2f)) << "no shadow from a box that casts none";
+}
+
 TEST_F(ScenePictureTest, TheCanvasDrawsImagesWithRoundedCornersTextAndGroupAlpha) {
     Resources::SetRoot(TOYBELT_CONTENT_DIR);
     GameObject* canvasObject = engine.CreateObject("Canvas");

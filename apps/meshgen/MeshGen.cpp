@@ -26,6 +26,7 @@ struct Shape {
     Vec4 color{1, 1, 1, 1};
     Vec3 euler{0, 0, 0};  // degrees, applied about the centre
     int segments = 4;     // per face side: 16 around a rounded edge, smooth at the size toys are seen
+    int topSegments = 0;  // the upper (+Y) face's, when not 0 (a flat slab: radius 0, so no seams)
 };
 
 // Appends one rounded box: a subdivided cube whose points are pulled onto the rounded surface.
@@ -33,7 +34,6 @@ void AddRoundedBox(MeshData& mesh, const Shape& s) {
     const float r = std::min({s.radius, s.half.x, s.half.y, s.half.z});
     const Vec3 inner = s.half - Vec3(r);
     const tb::Quat rot = tb::Quat(glm::radians(s.euler));
-    const int n = s.segments;
     // Six faces: normal axis, and the two axes that span the face.
     const Vec3 axes[6][3] = {
         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
@@ -41,6 +41,7 @@ void AddRoundedBox(MeshData& mesh, const Shape& s) {
         {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
     for (const auto& face : axes) {
+        const int n = face[0].y > 0.5f && s.topSegments > 0 ? s.topSegments : s.segments;
         const auto base = static_cast<uint32_t>(mesh.positions.size());
         for (int j = 0; j <= n; ++j) {
             for (int i = 0; i <= n; ++i) {
@@ -102,10 +103,12 @@ void Arm(MeshData& m, Vec3 o, float side) {
     AddRoundedBox(m, {.center = o + Vec3(side * 0.04f, -0.13f, 0),
                       .half = {0.11f, 0.25f, 0.11f},
                       .radius = 0.11f,
-                      .euler = {0, 0, side * 12}});
+                      .euler = {0, 0, side * 12},
+                      .segments = 3});
 }
 void Leg(MeshData& m, Vec3 o) {
-    AddRoundedBox(m, {.center = o + Vec3(0, -0.12f, 0), .half = {0.13f, 0.22f, 0.14f}, .radius = 0.12f});
+    AddRoundedBox(
+        m, {.center = o + Vec3(0, -0.12f, 0), .half = {0.13f, 0.22f, 0.14f}, .radius = 0.12f, .segments = 3});
 }
 
 struct Entry {
@@ -257,8 +260,13 @@ const std::vector<Entry>& Entries() {
         // The stage: a wide floor, and a rounded table top at y = 0 that the level stands on.
         {"floor",
          [](MeshData& m) {
-             AddRoundedBox(m,
-                           {.center = {0, -0.6f, 0}, .half = {60, 0.5f, 60}, .radius = 0.1f, .segments = 16});
+             // Its top in a grid fine enough for the fog, worked out per vertex, to follow the distance;
+             // its sides and bottom, never seen up close, in one piece each.
+             AddRoundedBox(m, {.center = {0, -0.6f, 0},
+                               .half = {60, 0.5f, 60},
+                               .radius = 0,
+                               .segments = 1,
+                               .topSegments = 16});
          }},
         {"table",
          [](MeshData& m) {

@@ -354,6 +354,27 @@ TEST_F(ScenePictureTest, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
     EXPECT_GT(brightness(p, 1.8f), 0.85f * brightness(p, -0.2f)) << "no shadow from a box that casts none";
 }
 
+// Above the floor's horizon the backdrop's sky shows; looking down on the floor, the floor fills
+// every corner of the picture (the backdrop, not needed there, is left out).
+TEST_F(ScenePictureTest, TheBackdropShowsAboveTheHorizonAndTheFloorFillsTheViewBelowIt) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    MeshObject("floor", {0.2f, 0.7f, 0.2f, 1});
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 3, -5});
+    cam->GetTransform().LookAt({0, 3, 10});
+    Picture p = Draw(engine);
+    const Rgb sky = p.Mean(W / 2.0f, H - 10.0f);
+    EXPECT_GT(sky.b, sky.r + 0.15f) << "the sky at the top: " << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_EQ(HueOf(p.Mean(W / 2.0f, 10)), Hue::Green) << "the floor at the bottom";
+
+    cam->GetTransform().SetPosition({0, 8, -5});
+    cam->GetTransform().LookAt({0, 0, 0});
+    p = Draw(engine);
+    for (const Vec2 corner : {Vec2(1, 1), Vec2(W - 2, 1), Vec2(1, H - 2), Vec2(W - 2, H - 2)})
+        EXPECT_EQ(HueOf(p.Mean(corner.x, corner.y, 1)), Hue::Green) << corner.x << "," << corner.y;
+}
+
 TEST_F(ScenePictureTest, TheCanvasDrawsImagesWithRoundedCornersTextAndGroupAlpha) {
     Resources::SetRoot(TOYBELT_CONTENT_DIR);
     GameObject* canvasObject = engine.CreateObject("Canvas");

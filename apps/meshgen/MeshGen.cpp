@@ -173,7 +173,8 @@ const std::vector<Entry>& Entries() {
              AddRoundedBox(m, {.center = {0, -0.04f, 0},
                                .half = {0.62f, 0.05f, 0.55f},
                                .radius = 0.05f,
-                               .color = {0.85f, 0.85f, 0.85f, 1}});
+                               .color = {0.85f, 0.85f, 0.85f, 1},
+                               .segments = 2});  // thin: its rounded rim is a few pixels high
              AddRoundedBox(
                  m, {.center = {0, 0.0f, 0}, .half = {0.5f, 0.02f, 0.43f}, .radius = 0.02f, .segments = 2});
          }},
@@ -220,12 +221,14 @@ const std::vector<Entry>& Entries() {
                                .half = {0.04f, 0.14f, 0.07f},
                                .radius = 0.035f,
                                .color = dark,
-                               .euler = {0, 0, -10}});
+                               .euler = {0, 0, -10},
+                               .segments = 2});
              AddRoundedBox(m, {.center = {0.17f, -0.22f, 0},
                                .half = {0.04f, 0.14f, 0.07f},
                                .radius = 0.035f,
                                .color = dark,
-                               .euler = {0, 0, 10}});
+                               .euler = {0, 0, 10},
+                               .segments = 2});
          }},
         // The package: a coloured band at the foot, four card walls hinged at their lower edges and
         // a lid hinged at the back's upper edge (the cards fold about their object's origin).

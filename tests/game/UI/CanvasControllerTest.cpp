@@ -159,8 +159,8 @@ TEST_F(CanvasControllerTest, PraiseWordsComeFromTheListOfTheDelivery) {
     for (int l = 0; l < 3; ++l) {
         AffirmationList list;
         for (int w = 0; w < 3; ++w)
-            list.wordList.emplace_back(
-                engine.CreateObject("w" + std::to_string(l) + std::to_string(w), &panels[1]->GetTransform()));
+            list.wordList.emplace_back(engine.CreateObject(
+                std::string("w") + std::to_string(l) + std::to_string(w), &panels[1]->GetTransform()));
         words->affirmationLists.push_back(list);
     }
     for (int l = 0; l < 3; ++l) {

@@ -219,7 +219,8 @@ TEST_F(NavigationTest, CrowdRunsAreRepeatableToTheLastDigit) {
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 12; ++i) {
             const float side = i % 2 ? 1.0f : -1.0f;
-            NavMeshAgent* a = t.Agent("A" + std::to_string(i), Vec3(7 * side, 0, -5 + static_cast<float>(i)));
+            NavMeshAgent* a =
+                t.Agent(std::string("A") + std::to_string(i), Vec3(7 * side, 0, -5 + static_cast<float>(i)));
             agents.push_back(a);
         }
         t.Play(0.05f);

@@ -205,7 +205,7 @@ TEST(DynamicsTest, SameSceneGivesTheSamePositionsToTheLastDigit) {
         std::vector<Rigidbody*> bodies;
         for (int i = 0; i < 30; ++i)
             bodies.push_back(
-                MakeCrate(engine, "C" + std::to_string(i),
+                MakeCrate(engine, std::string("C") + std::to_string(i),
                           Vec3(0.3f * static_cast<float>(i % 5), 1 + 1.1f * static_cast<float>(i),
                                0.2f * static_cast<float>(i % 3))));
         Simulate(engine, 3);

@@ -93,7 +93,8 @@ TEST_F(LevelManagerTest, RandomAfterLastDrawsFromResetToLastAndReloadKeepsTheDra
     // The draws the seed gives for levels 4 to 12, each in [2, 3].
     tb::Random::InitState(7);
     std::vector<std::string> draws;
-    for (int i = 0; i < 9; ++i) draws.push_back("L" + std::to_string(tb::Random::Range(2, 4)));
+    for (int i = 0; i < 9; ++i)
+        draws.push_back(std::string("L").append(std::to_string(tb::Random::Range(2, 4))));
     ASSERT_NE(std::adjacent_find(draws.begin(), draws.end()), draws.end())
         << "the seed must give a run that the plain list order (L2, L3, L2...) never does";
 

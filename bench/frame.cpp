@@ -4,8 +4,9 @@
 // measured apart: the game step (one fixed 1/60 s step), the draw (gathering the scene and issuing
 // every GL call) and the present (finishing the frame: the GPU or llvmpipe work, the multisample
 // resolve), both multisampled as the window is (not at all on a software rasteriser). Counters: draw calls,
-// mesh instances and triangles per frame; the whole frame also gives the process's CPU time per frame (the
-// rasteriser's threads included), steadier than the wall clock on a busy machine.
+// mesh instances and triangles per frame, and the triangles drawn into the shadow maps (none while
+// every shadow caster stands still: the renderer keeps their map); the whole frame also gives the process's
+// CPU time per frame (the rasteriser's threads included), steadier than the wall clock on a busy machine.
 //   LP_NUM_THREADS=2 ./build/release/bench/bench_frame
 // TOYBELT_BENCH_LEVEL=N measures level N instead; TOYBELT_BENCH_SHOT=FILE.png writes the measured
 // frame, to see what is measured.

@@ -355,6 +355,11 @@ const MeshData* MeshLibrary::Find(std::string_view name, std::string_view user) 
     return result;
 }
 
+uint64_t MeshData::Serial::Next() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 void MeshLibrary::Clear() {
     MeshCache& cache = Cache();
     std::lock_guard lock(cache.mutex);

@@ -25,6 +25,21 @@ struct MeshData {
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};
 
+    // A number that no other mesh had: drawn anew whenever a mesh is made, copied or assigned, so
+    // that what keeps a mesh by its address (the renderer's buffers) can tell when a freed mesh's
+    // address was taken by another one.
+    struct Serial {
+        uint64_t value = Next();
+        Serial() = default;
+        Serial(const Serial&) : value(Next()) {}
+        Serial& operator=(const Serial&) {
+            value = Next();
+            return *this;
+        }
+        static uint64_t Next();
+    };
+    Serial serial;
+
     void ComputeBounds();
 };
 

@@ -245,6 +245,7 @@ void main() { fragColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vT)), 1.0
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    uint64_t serial = 0;  // of the MeshData uploaded
 };
 
 struct QuadVertex {
@@ -286,8 +287,11 @@ struct GlRenderer::Impl {
     // set, how many casters stand there.
     struct Casters {
         const MeshData* mesh = nullptr;
+        uint64_t serial = 0;  // the mesh's, telling it from a later mesh at the same address
         PlacementMap placements;
-        bool operator==(const Casters& o) const { return mesh == o.mesh && placements == o.placements; }
+        bool operator==(const Casters& o) const {
+            return mesh == o.mesh && serial == o.serial && placements == o.placements;
+        }
     };
     std::unordered_map<std::string, Casters> lastCasters;   // every caster of the last frame
     std::unordered_map<std::string, Casters> stillCasters;  // what stillTexture holds
@@ -442,8 +446,14 @@ struct GlRenderer::Impl {
     const GpuMesh& MeshFor(const MeshData* m) {
         if (!m) return placeholder;
         auto it = meshes.find(m);
-        if (it != meshes.end()) return it->second;
-        return meshes.emplace(m, Upload(*m)).first->second;
+        if (it != meshes.end()) {
+            if (it->second.serial == m->serial.value) return it->second;
+            Free(it->second);  // another mesh at a freed mesh's address
+            meshes.erase(it);
+        }
+        GpuMesh g = Upload(*m);
+        g.serial = m->serial.value;
+        return meshes.emplace(m, g).first->second;
     }
 
     GLuint SpriteTexture(const std::string& name) {
@@ -565,9 +575,12 @@ struct GlRenderer::Impl {
             const MeshBatch& b = list.batches[bi];
             Casters& now = current[b.meshName];
             now.mesh = b.mesh;
+            now.serial = b.mesh ? b.mesh->serial.value : 0;
             const auto lastIt = lastCasters.find(b.meshName);
-            const Casters* last =
-                lastIt == lastCasters.end() || lastIt->second.mesh != b.mesh ? nullptr : &lastIt->second;
+            const Casters* last = lastIt == lastCasters.end() || lastIt->second.mesh != b.mesh ||
+                                          lastIt->second.serial != now.serial
+                                      ? nullptr
+                                      : &lastIt->second;
             ShadowRange& r = shadowRanges[bi];
             r.offset = shadowScratch.size() * sizeof(float);
             moving.clear();
@@ -584,6 +597,7 @@ struct GlRenderer::Impl {
                 if (still) {
                     Casters& stillOnes = stillNow[b.meshName];
                     stillOnes.mesh = b.mesh;
+                    stillOnes.serial = now.serial;
                     ++stillOnes.placements[key];
                 }
                 const float* f = glm::value_ptr(m);
@@ -667,12 +681,15 @@ struct GlRenderer::Impl {
     // the mesh is not convex (or too large to find out).
     struct Planes {
         std::vector<Vec4> planes;
+        uint64_t serial = 0;  // of the mesh they were found for
     };
     std::unordered_map<const MeshData*, Planes> convexity;
     const Planes& ConvexPlanes(const MeshData& m) {
         auto it = convexity.find(&m);
-        if (it != convexity.end()) return it->second;
+        if (it != convexity.end() && it->second.serial == m.serial.value) return it->second;
         Planes& out = convexity[&m];
+        out = Planes{};
+        out.serial = m.serial.value;
         if (m.positions.empty() || m.indices.size() / 3 > 4096) return out;
         Vec3 centre(0);
         for (const Vec3& p : m.positions) centre += p;

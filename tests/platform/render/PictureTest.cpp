@@ -315,6 +315,26 @@ TEST_F(ScenePictureTest, AShippedMeshIsDrawnInItsMaterialColourAndATinyTargetIsN
     EXPECT_EQ(tiny.image.width, 1);
 }
 
+// The renderer keeps a mesh's buffers by the mesh's address; another mesh in that place (a freed
+// mesh's memory taken by the next, here the same mesh assigned new contents) is uploaded again.
+TEST_F(ScenePictureTest, AnotherMeshAtTheSameAddressIsDrawnAsItIsNow) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    MeshLibrary::Clear();
+    MeshObject("part_box", {0.1f, 0.3f, 0.95f, 1})->GetTransform().SetPosition({0, -0.3f, 0});
+    const Vec2 centre = Project({0, 0, -0.4f}), right = Project({1.5f, 0, -0.4f});
+    ASSERT_EQ(HueOf(Draw(engine).Mean(centre.x, centre.y)), Hue::Blue);
+    const MeshData* mesh = MeshLibrary::Find("part_box", "test");
+    ASSERT_NE(mesh, nullptr);
+    MeshData moved = *mesh;
+    for (Vec3& p : moved.positions) p.x += 1.5f;
+    moved.ComputeBounds();
+    *const_cast<MeshData*>(mesh) = moved;  // the library's own mesh, in place
+    const Picture p = Draw(engine);
+    EXPECT_NE(HueOf(p.Mean(centre.x, centre.y)), Hue::Blue) << "the old geometry is still drawn";
+    EXPECT_EQ(HueOf(p.Mean(right.x, right.y)), Hue::Blue);
+    MeshLibrary::Clear();
+}
+
 // The shadow map of the casters that stand still is kept from frame to frame: a caster that stood
 // long enough to be kept and then moves leaves no shadow behind and casts one at its new place, at
 // once and in the frames after, and one that is gone casts none.

@@ -9,15 +9,20 @@
 // CPU time per frame (the rasteriser's threads included), steadier than the wall clock on a busy machine.
 //   LP_NUM_THREADS=2 ./build/release/bench/bench_frame
 // TOYBELT_BENCH_LEVEL=N measures level N instead; TOYBELT_BENCH_SHOT=FILE.png writes the measured
-// frame, to see what is measured.
+// frame, to see what is measured. BM_FramePlaying measures whole frames while the runner's bot plays
+// the level (toys jumping, boxes flying, packages sliding: frames in which shadow casters move), with
+// the slowest frame and the share of frames that drew shadow casters again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 
+#include "../apps/toybelt/Bot.h"
+#include "../apps/toybelt/Replay.h"
 #include "game/Registration/GameTypes.h"
 #include "game/UI/CanvasController.h"
 #include "platform/app/Application.h"
@@ -53,6 +58,15 @@ struct Game {
     bool ok = false;
 
     Game() {
+        engine = MakeEngine();
+        if (!engine) return;
+        std::string error;
+        ok = gl.Init(error) && renderer.Init(error);
+        if (!ok) std::fprintf(stderr, "no GL: %s\n", error.c_str());
+    }
+    // The Main scene on the measured level, its camera settled on the play view; null when the
+    // content does not load.
+    static std::unique_ptr<tb::Engine> MakeEngine() {
         tb::SetLogSink([](tb::LogLevel, std::string_view) {});
         tb::Random::InitState(1);
         const auto data = std::filesystem::temp_directory_path() / "toybelt_bench_frame";
@@ -61,10 +75,10 @@ struct Game {
         Toybelt::RegisterAllTypes();
         tb::Resources::SetRoot(TOYBELT_CONTENT_DIR);
         tb::Screen::SetSize(WIDTH, HEIGHT);
-        engine = std::make_unique<tb::Engine>();
-        if (tb::LoadScene(*engine, "Scenes/Main") == 0) return;
+        auto engine = std::make_unique<tb::Engine>();
+        if (tb::LoadScene(*engine, "Scenes/Main") == 0) return nullptr;
         auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
-        if (!levels) return;
+        if (!levels) return nullptr;
         int level = levels->GetLevelCount();
         if (const char* n = std::getenv("TOYBELT_BENCH_LEVEL"))
             level = std::clamp(std::atoi(n), 1, std::max(level, 1));
@@ -77,9 +91,7 @@ struct Game {
             }
             engine->Step(DT);
         }
-        std::string error;
-        ok = gl.Init(error) && renderer.Init(error);
-        if (!ok) std::fprintf(stderr, "no GL: %s\n", error.c_str());
+        return engine;
     }
     // Multisampling as the window has it: none on a software rasteriser.
     int WindowSamples() const { return tb::SoftwareGl() ? 0 : 4; }
@@ -171,6 +183,43 @@ void BM_GameStep(benchmark::State& state) {
     for (auto _ : state) g.engine->Step(DT);
 }
 BENCHMARK(BM_GameStep)->Unit(benchmark::kMillisecond);
+
+// Whole frames (no multisampling, as the window on a software rasteriser) of the level as the bot
+// plays it from its start, on an engine of its own; a fixed number of frames so that runs compare.
+void BM_FramePlaying(benchmark::State& state) {
+    Game& g = Game::Get();
+    if (!g.ok) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    std::unique_ptr<tb::Engine> engine = Game::MakeEngine();
+    if (!engine) {
+        state.SkipWithError("the content does not load");
+        return;
+    }
+    Toybelt::Bot bot;
+    Toybelt::InputFeed feed(*engine, nullptr);
+    const unsigned target = g.gl.Target(WIDTH, HEIGHT, 0);
+    const double cpu0 = ProcessCpuMs();
+    double slowest = 0, redrawn = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bot.BeforeFrame(*engine, feed);
+        engine->Step(DT);
+        tb::CollectDrawList(*engine, WIDTH, HEIGHT, g.list);
+        if (g.renderer.Draw(g.list, target).shadowTriangles > 0) ++redrawn;
+        g.gl.Finish();
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["processCpuMs"] = (ProcessCpuMs() - cpu0) / frames;
+    state.counters["slowestMs"] = slowest;
+    state.counters["shadowRedrawShare"] = redrawn / frames;
+    state.counters["taps"] = bot.TapCount();
+}
+BENCHMARK(BM_FramePlaying)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

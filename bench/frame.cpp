@@ -11,7 +11,8 @@
 // TOYBELT_BENCH_LEVEL=N measures level N instead; TOYBELT_BENCH_SHOT=FILE.png writes the measured
 // frame, to see what is measured. BM_FramePlaying measures whole frames while the runner's bot plays
 // the level (toys jumping, boxes flying, packages sliding: frames in which shadow casters move), with
-// the slowest frame and the share of frames that drew shadow casters again.
+// the slowest frame and the share of frames that drew any shadow casters (the moving ones over the kept
+// map, or all of them when the kept map is made again).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -201,13 +202,13 @@ void BM_FramePlaying(benchmark::State& state) {
     Toybelt::InputFeed feed(*engine, nullptr);
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, 0);
     const double cpu0 = ProcessCpuMs();
-    double slowest = 0, redrawn = 0;
+    double slowest = 0, shadowDrawn = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         bot.BeforeFrame(*engine, feed);
         engine->Step(DT);
         tb::CollectDrawList(*engine, WIDTH, HEIGHT, g.list);
-        if (g.renderer.Draw(g.list, target).shadowTriangles > 0) ++redrawn;
+        if (g.renderer.Draw(g.list, target).shadowTriangles > 0) ++shadowDrawn;
         g.gl.Finish();
         slowest = std::max(
             slowest,
@@ -216,7 +217,7 @@ void BM_FramePlaying(benchmark::State& state) {
     const auto frames = static_cast<double>(state.iterations());
     state.counters["processCpuMs"] = (ProcessCpuMs() - cpu0) / frames;
     state.counters["slowestMs"] = slowest;
-    state.counters["shadowRedrawShare"] = redrawn / frames;
+    state.counters["shadowDrawShare"] = shadowDrawn / frames;
     state.counters["taps"] = bot.TapCount();
 }
 BENCHMARK(BM_FramePlaying)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -100,6 +100,13 @@ struct Game {
         static Game game;
         return game;
     }
+    // The game when it can be drawn; otherwise the benchmark is skipped, saying why.
+    static Game* Drawn(benchmark::State& state) {
+        Game& game = Get();
+        if (game.ok) return &game;
+        state.SkipWithError("no GL context");
+        return nullptr;
+    }
 };
 
 // Gathering the scene alone (part of the draw).
@@ -110,11 +117,9 @@ void BM_Collect(benchmark::State& state) {
 BENCHMARK(BM_Collect)->Unit(benchmark::kMillisecond);
 
 void BM_Draw(benchmark::State& state) {
-    Game& g = Game::Get();
-    if (!g.ok) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    Game* drawn = Game::Drawn(state);
+    if (!drawn) return;
+    Game& g = *drawn;
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
     tb::FrameStats stats;
     for (auto _ : state) {
@@ -138,11 +143,9 @@ void BM_Draw(benchmark::State& state) {
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
 
 void BM_Present(benchmark::State& state) {
-    Game& g = Game::Get();
-    if (!g.ok) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    Game* drawn = Game::Drawn(state);
+    if (!drawn) return;
+    Game& g = *drawn;
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
     for (auto _ : state) {
         state.PauseTiming();
@@ -157,11 +160,9 @@ BENCHMARK(BM_Present)->Unit(benchmark::kMillisecond);
 // The whole frame as the window runs it: one step, draw, finish; with 4x multisampling (as
 // pictures are drawn, and the window on a GPU) and without (the window on a software rasteriser).
 void BM_Frame(benchmark::State& state) {
-    Game& g = Game::Get();
-    if (!g.ok) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    Game* drawn = Game::Drawn(state);
+    if (!drawn) return;
+    Game& g = *drawn;
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, static_cast<int>(state.range(0)));
     const double cpu0 = ProcessCpuMs();
     double shadowTriangles = 0;
@@ -188,11 +189,9 @@ BENCHMARK(BM_GameStep)->Unit(benchmark::kMillisecond);
 // Whole frames (no multisampling, as the window on a software rasteriser) of the level as the bot
 // plays it from its start, on an engine of its own; a fixed number of frames so that runs compare.
 void BM_FramePlaying(benchmark::State& state) {
-    Game& g = Game::Get();
-    if (!g.ok) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    Game* drawn = Game::Drawn(state);
+    if (!drawn) return;
+    Game& g = *drawn;
     std::unique_ptr<tb::Engine> engine = Game::MakeEngine();
     if (!engine) {
         state.SkipWithError("the content does not load");

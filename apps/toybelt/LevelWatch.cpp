@@ -1,10 +1,9 @@
 #include "LevelWatch.h"
 
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -48,10 +47,10 @@ std::vector<std::string> LevelWatcher::TemplatesOf(const std::string& resource) 
     std::set<std::string> seen;
     std::function<void(const std::string&, int)> visit = [&](const std::string& path, int depth) {
         if (depth > 64 || !seen.insert(path).second) return;
-        std::ifstream in(tb::Resources::Root() / (path + ".json"), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const nlohmann::json file = nlohmann::json::parse(text.str(), nullptr, false, true);
+        nlohmann::json file;
+        bool missing = false;
+        tb::ContentError error;
+        const bool read = tb::Resources::ReadJson(path, file, missing, error);
         std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
             if (j.is_object()) {
                 for (auto it = j.begin(); it != j.end(); ++it) {
@@ -64,15 +63,15 @@ std::vector<std::string> LevelWatcher::TemplatesOf(const std::string& resource) 
                 for (const nlohmann::json& e : j) walk(e);
             }
         };
-        if (!file.is_discarded()) walk(file);
+        if (read) walk(file);
         order.push_back(path);
     };
     visit(resource, 0);
     return order;
 }
 
-void LevelWatcher::WatchAll(double now) {
-    _templates = TemplatesOf(_resource);
+void LevelWatcher::WatchAll(std::vector<std::string> templates, double now) {
+    _templates = std::move(templates);
     _watchers.assign(_templates.size(), FileWatcher(_interval));
     for (size_t i = 0; i < _templates.size(); ++i)
         _watchers[i].Watch(tb::Resources::Root() / (_templates[i] + ".json"), now);
@@ -88,7 +87,7 @@ bool LevelWatcher::Poll(double now) {
     if (prefab->ResourcePath() != _resource) {
         // A new level is in play: watch its files from now on.
         _resource = prefab->ResourcePath();
-        WatchAll(now);
+        WatchAll(TemplatesOf(_resource), now);
         return false;
     }
     std::string changed;
@@ -96,7 +95,7 @@ bool LevelWatcher::Poll(double now) {
         if (_watchers[i].Changed(now) && changed.empty()) changed = _templates[i];
     if (changed.empty()) return false;
     // The templates inside others first: a level holds copies of the templates it was built from.
-    const std::vector<std::string> templates = TemplatesOf(_resource);
+    std::vector<std::string> templates = TemplatesOf(_resource);
     for (const std::string& path : templates) {
         tb::ContentError error;
         if (!tb::Resources::ReloadTemplate(path, error)) {
@@ -104,7 +103,7 @@ bool LevelWatcher::Poll(double now) {
             return false;
         }
     }
-    if (templates != _templates) WatchAll(now);
+    if (templates != _templates) WatchAll(std::move(templates), now);
     _out << tb::Resources::DisplayPath(changed) << ": changed; the level starts again" << std::endl;
     levels->ReLoadCurrentLevel();
     if (CanvasController* canvas = CanvasController::instance())

@@ -54,11 +54,12 @@ public:
 
     // The resource paths of the templates `resource` is built from, each once, the ones inside
     // others first and `resource` itself last (read from the files under the content root; a file
-    // that does not read is left out, its own load says why).
+    // that does not read adds nothing inside it, its own load says why).
     static std::vector<std::string> TemplatesOf(const std::string& resource);
 
 private:
-    void WatchAll(double now);
+    // Watches `templates` (TemplatesOf(_resource)) from now on.
+    void WatchAll(std::vector<std::string> templates, double now);
 
     tb::Engine& _engine;
     std::ostream& _out;

@@ -5,6 +5,8 @@
 #include <SDL2/SDL_timer.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "LevelEdit.h"
 #include "LevelWatch.h"
@@ -32,6 +34,21 @@ double Now() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// The game's window and its renderer, the screen sized to what the window draws; false (with
+// `error`) when either cannot be made.
+bool OpenWindow(const PlayOptions& options, std::unique_ptr<tb::IWindow>& window, tb::GlRenderer& renderer,
+                std::string& error) {
+    tb::WindowSettings settings;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.vsync = true;
+    window = tb::CreateSdlWindow(settings, error);
+    if (window && !renderer.Init(error)) window.reset();
+    if (!window) return false;
+    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    return true;
+}
+
 // The edit mode: the level file held still under the window, edited with the mouse and keys.
 int RunEdit(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     LevelEditSession session(out, err);
@@ -41,18 +58,12 @@ int RunEdit(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
     tb::Engine& engine = session.Engine();
-    tb::WindowSettings settings;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.vsync = true;
-    std::unique_ptr<tb::IWindow> window = tb::CreateSdlWindow(settings, error);
+    std::unique_ptr<tb::IWindow> window;
     tb::GlRenderer renderer;
-    if (window && !renderer.Init(error)) window.reset();
-    if (!window) {
+    if (!OpenWindow(options, window, renderer, error)) {
         err << "toybelt play --edit: " << error << "\n";
         return 1;
     }
-    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
     // Mouse buttons and keys reach the session through the input service; presses are not taps.
     InputFeed feed(engine, nullptr);
     window->SetInputSink(&feed);
@@ -96,19 +107,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         tb::LogWarning("toybelt play: no sound (" + reason + ")");
     }
 
-    tb::WindowSettings settings;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.vsync = true;
     std::string error;
-    std::unique_ptr<tb::IWindow> window = tb::CreateSdlWindow(settings, error);
+    std::unique_ptr<tb::IWindow> window;
     tb::GlRenderer renderer;
-    if (window && !renderer.Init(error)) window.reset();
-    if (!window) {
+    if (!OpenWindow(options, window, renderer, error)) {
         err << "toybelt play: " << error << "; run the game headless with `toybelt sim`\n";
         return 1;
     }
-    tb::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
     // Everything the player does goes through one feed: into the engine, and into --record's file.
     ReplayRecorder recorder;
     if (!OpenRecording(recorder, engine, options, /*fromStart=*/true, err)) return 1;

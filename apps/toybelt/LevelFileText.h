@@ -3,9 +3,9 @@
 // its layout and every entry that was not changed byte for byte; a changed toy's entry is written
 // again on one line in the files' own style, with its keys in their order:
 //   {"template": "Templates/Toys/Toy_Red", "name": "Toy1", "position": [-2.25, 0, 0],
-//    "overrides": [{"path": "PartHolder/Head", "active": false}]}
+//    "overrides": [{"path": "Gfx/PartHolder/Head", "active": false}]}
 // A toy entry is any object whose "template" is one of Templates/Toys/; its colour is that template
-// (Toy_<Colour>), its parts the five "PartHolder/<Part>" objects, missing where an override sets
+// (Toy_<Colour>), its parts the five "Gfx/PartHolder/<Part>" objects, missing where an override sets
 // "active": false. Other overrides of the entry are kept as they are.
 #include <array>
 #include <filesystem>

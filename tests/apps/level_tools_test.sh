@@ -25,7 +25,7 @@ s = open(path).read()
 edits = {
     "fewer": ('{"CountWithColor": 1, "ColorType": "Red"}', '{"CountWithColor": 1, "ColorType": "Blue"}'),
     "zero": ('{"CountWithColor": 2, "ColorType": "Green"}', '{"CountWithColor": 0, "ColorType": "Green"}'),
-    "full": ('"name": "Toy4", "position": [0.75, 0, 1.5], "overrides": [{"path": "PartHolder/LeftArm", "active": false}]',
+    "full": ('"name": "Toy4", "position": [0.75, 0, 1.5], "overrides": [{"path": "Gfx/PartHolder/LeftArm", "active": false}]',
              '"name": "Toy4", "position": [0.75, 0, 1.5]'),
     "wall": ('{"template": "Templates/Level/ExitPoints"',
              '{"name": "Wall", "position": [-0.75, 0.5, -1.5], "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]},\n      {"template": "Templates/Level/ExitPoints"'),

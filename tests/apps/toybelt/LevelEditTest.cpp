@@ -41,7 +41,7 @@ const char* LEVEL = R"(// Level 99: two toys
     "name": "Level99",
     "children": [
       { "template": "Templates/Level/Toys", "children": [
-          {"template": "Templates/Toys/Toy_Red", "name": "Toy1", "position": [-0.75, 0, 0], "overrides": [{"path": "PartHolder/Head", "active": false}]},
+          {"template": "Templates/Toys/Toy_Red", "name": "Toy1", "position": [-0.75, 0, 0], "overrides": [{"path": "Gfx/PartHolder/Head", "active": false}]},
           /* the second toy */ {"template": "Templates/Toys/Toy_Blue", "name": "Toy2", "position": [0.75, 0, 1.5]}
       ] }
     ]
@@ -89,8 +89,8 @@ TEST_F(LevelFileTextTest, AChangedToyIsWrittenAgainAloneCommentsAndOtherEntriesS
     EXPECT_EQ(
         after[8],
         R"(          {"template": "Templates/Toys/Toy_Green", "name": "Toy1", "position": [-1.25, 0, 0.1], )"
-        R"("overrides": [{"path": "PartHolder/RightArm", "active": false}, )"
-        R"({"path": "PartHolder/RightLeg", "active": false}]},)");
+        R"("overrides": [{"path": "Gfx/PartHolder/RightArm", "active": false}, )"
+        R"({"path": "Gfx/PartHolder/RightLeg", "active": false}]},)");
     LevelFileText again;
     ASSERT_TRUE(again.Load(dir / "Level99.json", error)) << error;
     EXPECT_EQ(again.Toy(0), first);

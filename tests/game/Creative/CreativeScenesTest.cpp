@@ -20,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
+#include "platform/render/Render.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -177,6 +178,56 @@ TEST_F(CreativeScenesTest, ToysAreInvisibleUntilShownThenGrowInOneByOneWithAFres
         EXPECT_NE(toy->Tray(), nullptr);
         EXPECT_NE(toy->Tray(), traysBefore[i]) << "a fresh tray";
     }
+    ExpectNoWarnings();
+}
+
+// Every drawn piece of a toy, its attached parts and their placeholders included, sits under
+// gfxMain: none shows before the reveal, and each grows exactly as gfxMain does.
+TEST_F(CreativeScenesTest, EveryAttachedPartIsHiddenBeforeTheRevealAndGrowsWithIt) {
+    Load("GrowIn");
+    Seconds(0.2f);
+    auto* reveal = engine.FindFirstActive<AdManager5>();
+    ASSERT_NE(reveal, nullptr);
+    ASSERT_EQ(reveal->toysInLevel.size(), 6u);
+    // The largest axis of a renderer's world scale, and what it would be were gfxMain at full size.
+    auto largest = [](tb::Vec3 s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); };
+    auto atFullSize = [&](const tb::Transform& t, const tb::Transform& gfx) {
+        tb::Vec3 s{1, 1, 1};
+        for (const tb::Transform* p = &t; p && p != &gfx; p = p->Parent())
+            s = {s.x * p->LocalScale().x, s.y * p->LocalScale().y, s.z * p->LocalScale().z};
+        return largest(s) * largest(gfx.Parent() ? gfx.Parent()->LossyScale() : tb::Vec3{1, 1, 1});
+    };
+    auto check = [&](const char* when) {
+        for (auto& ref : reveal->toysInLevel) {
+            Toy& toy = *ref;
+            const tb::Transform& gfx = *toy.gfxMain;
+            const float grown = gfx.LocalScale().x;
+            std::vector<ToyPart*> parts;
+            toy.GetGameObject().GetComponentsInChildren(parts);
+            EXPECT_EQ(parts.size(), 5u) << toy.GetName();
+            for (ToyPart* part : parts)
+                EXPECT_TRUE(part->GetTransform().IsChildOf(&gfx))
+                    << toy.GetName() << ": " << part->GetName() << " is outside gfxMain";
+            std::vector<tb::MeshRenderer*> renderers;
+            toy.GetGameObject().GetComponentsInChildren(renderers);
+            int drawn = 0;
+            for (tb::MeshRenderer* r : renderers) {
+                if (!r->GetGameObject().ActiveInHierarchy() || !r->Enabled()) continue;
+                ++drawn;
+                EXPECT_NEAR(largest(r->GetTransform().LossyScale()),
+                            grown * atFullSize(r->GetTransform(), gfx), 1e-3f)
+                    << toy.GetName() << ": " << r->GetName() << " " << when;
+            }
+            EXPECT_GE(drawn, 6) << toy.GetName() << ": the body and the five parts are drawn";
+        }
+    };
+    for (auto& ref : reveal->toysInLevel) EXPECT_EQ(ref->gfxMain->LocalScale().x, 0);
+    check("before the reveal");
+    Seconds(0.6f);  // the first toys are in the middle of their grow
+    EXPECT_GT(reveal->toysInLevel[0]->gfxMain->LocalScale().x, 0.3f);
+    check("while growing");
+    Seconds(2);
+    check("after the reveal");
     ExpectNoWarnings();
 }
 

@@ -41,11 +41,11 @@ struct ToyEditTest : testing::Test {
         tb::Prefab* prefab = tb::Resources::Load<tb::Prefab>(std::string("Templates/Toys/Toy_") + colour);
         tb::GameObject* o = tb::Instantiate(*prefab, &level->GetTransform());
         for (const char* part : missing)
-            o->GetTransform().Find(std::string("PartHolder/") + part)->GetGameObject().SetActive(false);
+            o->GetTransform().Find(std::string("Gfx/PartHolder/") + part)->GetGameObject().SetActive(false);
         auto* edit = o->AddComponent<ToyEdit>();
         edit->toy = o->GetComponent<Toy>();
         edit->partStorage = &storage;
-        edit->partHolder = o->GetTransform().Find("PartHolder");
+        edit->partHolder = o->GetTransform().Find("Gfx/PartHolder");
         return edit;
     }
 };

@@ -116,10 +116,10 @@ TEST_F(TrailContentTest, LevelOfShippedTemplatesIsPlayedToItsEnd) {
     tb::GameObject* toys = Make("Templates/Level/Toys", level, {0, 0, 2});
     handler = toys->GetComponent<ToyHandler>();
     tb::GameObject* red = Make("Templates/Toys/Toy_Red", toys, {-1.5f, 0, 0});
-    red->GetTransform().Find("PartHolder/Head")->GetGameObject().SetActive(false);
-    red->GetTransform().Find("PartHolder/LeftArm")->GetGameObject().SetActive(false);
+    red->GetTransform().Find("Gfx/PartHolder/Head")->GetGameObject().SetActive(false);
+    red->GetTransform().Find("Gfx/PartHolder/LeftArm")->GetGameObject().SetActive(false);
     tb::GameObject* blue = Make("Templates/Toys/Toy_Blue", toys, {1.5f, 0, 0});
-    blue->GetTransform().Find("PartHolder/RightLeg")->GetGameObject().SetActive(false);
+    blue->GetTransform().Find("Gfx/PartHolder/RightLeg")->GetGameObject().SetActive(false);
     trail = Make("Templates/Conveyor/BoxTrail", level, {0, 0, -6})->GetComponent<BoxTrail>();
     trail->objectTrailData.generationGroups = {{1, Template::ColorType::Blue}, {2, Template::ColorType::Red}};
     Make("Templates/Level/ExitPoints", level);

@@ -73,7 +73,7 @@ struct ToyContentTest : testing::Test {
     Toy* PlaceToy(const char* colourTemplate, tb::Vec3 position, std::vector<const char*> missing) {
         tb::GameObject* o = Make(colourTemplate, position);
         for (const char* part : missing)
-            o->GetTransform().Find(std::string("PartHolder/") + part)->GetGameObject().SetActive(false);
+            o->GetTransform().Find(std::string("Gfx/PartHolder/") + part)->GetGameObject().SetActive(false);
         Toy* toy = o->GetComponent<Toy>();
         toy->Init();
         return toy;

@@ -9,7 +9,7 @@ PACKAGES=(
     emscripten dpkg-dev chromium
     libopenal-dev libstb-dev sox
     libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libtinygltf-dev
-    xvfb xauth xdotool ffmpeg
+    xvfb xauth xdotool ffmpeg librsvg2-bin
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Template::ColorType;
 
-constexpr double SETTLE_SECONDS = 2.0;  // the level's opening camera glide, before time stands still
 constexpr std::array<const char*, 5> PART_NAMES{"Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
 
 fs::path EditDataDir() {
@@ -71,7 +70,7 @@ bool LevelEditSession::Open(const std::string& file, const std::string& defaultC
     // The game under the editor keeps its save apart from the player's.
     tb::Application::SetPersistentDataPath(EditDataDir());
     if (!_play.Start(level, 1, fps, error)) return false;
-    for (int i = 0; i < static_cast<int>(SETTLE_SECONDS * fps); ++i) _play.Frame();
+    _play.Settle();
     Engine().SetTimeScale(0);
     Template::LockRotationAxis::SetEditing(true);
 
@@ -139,6 +138,7 @@ bool LevelEditSession::Open(const std::string& file, const std::string& defaultC
     arrow->color = {1, 0.82f, 0.2f, 1};
     _marker = marker;
     marker->SetActive(false);
+    CheckLayoutNow();
     ShowStatus();
     return true;
 }
@@ -146,7 +146,23 @@ bool LevelEditSession::Open(const std::string& file, const std::string& defaultC
 void LevelEditSession::Frame() {
     _play.Frame();
     HandleInput();
+    CheckLayoutNow();
     ShowStatus();
+}
+
+void LevelEditSession::CheckLayoutNow() {
+    tb::Camera* camera = tb::Camera::Main();
+    tb::GameObject* root = _play.LevelObject();
+    std::vector<LayoutProblem> now;
+    if (camera && root) now = CheckLayout(Engine(), *root, *camera);
+    auto same = [](const std::vector<LayoutProblem>& a, const std::vector<LayoutProblem>& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+                   return x.toy == y.toy && x.reason == y.reason;
+               });
+    };
+    if (!same(now, _layout)) _saveWarned = false;
+    _layout = std::move(now);
 }
 
 void LevelEditSession::HandleInput() {
@@ -305,6 +321,15 @@ std::map<ColorType, int> LevelEditSession::Lacking() const {
 }
 
 bool LevelEditSession::Save() {
+    if (!_layout.empty() && !_saveWarned) {
+        _saveWarned = true;
+        std::string line = "not saved: " + _layout.front().Text();
+        if (_layout.size() > 1) line += " (and " + std::to_string(_layout.size() - 1) + " more)";
+        line += "; S again saves anyway";
+        _err << _display << ": " << line << "\n";
+        _note = line;
+        return false;
+    }
     for (size_t i = 0; i < _toys.size(); ++i) _file.SetToy(i, Current(i));
     std::string error;
     if (!_file.Save(error)) {
@@ -320,8 +345,9 @@ bool LevelEditSession::Save() {
             e.openedColor = edit->ToyColor();
         }
     }
-    Say(_display + ": saved");
+    Say(_display + (_layout.empty() ? ": saved" : ": saved with layout problems"));
     _quitWarned = false;
+    _saveWarned = false;
     return true;
 }
 
@@ -362,6 +388,13 @@ std::string LevelEditSession::StatusText() const {
                     (bring > need ? "+" : "") + std::to_string(bring - need);
     }
     s += diff.empty() ? "Counts match\n" : "Conveyor minus toys: " + diff + "\n";
+    if (_layout.empty()) {
+        s += "Layout ok\n";
+    } else {
+        s += "Layout: " + _layout.front().Text();
+        if (_layout.size() > 1) s += " (+" + std::to_string(_layout.size() - 1) + " more)";
+        s += "\n";
+    }
     s += "Click or Tab select, drag or arrows move\n1-5 parts  C colour  S save  Esc leave\n";
     s += _note;
     return s;
@@ -370,13 +403,13 @@ std::string LevelEditSession::StatusText() const {
 void LevelEditSession::ShowStatus() {
     if (tb::Text* text = _statusText.Get()) {
         text->text = StatusText();
-        // Eight lines across the top, sized to the screen's width.
+        // Nine lines across the top, sized to the screen's width.
         text->fontSize = std::max(12.0f, static_cast<float>(tb::Screen::Width()) / 34.0f);
         if (auto* panel =
                 text->GetTransform().Parent()
                     ? text->GetTransform().Parent()->GetGameObject().GetComponent<tb::RectTransform>()
                     : nullptr)
-            panel->sizeDelta = {0, text->fontSize * tb::Text::LINE_HEIGHT_FACTOR * 8 + 28};
+            panel->sizeDelta = {0, text->fontSize * tb::Text::LINE_HEIGHT_FACTOR * 9 + 28};
     }
     tb::GameObject* marker = _marker.Get();
     if (!marker) return;

@@ -11,10 +11,13 @@
 //   1 2 3 4 5           add or remove the selected toy's head, left arm, right arm, left leg, right leg
 //   C                   the selected toy's next colour (those with a Templates/Toys/Toy_<Colour>)
 //   arrow keys          move the selected toy a quarter unit (x left/right, z up/down)
-//   S                   save: only the changed toys' entries of the file are written again
+//   S                   save: only the changed toys' entries of the file are written again; while
+//                       the layout has a problem the first S only names it, a second one saves
 //   Esc                 leave; with changes not saved the first Esc only warns
 // StatusText() is what the window shows over the level: the file, the selected toy, the parts the
-// toys lack and the conveyor brings, colour by colour.
+// toys lack and the conveyor brings, colour by colour, and the layout's first problem (a toy off
+// the table or in the air, inside another toy or a slot, outside the play view, or covered from
+// every tap: game/LevelEdit/LayoutCheck.h), checked again every frame.
 #include <map>
 #include <memory>
 #include <ostream>
@@ -23,6 +26,7 @@
 
 #include "LevelFileText.h"
 #include "LevelPlay.h"
+#include "game/LevelEdit/LayoutCheck.h"
 #include "game/ToyModule/ToyParts/ToyPart.h"
 #include "platform/scene/Ref.h"
 #include "template/ColorModule/ColorType.h"
@@ -65,6 +69,8 @@ public:
     std::map<Template::ColorType, int> Lacking() const;
     const std::map<Template::ColorType, int>& Brought() const { return _brought; }
     std::string StatusText() const;
+    // The layout's problems as the level stands now (none: it can be played).
+    const std::vector<LayoutProblem>& Layout() const { return _layout; }
     const LevelFileText& File() const { return _file; }
 
     // The actions behind the keys.
@@ -95,6 +101,7 @@ private:
     // Where the pointer's ray meets the plane y = planeY; false when it runs parallel or away.
     static bool PointerOnPlane(tb::Vec2 screenPoint, float planeY, tb::Vec3& out);
     void HandleInput();
+    void CheckLayoutNow();
     void ShowStatus();
     void Say(const std::string& line);
 
@@ -113,6 +120,8 @@ private:
     std::string _note;     // the last action's note, shown under the status
     int _selected = -1;
     bool _quitWarned = false;
+    bool _saveWarned = false;  // a save was refused for the layout; the next S saves anyway
+    std::vector<LayoutProblem> _layout;
     Drag _drag;
 };
 

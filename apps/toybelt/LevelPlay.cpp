@@ -143,6 +143,16 @@ void PlaySession::Frame() {
     _engine->Step(_dt);
 }
 
+tb::GameObject* PlaySession::LevelObject() {
+    auto* levels = Cached(_levels);
+    return levels ? levels->CurrentLevelObject() : nullptr;
+}
+
+void PlaySession::Settle() {
+    const int frames = static_cast<int>(std::lround(CAMERA_SETTLE_SECONDS / _dt));
+    for (int i = 0; i < frames; ++i) Frame();
+}
+
 double PlaySession::Time() const {
     return _engine->GetTime().time;
 }

@@ -26,6 +26,9 @@ namespace Toybelt {
 
 class Toy;
 
+// Game seconds the level's opening camera glide takes to reach the play view.
+constexpr double CAMERA_SETTLE_SECONDS = 2.0;
+
 // A level file inside a content folder.
 struct LevelRef {
     std::filesystem::path content;  // the content folder
@@ -44,6 +47,10 @@ public:
     bool Start(const LevelRef& level, unsigned long long seed, int fps, std::string& error);
     // The level's place in the Main scene's level list (from 1); 0 when it is not listed.
     int LevelNumber() const { return _levelNumber; }
+    // The level's root object in the scene; nullptr before it is placed.
+    tb::GameObject* LevelObject();
+    // Plays on until the level's opening camera glide has ended (CAMERA_SETTLE_SECONDS).
+    void Settle();
 
     void Frame();
     double Time() const;

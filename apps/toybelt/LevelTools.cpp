@@ -14,6 +14,7 @@
 
 #include "LevelPlay.h"
 #include "Sim.h"
+#include "game/LevelEdit/LayoutCheck.h"
 #include "game/LevelEdit/ToyEdit.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
@@ -22,6 +23,8 @@
 #include "platform/app/Application.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
@@ -247,6 +250,47 @@ tb::Prefab* LoadLevel(const LevelRef& level, std::ostream& err) {
     return prefab;
 }
 
+fs::path ScratchDataDir();
+
+// The layout problems of the level as the game places it (the Main scene around it, the camera
+// settled at the play view, the screen the reference phone's), one line each naming the level and
+// the toy.
+std::vector<std::string> LayoutLines(const LevelRef& level, int fps) {
+    std::vector<std::string> lines;
+    const int width = tb::Screen::Width(), height = tb::Screen::Height();
+    tb::Screen::SetSize(LAYOUT_SCREEN_WIDTH, LAYOUT_SCREEN_HEIGHT);
+    tb::Application::SetPersistentDataPath(ScratchDataDir());
+    {
+        PlaySession session;
+        std::string error;
+        if (!session.Start(level, 1, fps, error)) {
+            lines.push_back(error);
+        } else {
+            session.Settle();
+            tb::Camera* camera = tb::Camera::Main();
+            tb::GameObject* root = session.LevelObject();
+            if (!camera || !root) {
+                lines.push_back(level.display +
+                                ": the level has no camera or no level object to judge its layout by");
+            } else {
+                for (const LayoutProblem& p : CheckLayout(session.Engine(), *root, *camera))
+                    lines.push_back(level.display + ": " + p.Text());
+            }
+        }
+    }
+    tb::Screen::SetSize(width, height);
+    return lines;
+}
+
+// Everything `level check` finds wrong with a loaded level: its counts, its stuck toys, its layout.
+LevelFacts ExamineAll(const LevelRef& level, tb::Prefab& prefab, int fps) {
+    LevelFacts facts = ExamineLevel(level, prefab);
+    // A level without toys, slots or a conveyor does not start; its layout says nothing more.
+    if (facts.toys == 0 || facts.slots == 0 || facts.bring.empty()) return facts;
+    for (std::string& line : LayoutLines(level, fps)) facts.problems.push_back(std::move(line));
+    return facts;
+}
+
 struct Examined {
     LevelRef level;
     LevelFacts facts;
@@ -264,7 +308,7 @@ Examined CheckOne(const std::string& file, const LevelToolOptions& options, std:
     }
     tb::Prefab* prefab = LoadLevel(e.level, err);
     if (!prefab) return e;
-    e.facts = ExamineLevel(e.level, *prefab);
+    e.facts = ExamineAll(e.level, *prefab, options.fps);
     if (!quiet) {
         out << e.level.display << ": toys lack      " << ColorCounts(e.facts.lack) << "\n";
         out << e.level.display << ": conveyor brings " << ColorCounts(e.facts.bring) << "\n";
@@ -603,6 +647,19 @@ bool ResolveLevelFile(const std::string& file, const std::string& content, const
     options.content = content;
     options.defaultContent = defaultContent;
     return ResolveLevel(file, options, level, error);
+}
+
+std::vector<std::string> CheckLevelFile(const LevelRef& level, int fps) {
+    RegisterAllTypes();
+    tb::Resources::SetRoot(level.content);
+    std::ostringstream err;
+    tb::Prefab* prefab = LoadLevel(level, err);
+    if (!prefab) {
+        std::string line = err.str();
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        return {line};
+    }
+    return ExamineAll(level, *prefab, fps).problems;
 }
 
 std::map<Template::ColorType, int> ConveyorBrings(const LevelRef& level) {

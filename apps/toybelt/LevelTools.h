@@ -3,7 +3,9 @@
 //   check FILE...       loads each level as the game would, prints what its toys lack and what its
 //                       conveyor brings, colour by colour, and fails (exit 1, one line naming the
 //                       level and the colour or field) where the two differ, where a toy can never
-//                       leave its place, or where a colour has no toy that can reach a slot;
+//                       leave its place, where a colour has no toy that can reach a slot, or where
+//                       the layout cannot be played (a toy off the table, in the air, inside
+//                       another toy or a slot, outside the play view, or covered from every tap);
 //   solve FILE          searches the player's taps (which toy, and when) with the game's own
 //                       deterministic simulation, prints a winning tap script in --tap form (checked
 //                       by replaying it through the runner) or says that none exists, and reports
@@ -47,6 +49,10 @@ struct LevelRef;
 // above the file holding Scenes/Main.json, else `defaultContent`. False with one line naming the file.
 bool ResolveLevelFile(const std::string& file, const std::string& content, const std::string& defaultContent,
                       LevelRef& level, std::string& error);
+// Every problem `level check` finds in the level (its counts, toys that can never leave, its
+// layout: see game/LevelEdit/LayoutCheck.h), one line each naming the level; none when it passes.
+// The one check that everything judging a level file shares. Sets the resource root.
+std::vector<std::string> CheckLevelFile(const LevelRef& level, int fps = 60);
 // What the level's conveyor brings, colour by colour, counted on the level as placed (nothing has
 // started, so a conveyor in random runs still holds all its groups). Sets the resource root.
 std::map<Template::ColorType, int> ConveyorBrings(const LevelRef& level);

@@ -244,6 +244,34 @@ TEST_F(LevelEditSessionTest, KeysAndClicksEditAToyTheCountersFollowAndASaveKeeps
     std::ofstream(file, std::ios::binary) << original;  // for the next test
 }
 
+TEST_F(LevelEditSessionTest, ALayoutFaultShowsAtOnceAndHoldsTheFirstSave) {
+    const std::string original = Read(file);
+    Open();
+    EXPECT_TRUE(session.Layout().empty()) << session.Layout().front().Text();
+    EXPECT_NE(session.StatusText().find("Layout ok"), std::string::npos) << session.StatusText();
+    // Toy1 (x -2.25) five steps right, into Toy2 (x -0.75).
+    Press(tb::KeyCode::Tab);
+    ASSERT_EQ(session.Selected(), 0);
+    for (int i = 0; i < 5; ++i) Press(tb::KeyCode::RightArrow);
+    ASSERT_FALSE(session.Layout().empty());
+    EXPECT_EQ(session.Layout().front().Text(), "Toy2: stands inside Toy1 (their tap areas overlap by 0.85)");
+    EXPECT_NE(session.StatusText().find("Layout: Toy2: stands inside Toy1"), std::string::npos)
+        << session.StatusText();
+
+    Press(tb::KeyCode::S);
+    EXPECT_EQ(Read(file), original) << "the first S only names the fault";
+    EXPECT_NE(err.str().find("Level11.json: not saved: Toy2: stands inside Toy1"), std::string::npos)
+        << err.str();
+    Press(tb::KeyCode::S);
+    EXPECT_NE(Read(file), original) << "a second S saves anyway";
+    EXPECT_NE(out.str().find("saved with layout problems"), std::string::npos) << out.str();
+
+    // Back where it was: the fault is gone at once.
+    for (int i = 0; i < 5; ++i) Press(tb::KeyCode::LeftArrow);
+    EXPECT_TRUE(session.Layout().empty());
+    std::ofstream(file, std::ios::binary) << original;
+}
+
 TEST_F(LevelEditSessionTest, AFileThatCannotBeEditedIsOneMessage) {
     const fs::path bad = content / "Levels" / "Broken.json";
     std::ofstream(bad) << "{ \"type\": \"Prefab\", \"root\": { \"name\": \"Broken\", \"componets\": [] } }";

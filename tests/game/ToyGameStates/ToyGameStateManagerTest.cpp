@@ -90,7 +90,7 @@ TEST_F(ToyGameStateTest, FailCheckAfterTheCompletedToyMovedOutFindsTheSlotFree) 
     EXPECT_EQ(Count("OnLevelCompleted"), 1);
 }
 
-TEST_F(ToyGameStateTest, FailCheckDuringTheJumpIntoTheLastFreeSlotFails) {
+TEST_F(ToyGameStateTest, FailCheckDuringTheJumpIntoTheLastFreeSlotWaitsForTheArrival) {
     Load(2);
     Toy* first = AddToy("First", RED, {HEAD}, {}, 0);
     Toy* last = AddToy("Last", RED, {HEAD}, {}, 2);
@@ -100,10 +100,48 @@ TEST_F(ToyGameStateTest, FailCheckDuringTheJumpIntoTheLastFreeSlotFails) {
     const double arrived = Now();
     Seconds(0.7f);
     ASSERT_TRUE(Tap(last));  // its jump ends 0.5 s later, after the fail check at 1.0
+    Seconds(0.4f);
+    ASSERT_GT(Now() - arrived, FAIL_PERIOD + SLACK);
+    EXPECT_EQ(state->currentState, Template::GameState::Playing) << "the last toy is still on its way";
+    // Nothing is delivered (the belt brings blue): the row stays full and the level is lost one
+    // period after the last arrival.
     ASSERT_TRUE(Until([&] { return Count("OnLevelFailed") == 1; }, 3));
-    EXPECT_NEAR(Now() - arrived, FAIL_PERIOD + DELAY_FAILED, SLACK);
-    EXPECT_EQ(Count("OnToyTransferDone"), 2) << "the jump has ended meanwhile";
-    EXPECT_LT(Last("OnToyTransferDone"), TimeOf("OnLevelFailed"));
+    ASSERT_EQ(Count("OnToyTransferDone"), 2);
+    EXPECT_NEAR(Now() - Last("OnToyTransferDone"), FAIL_PERIOD + DELAY_FAILED, SLACK);
+}
+
+TEST_F(ToyGameStateTest, FailCheckWhileAPartFliesToTheOnlySlottedToyWaitsForTheLanding) {
+    // Arrival at 0.5, fail check at 1.6 while the part (sent at 1.0) is in the air until 1.7; the
+    // landing restarts the period, the slot is free at 2.7 before the next check at 2.8.
+    ToyGameStateTest_OneToy(*this, 1.1f, 0);
+    EXPECT_EQ(Count("OnLevelFailed"), 0);
+    EXPECT_EQ(Count("OnLevelCompleted"), 1);
+}
+
+TEST_F(ToyGameStateTest, FailCheckTimerRunsOnlyWhileALevelIsUndecided) {
+    Load(1);
+    Toy* toy = AddToy("Red", RED, {HEAD}, {}, 0);
+    StartLevel({{1, BLUE}});
+    ASSERT_TRUE(Tap(toy));
+    ASSERT_TRUE(Until([&] { return Count("OnToyTransferDone") == 1; }, 2));
+    EXPECT_TRUE(failTimer->IsRunning());
+    ASSERT_TRUE(Until([&] { return state->currentState == Template::GameState::Failed; }, 3));
+    EXPECT_FALSE(failTimer->IsRunning()) << "stopped once the level is decided";
+
+    // The next level starts with the timer at rest and at 0, whatever the last one left.
+    failTimer->StartTimer();
+    Seconds(0.5f);
+    engine.Destroy(level);
+    Load(1);
+    EXPECT_FALSE(failTimer->IsRunning());
+    EXPECT_EQ(failTimer->timerData.currentValue, 0.0f);
+    Toy* next = AddToy("Next", RED, {HEAD}, {}, 0);
+    StartLevel({{1, BLUE}});
+    Seconds(0.3f);
+    ASSERT_TRUE(Tap(next));
+    ASSERT_TRUE(Until([&] { return Count("OnLevelFailed") == 2; }, 5));
+    EXPECT_NEAR(Now() - Last("OnToyTransferDone"), FAIL_PERIOD + DELAY_FAILED, SLACK)
+        << "one whole period after the first arrival of the new level";
 }
 
 TEST_F(ToyGameStateTest, LastToyLeavingWinsAtOnceAndFailChecksDuringTheDelayChangeNothing) {
@@ -172,6 +210,7 @@ TEST_F(ToyGameStateTest, FailCheckInTheFrameOfARetryLooksAtTheNewLevelOnly) {
     engine.Destroy(level);
     Load(1);
     EXPECT_EQ(state->currentState, Template::GameState::Playing);
+    failTimer->StartTimer();
     failTimer->timerData.currentValue = FAIL_PERIOD - 1e-4f;
     StartLevel({});  // one frame
     EXPECT_EQ(state->currentState, Template::GameState::Playing)

@@ -1,9 +1,10 @@
 #include "game/Registration/GameTypes.h"
 
+#include "game/CameraAngles/BoardFraming.h"
 #include "game/CameraAngles/LevelCameraDirector.h"
 #include "game/ComponentAccess/ComponentFinder.h"
-#include "game/Registration/FeedbackTypes.h"
 #include "game/Registration/CreativeTypes.h"
+#include "game/Registration/FeedbackTypes.h"
 #include "game/Registration/ToyTypes.h"
 #include "game/Registration/TrailTypes.h"
 #include "game/Registration/UITypes.h"
@@ -29,6 +30,23 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
         .Field("playAngle", &LevelCameraDirector::playAngle)
         .Field("winAngle", &LevelCameraDirector::winAngle)
         .Field("overviewHold", &LevelCameraDirector::overviewHold);
+    reg.Record<FramedView>("FramedView")
+        .Field("cam", &FramedView::cam)
+        .Field("fill", &FramedView::fill)
+        .Field("maxPitch", &FramedView::maxPitch);
+    reg.Component<BoardFraming>("BoardFraming")
+        .Base<Template::BaseMono>()
+        .Field("views", &BoardFraming::views)
+        .Field("topReserve", &BoardFraming::topReserve)
+        .Field("topReserveLandscape", &BoardFraming::topReserveLandscape)
+        .Field("bottomReserve", &BoardFraming::bottomReserve)
+        .Field("sideReserve", &BoardFraming::sideReserve)
+        .Field("referenceScale", &BoardFraming::referenceScale);
+    reg.Component<BoardTable>("BoardTable")
+        .Base<Template::BaseMono>()
+        .Field("margin", &BoardTable::margin)
+        .Field("minSize", &BoardTable::minSize)
+        .Field("maxSize", &BoardTable::maxSize);
 
     reg.Record<HandleArmData>("HandleArmData")
         .Field("moveDuration", &HandleArmData::moveDuration)

@@ -3,6 +3,7 @@
 #include "game/EventListeners/UIEventListeners.h"
 #include "game/UI/Buttons/LevelButtons.h"
 #include "game/UI/CanvasController.h"
+#include "game/UI/LandscapePlacement.h"
 #include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -20,6 +21,12 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
     reg.Component<AffirmationText>("AffirmationText")
         .Base<Template::BaseMono>()
         .Field("affirmationLists", &AffirmationText::affirmationLists);
+    reg.Component<LandscapePlacement>("LandscapePlacement")
+        .Base<Template::BaseMono>()
+        .Field("anchorMin", &LandscapePlacement::anchorMin)
+        .Field("anchorMax", &LandscapePlacement::anchorMax)
+        .Field("pivot", &LandscapePlacement::pivot)
+        .Field("anchoredPosition", &LandscapePlacement::anchoredPosition);
     reg.Component<VFXUI>("VFXUI").Base<Template::BaseMono>().Field("coinEffect", &VFXUI::coinEffect);
     reg.Component<CanvasController>("CanvasController")
         .Base<Template::BaseMono>()

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/particles/ParticleWorld.h"
+#include "platform/render/Drawables.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -56,11 +57,13 @@ void ParticleSystem::Reserve() {
 }
 
 void ParticleSystem::OnEnable() {
+    Drawables::Join(*this, DrawableKind::Quads);
     Register();
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
+    Drawables::Leave(*this);
     Stop(true);
 }
 

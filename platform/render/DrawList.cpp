@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/assets/Font.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
+#include "platform/render/Drawables.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
@@ -41,6 +42,41 @@ std::string PathOf(const GameObject& o) {
     return path;
 }
 
+// Where an object stands in a depth-first walk of the loaded scenes: the scene's place, then the
+// place among its siblings of each transform from the root down (at most MAX_DEPTH levels).
+constexpr size_t MAX_DEPTH = 32;
+struct HierarchyPlace {
+    size_t steps[MAX_DEPTH + 1] = {};
+    size_t count = 0;
+};
+HierarchyPlace PlaceOf(const Engine& engine, const Transform& t) {
+    const Transform* chain[MAX_DEPTH];
+    size_t depth = 0;
+    for (const Transform* at = &t; at && depth < MAX_DEPTH; at = at->Parent()) chain[depth++] = at;
+    HierarchyPlace place;
+    const Transform* root = chain[depth - 1];
+    const int scene = root->GetGameObject().GetScene();
+    const auto& scenes = engine.Scenes();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i]->handle != scene) continue;
+        const auto& roots = scenes[i]->roots;
+        place.steps[place.count++] = i;
+        place.steps[place.count++] =
+            static_cast<size_t>(std::find(roots.begin(), roots.end(), root) - roots.begin());
+        break;
+    }
+    for (size_t k = depth - 1; k-- > 0 && place.count <= MAX_DEPTH;) {
+        const auto& siblings = chain[k + 1]->Children();
+        place.steps[place.count++] =
+            static_cast<size_t>(std::find(siblings.begin(), siblings.end(), chain[k]) - siblings.begin());
+    }
+    return place;
+}
+bool HierarchyBefore(const Engine& engine, const Transform& a, const Transform& b) {
+    const HierarchyPlace pa = PlaceOf(engine, a), pb = PlaceOf(engine, b);
+    return std::lexicographical_compare(pa.steps, pa.steps + pa.count, pb.steps, pb.steps + pb.count);
+}
+
 void SetCamera(const Camera& cam, int width, int height, DrawList& out) {
     out.hasCamera = true;
     out.view = cam.WorldToCameraMatrix();
@@ -64,20 +100,57 @@ void SetCamera(const Camera& cam, int width, int height, DrawList& out) {
     }
 }
 
+// The view frustum as six planes (inside where dot(n, p) + d >= 0), from the camera's
+// view-projection; a box is outside when it lies wholly outside one of them.
+struct Frustum {
+    Vec4 planes[6];
+    bool on = false;  // without a camera nothing is culled
+
+    void Set(const Mat4& viewProj) {
+        const Mat4 m = glm::transpose(viewProj);  // rows of viewProj as columns
+        planes[0] = m[3] + m[0];
+        planes[1] = m[3] - m[0];
+        planes[2] = m[3] + m[1];
+        planes[3] = m[3] - m[1];
+        planes[4] = m[3] + m[2];
+        planes[5] = m[3] - m[2];
+        on = true;
+        for (const Vec4& p : planes)
+            if (!std::isfinite(p.x + p.y + p.z + p.w)) on = false;  // a broken camera culls nothing
+    }
+    bool Sees(Vec3 lo, Vec3 hi) const {
+        if (!on) return true;
+        if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z)) return true;
+        for (const Vec4& p : planes) {
+            const Vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+// How far along the light a caster's shadow is looked for: further than any shadow the game's
+// scenes throw onto their ground.
+constexpr float SHADOW_REACH = 20.0f;
+
+// The placeholder block drawn for a missing mesh.
+constexpr Vec3 PLACEHOLDER_MIN{-0.25f, 0, -0.25f}, PLACEHOLDER_MAX{0.25f, 0.5f, 0.25f};
+
 struct Collector {
     DrawList& out;
     const Camera* camera;
-    std::unordered_map<std::string, size_t> batchOf;
+    Frustum frustum;
+    bool shadows = false;  // casters outside the view are kept for the shadow map
     std::vector<WorldQuad> billboards;
     std::vector<BillboardQuad> scratch;
 
     MeshBatch& Batch(const std::string& name, const GameObject& user) {
-        auto it = batchOf.find(name);
-        if (it != batchOf.end()) return out.batches[it->second];
-        batchOf.emplace(name, out.batches.size());
+        for (MeshBatch& b : out.batches)
+            if (b.meshName == name) return b;
         MeshBatch& b = out.batches.emplace_back();
         b.meshName = name;
-        b.mesh = MeshLibrary::Find(name, PathOf(user));
+        b.user = PathOf(user);
+        b.mesh = MeshLibrary::Find(name, b.user);
         return b;
     }
 
@@ -87,8 +160,24 @@ struct Collector {
             filter = o.GetTransform().Parent()->GetGameObject().GetComponent<MeshFilter>();
         if (!filter) return;  // nothing to draw: a renderer without a mesh holder
         MeshBatch& b = Batch(filter->mesh, o);
-        b.instances.push_back({o.GetTransform().LocalToWorldMatrix(), ToVec4(r.GetMaterial().color)});
-        b.castsShadow.push_back(r.castShadows);
+        const Mat4 model = o.GetTransform().LocalToWorldMatrix();
+        // The mesh's box in the world: its centre moved, its half extent through |rotation x scale|.
+        const Vec3 bmin = b.mesh ? b.mesh->boundsMin : PLACEHOLDER_MIN;
+        const Vec3 bmax = b.mesh ? b.mesh->boundsMax : PLACEHOLDER_MAX;
+        const Vec3 centre = Vec3(model * Vec4((bmin + bmax) * 0.5f, 1));
+        const Vec3 half = (bmax - bmin) * 0.5f;
+        const Vec3 reach = glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y +
+                           glm::abs(Vec3(model[2])) * half.z;
+        const Vec3 lo = centre - reach, hi = centre + reach;
+        if (frustum.Sees(lo, hi)) {
+            b.instances.push_back({model, ToVec4(r.GetMaterial().color)});
+            b.castsShadow.push_back(r.castShadows);
+            return;
+        }
+        if (!shadows || !r.castShadows) return;
+        // Out of the view: its shadow, thrown along the light, may still fall into it.
+        const Vec3 thrown = out.lightDirection * SHADOW_REACH;
+        if (frustum.Sees(glm::min(lo, lo + thrown), glm::max(hi, hi + thrown))) b.shadowOnly.push_back(model);
     }
 
     void Line(GameObject& o, LineRenderer& line) {
@@ -96,10 +185,18 @@ struct Collector {
         if (n < 2) return;
         const Mat4 m = line.useWorldSpace ? Mat4(1) : o.GetTransform().LocalToWorldMatrix();
         std::vector<Vec3> p(n);
-        for (size_t i = 0; i < n; ++i) p[i] = Vec3(m * Vec4(line.positions[i], 1));
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (size_t i = 0; i < n; ++i) {
+            p[i] = Vec3(m * Vec4(line.positions[i], 1));
+            lo = glm::min(lo, p[i]);
+            hi = glm::max(hi, p[i]);
+        }
+        const float half = std::max(line.width, 0.0f) * 0.5f;
+        const Vec3 margin(half + RIBBON_LIFT);
+        if (!frustum.Sees(lo - margin, hi + margin)) return;
         Ribbon& ribbon = out.ribbons.emplace_back();
         ribbon.color = ToVec4(line.GetMaterial().color);
-        const float half = std::max(line.width, 0.0f) * 0.5f;
+        ribbon.vertices.reserve(n * 2);
         for (size_t i = 0; i < n; ++i) {
             Vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
             Vec3 side = glm::cross(VEC3_UP, tangent);
@@ -111,6 +208,12 @@ struct Collector {
         }
     }
 
+    bool SeesQuad(const Vec3 (&corners)[4]) const {
+        const Vec3 lo = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+        const Vec3 hi = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+        return frustum.Sees(lo, hi);
+    }
+
     void Sprite(GameObject& o, SpriteRenderer& s) {
         const Mat4 m = o.GetTransform().LocalToWorldMatrix();
         const Vec2 h = s.size * 0.5f;
@@ -119,6 +222,7 @@ struct Collector {
         q.corners[1] = Vec3(m * Vec4(-h.x, h.y, 0, 1));
         q.corners[2] = Vec3(m * Vec4(h.x, h.y, 0, 1));
         q.corners[3] = Vec3(m * Vec4(h.x, -h.y, 0, 1));
+        if (!SeesQuad(q.corners)) return;
         q.color = ToVec4(s.GetMaterial().color);
         q.sprite = s.sprite;
         out.worldQuads.push_back(std::move(q));
@@ -139,6 +243,7 @@ struct Collector {
             q.corners[1] = b.center - r + u;
             q.corners[2] = b.center + r + u;
             q.corners[3] = b.center + r - u;
+            if (!SeesQuad(q.corners)) continue;
             q.color = ToVec4(b.color);
             q.sprite = b.sprite;
             q.softDot = b.sprite.empty();
@@ -262,8 +367,7 @@ struct UiPass {
                 Text(*label, c, pxPerUnit, alpha);
             for (size_t i = 0; i < o.ComponentCount(); ++i) {
                 const Component* comp = o.ComponentAt(i);
-                if (const auto* source = dynamic_cast<const IBillboardSource*>(comp);
-                    source && comp->Enabled())
+                if (const auto* source = ComponentAs<IBillboardSource>(comp); source && comp->Enabled())
                     Quads(*source, cam, alpha);
             }
         }
@@ -274,48 +378,80 @@ struct UiPass {
 }  // namespace
 
 void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
-    out = DrawList{};
+    // The last frame's storage is kept: its batches stay in their order, emptied.
+    for (MeshBatch& b : out.batches) {
+        b.instances.clear();
+        b.castsShadow.clear();
+        b.shadowOnly.clear();
+    }
+    out.ribbons.clear();
+    out.worldQuads.clear();
+    out.screenQuads.clear();
     out.width = std::max(width, 1);
     out.height = std::max(height, 1);
+    out.view = out.projection = Mat4(1);
+    out.cameraPosition = Vec3(0);
+    out.hasCamera = false;
+    const DrawList defaults;
+    out.lightColor = defaults.lightColor;
+    out.shadowStrength = defaults.shadowStrength;
+    out.lightDirection = glm::normalize(defaults.lightDirection);
+
     const Camera* camera = Camera::Main();
     if (camera) SetCamera(*camera, out.width, out.height, out);
-    if (const Light* light = engine.FindFirstActive<Light>()) {
-        const Vec3 f = light->GetTransform().Forward();
+    const std::vector<Drawable>& drawables = engine.Service<Drawables>().List();
+    // The sun: the first light on the list.
+    for (const Drawable& d : drawables) {
+        if (d.kind != DrawableKind::Light) continue;
+        const auto& light = static_cast<const Light&>(*d.component);
+        const Vec3 f = light.GetTransform().Forward();
         if (glm::length(f) > 1e-6f) out.lightDirection = glm::normalize(f);
-        const float k = std::isfinite(light->intensity) ? std::max(light->intensity, 0.0f) : 1.0f;
-        out.lightColor = Vec3(light->color.r, light->color.g, light->color.b) * k;
+        const float k = std::isfinite(light.intensity) ? std::max(light.intensity, 0.0f) : 1.0f;
+        out.lightColor = Vec3(light.color.r, light.color.g, light.color.b) * k;
         out.shadowStrength =
-            std::isfinite(light->shadowStrength) ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.55f;
-    } else {
-        out.lightDirection = glm::normalize(out.lightDirection);
+            std::isfinite(light.shadowStrength) ? std::clamp(light.shadowStrength, 0.0f, 1.0f) : 0.55f;
+        break;
     }
 
-    Collector c{out, camera, {}, {}, {}};
+    Collector c{out, camera, {}, false, {}, {}};
+    if (camera) {
+        c.frustum.Set(out.projection * out.view);
+        c.shadows = out.shadowStrength > 0;
+    }
     std::vector<const Canvas*> canvases;
     std::vector<const tb::Text*> sceneLabels;
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.ActiveInHierarchy()) return true;
-        for (size_t i = 0; i < o.ComponentCount(); ++i) {
-            Component* comp = o.ComponentAt(i);
-            if (!comp->Enabled()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-                c.Mesh(o, *mr);
-            } else if (auto* lr = dynamic_cast<LineRenderer*>(comp)) {
-                c.Line(o, *lr);
-            } else if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
-                c.Sprite(o, *sr);
-            } else if (auto* canvas = dynamic_cast<Canvas*>(comp)) {
-                if (canvas->IsRootCanvas()) canvases.push_back(canvas);
-            } else if (auto* label = dynamic_cast<tb::Text*>(comp)) {
-                if (!o.GetComponent<RectTransform>()) sceneLabels.push_back(label);
-            }
-            // Quad sources on the UI (a rect transform) are drawn with their canvas.
-            if (auto* source = dynamic_cast<IBillboardSource*>(comp);
-                source && !o.GetComponent<RectTransform>())
-                c.Billboards(*source);
+    for (const Drawable& d : drawables) {
+        Component* comp = d.component;
+        GameObject& o = comp->GetGameObject();
+        switch (d.kind) {
+            case DrawableKind::Mesh:
+                c.Mesh(o, static_cast<MeshRenderer&>(*comp));
+                break;
+            case DrawableKind::Line:
+                c.Line(o, static_cast<LineRenderer&>(*comp));
+                break;
+            case DrawableKind::Sprite:
+                c.Sprite(o, static_cast<SpriteRenderer&>(*comp));
+                break;
+            case DrawableKind::Canvas:
+                if (static_cast<Canvas&>(*comp).IsRootCanvas())
+                    canvases.push_back(static_cast<Canvas*>(comp));
+                break;
+            case DrawableKind::Label:
+                if (!o.GetComponent<RectTransform>()) sceneLabels.push_back(static_cast<tb::Text*>(comp));
+                break;
+            case DrawableKind::Quads:
+                // Quad sources on the UI (a rect transform) are drawn with their canvas.
+                if (auto* source = ComponentAs<IBillboardSource>(comp);
+                    source && !o.GetComponent<RectTransform>())
+                    c.Billboards(*source);
+                break;
+            case DrawableKind::Light:
+                break;
         }
-        return true;
-    });
+    }
+    std::erase_if(out.batches,
+                  [](const MeshBatch& b) { return b.instances.empty() && b.shadowOnly.empty(); });
     for (WorldQuad& q : c.billboards) out.worldQuads.push_back(std::move(q));
 
     const Vec2 pixelScale(static_cast<float>(out.width) / static_cast<float>(Screen::Width()),
@@ -331,8 +467,11 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
             ui.Text(*label, corners, static_cast<float>(out.height) / REFERENCE_SCREEN_HEIGHT, 1);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // By sorting order; canvases of one order in the order of the scene's hierarchy.
+    std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return HierarchyBefore(engine, a->GetTransform(), b->GetTransform());
+    });
     for (const Canvas* canvas : canvases) {
         const Camera* cam = canvas->renderMode == RenderMode::ScreenSpaceOverlay  ? nullptr
                             : canvas->renderMode == RenderMode::ScreenSpaceCamera ? canvas->RenderCamera()

@@ -2,6 +2,10 @@
 // What one frame draws, gathered from the scene by CollectDrawList (no GL needed): mesh instances
 // grouped by mesh (one instanced draw call each, the material colour per instance), line ribbons,
 // flat sprites and camera-facing quads, the UI canvas as screen quads, the camera and the light.
+// Only what the camera's view can show is gathered: a mesh, ribbon or quad whose bounds lie outside
+// the view frustum is left out, and a shadow caster outside it is kept for the shadow map alone when
+// its shadow can fall into the view. Gathering walks the engine's list of drawables (Drawables.h),
+// not the scene.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,8 +28,10 @@ struct MeshInstance {
 struct MeshBatch {
     std::string meshName;
     const MeshData* mesh = nullptr;
-    std::vector<MeshInstance> instances;
-    std::vector<bool> castsShadow;  // per instance
+    std::vector<MeshInstance> instances;  // in the view
+    std::vector<bool> castsShadow;        // per instance
+    std::vector<Mat4> shadowOnly;         // casters outside the view whose shadows may fall into it
+    std::string user;                     // the first object that drew it (named by a warning)
 };
 
 struct RibbonVertex {
@@ -73,11 +79,12 @@ struct DrawList {
     std::vector<WorldQuad> worldQuads;    // sprites, then billboards
     std::vector<ScreenQuad> screenQuads;  // canvases in sorting order, hierarchy order within
 
-    size_t InstanceCount() const;
+    size_t InstanceCount() const;  // in the view
 };
 
 // Gathers the frame of `engine` as Camera::Main() shows it on a `width` x `height` target. Objects
-// that are inactive in the hierarchy and disabled renderers are left out.
+// that are inactive in the hierarchy and disabled renderers are left out. `out` may hold the last
+// frame's list: its storage is used again.
 void CollectDrawList(Engine& engine, int width, int height, DrawList& out);
 
 }  // namespace tb

@@ -522,9 +522,11 @@ struct GlRenderer::Impl {
         for (const MeshBatch& b : list.batches) {
             const Vec3 bmin = b.mesh ? b.mesh->boundsMin : Vec3(-0.25f),
                        bmax = b.mesh ? b.mesh->boundsMax : Vec3(0.25f);
-            for (size_t i = 0; i < b.instances.size(); ++i) {
-                if (!b.castsShadow[i]) continue;
-                const Mat4& m = b.instances[i].model;
+            const size_t casters = b.instances.size() + b.shadowOnly.size();
+            for (size_t i = 0; i < casters; ++i) {
+                if (i < b.instances.size() && !b.castsShadow[i]) continue;
+                const Mat4& m =
+                    i < b.instances.size() ? b.instances[i].model : b.shadowOnly[i - b.instances.size()];
                 for (int c = 0; c < 8; ++c) {
                     const Vec3 p((c & 1) ? bmax.x : bmin.x, (c & 2) ? bmax.y : bmin.y,
                                  (c & 4) ? bmax.z : bmin.z);
@@ -584,9 +586,11 @@ struct GlRenderer::Impl {
             ShadowRange& r = shadowRanges[bi];
             r.offset = shadowScratch.size() * sizeof(float);
             moving.clear();
-            for (size_t i = 0; i < b.instances.size(); ++i) {
-                if (i >= b.castsShadow.size() || !b.castsShadow[i]) continue;
-                const Mat4& m = b.instances[i].model;
+            const size_t casters = b.instances.size() + b.shadowOnly.size();
+            for (size_t i = 0; i < casters; ++i) {
+                const bool inView = i < b.instances.size();
+                if (inView && (i >= b.castsShadow.size() || !b.castsShadow[i])) continue;
+                const Mat4& m = inView ? b.instances[i].model : b.shadowOnly[i - b.instances.size()];
                 const PlacementKey key = KeyOf(m);
                 int& age = now.placements[key];
                 if (age == 0) {

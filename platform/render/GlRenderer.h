@@ -3,8 +3,8 @@
 // needs an OpenGL 3.3 core or OpenGL ES 3.0 context (window/ makes one) and uses nothing beyond what
 // WebGL 2 offers, so a browser build can reuse it.
 //
-// A frame: the shadow map (one directional light, the instances that cast shadows, fitted around
-// them; those that stand still are kept in a map of their own, drawn again only when one of them
+// A frame: the shadow map (one directional light, the instances that cast shadows, in the view or
+// thrown into it from outside (MeshBatch::shadowOnly), fitted around them; those that stand still are kept in a map of their own, drawn again only when one of them
 // moves or another comes to rest), then the meshes (one instanced draw call per mesh, material
 // colour per instance, soft hemisphere ambient, wrapped diffuse, a little specular and rim, distance
 // fog into the backdrop), the backdrop gradient behind them (left out when one convex mesh, the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/Drawables.h"
 #include "platform/scene/Component.h"
 
 namespace tb {
@@ -33,7 +34,12 @@ public:
     }
 };
 
-class MeshRenderer : public Renderer {};
+class MeshRenderer : public Renderer {
+protected:
+    // Drawn while enabled: on the engine's list of drawables (Drawables.h).
+    void OnEnable() override { Drawables::Join(*this, DrawableKind::Mesh); }
+    void OnDisable() override { Drawables::Leave(*this); }
+};
 class SkinnedMeshRenderer : public Renderer {};
 class TrailRenderer : public Renderer {
 public:
@@ -41,6 +47,11 @@ public:
 };
 
 class SpriteRenderer : public Renderer {
+protected:
+    // Drawn while enabled: on the engine's list of drawables (Drawables.h).
+    void OnEnable() override { Drawables::Join(*this, DrawableKind::Sprite); }
+    void OnDisable() override { Drawables::Leave(*this); }
+
 public:
     std::string sprite;
     Vec2 size{1, 1};
@@ -48,6 +59,11 @@ public:
 
 // A polyline through `positions` (world space unless useWorldSpace is off).
 class LineRenderer : public Renderer {
+protected:
+    // Drawn while enabled: on the engine's list of drawables (Drawables.h).
+    void OnEnable() override { Drawables::Join(*this, DrawableKind::Line); }
+    void OnDisable() override { Drawables::Leave(*this); }
+
 public:
     std::vector<Vec3> positions;
     bool useWorldSpace = true;
@@ -64,6 +80,11 @@ public:
 };
 
 class Light : public Component {
+protected:
+    // Drawn while enabled: on the engine's list of drawables (Drawables.h).
+    void OnEnable() override { Drawables::Join(*this, DrawableKind::Light); }
+    void OnDisable() override { Drawables::Leave(*this); }
+
 public:
     Color color;
     float intensity = 1;

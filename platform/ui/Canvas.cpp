@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/Drawables.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/RectTransform.h"
 
@@ -134,6 +135,11 @@ void Canvas::Awake() {
 
 void Canvas::OnEnable() {
     UpdateLayout();
+    Drawables::Join(*this, DrawableKind::Canvas);
+}
+
+void Canvas::OnDisable() {
+    Drawables::Leave(*this);
 }
 
 }  // namespace tb

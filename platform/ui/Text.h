@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/math/Math.h"
+#include "platform/render/Drawables.h"
 #include "platform/scene/Component.h"
 
 namespace tb {
@@ -45,6 +46,11 @@ public:
     Vec2 GetPreferredValues(std::string_view s) const;
     // The estimate used without a font.
     Vec2 EstimatedValues(std::string_view s) const;
+
+protected:
+    // Drawn while enabled: on the engine's list of drawables.
+    void OnEnable() override { Drawables::Join(*this, DrawableKind::Label); }
+    void OnDisable() override { Drawables::Leave(*this); }
 };
 
 }  // namespace tb

@@ -374,6 +374,54 @@ TEST_F(ScenePictureTest, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
     EXPECT_GT(brightness(p, 1.8f), 0.85f * brightness(p, -0.2f)) << "no shadow from a box that casts none";
 }
 
+// What the camera cannot see costs nothing to draw: two hundred things far off to the sides add no instance,
+// draw call or triangle, and neither do casters whose shadows cannot reach the view; a caster just outside
+// the view whose shadow falls into it is kept for the shadow map alone, and its shadow shows.
+TEST_F(ScenePictureTest, WhatTheCameraCannotSeeIsNotDrawnButShadowsThrownIntoTheViewStay) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 10, 0});
+    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    GameObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().LookAt({1.5f, -3, 0});  // a point at height h throws its shadow h/2 along +X
+    MeshObject("table", {0.45f, 0.45f, 0.45f, 1})->GetTransform().SetLocalScale({12, 1, 12});
+    MeshObject("part_box", {0.2f, 0.3f, 0.9f, 1})->GetTransform().SetPosition({1, 1, 0});
+    const Picture alone = Draw(engine);
+    ASSERT_GT(alone.stats.triangles, size_t{0});
+
+    for (int i = 0; i < 100; ++i) {
+        const float x = static_cast<float>(i % 10), z = static_cast<float>(i / 10);
+        MeshObject("part_box", {0.9f, 0.2f, 0.2f, 1})->GetTransform().SetPosition({60 + x, 1, z});
+        MeshObject("toy_body", {0.9f, 0.2f, 0.2f, 1})->GetTransform().SetPosition({x, 1, -60 - z});
+    }
+    GameObject* above = MeshObject("part_box", {0.9f, 0.2f, 0.2f, 1});
+    above->GetTransform().SetPosition({-4.5f, 3, 0});  // left of the view; its shadow falls at x -3 to -2.3
+    DrawList list;
+    CollectDrawList(engine, W, H, list);
+    size_t shadowOnly = 0;
+    for (const MeshBatch& b : list.batches) shadowOnly += b.shadowOnly.size();
+    EXPECT_EQ(list.InstanceCount(), size_t{2}) << "the table and the box in view";
+    EXPECT_EQ(shadowOnly, size_t{1}) << "the box whose shadow falls into the view";
+
+    const Picture crowded = Draw(engine);
+    EXPECT_EQ(crowded.stats.triangles, alone.stats.triangles);
+    EXPECT_EQ(crowded.stats.instances, alone.stats.instances);
+    EXPECT_LE(crowded.stats.drawCalls, alone.stats.drawCalls + 1) << "one shadow draw for the box above";
+    const auto brightness = [&](const Picture& p, float x) {
+        const Vec2 at = Project({x, 0, 0});
+        const Rgb c = p.Mean(at.x, at.y, 2);
+        return c.r + c.g + c.b;
+    };
+    EXPECT_LT(brightness(crowded, -2.7f), 0.85f * brightness(crowded, 2.7f)) << "the shadow from outside";
+    above->GetComponent<MeshRenderer>()->castShadows = false;
+    CollectDrawList(engine, W, H, list);
+    shadowOnly = 0;
+    for (const MeshBatch& b : list.batches) shadowOnly += b.shadowOnly.size();
+    EXPECT_EQ(shadowOnly, size_t{0});
+}
+
 // Above the floor's horizon the backdrop's sky shows; looking down on the floor, the floor fills
 // every corner of the picture (the backdrop, not needed there, is left out).
 TEST_F(ScenePictureTest, TheBackdropShowsAboveTheHorizonAndTheFloorFillsTheViewBelowIt) {

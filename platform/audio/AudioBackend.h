@@ -15,6 +15,8 @@ class IAudioBackend {
 public:
     virtual ~IAudioBackend() = default;
     virtual const char* Name() const = 0;
+    // Whether the voices play the clips' samples (the silent backend needs their lengths alone).
+    virtual bool PlaysSamples() const { return false; }
     // A new stopped voice without a clip.
     virtual int CreateVoice() = 0;
     virtual void DestroyVoice(int voice) = 0;

@@ -16,6 +16,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::OnEnable() {
+    GetGameObject().GetEngine().Service<AudioSystem>().Notice(*this);
     if (playOnAwake) Play();
 }
 

@@ -49,6 +49,7 @@ private:
     const AudioClip* _loaded = nullptr;
     std::string _appliedClip;
     bool _clipResolved = false;
+    bool _noticed = false;  // the audio service has it on its list of clips to decode ahead
     float _appliedVolume = -1;
     float _appliedPitch = -1;
     int _appliedLoop = -1;

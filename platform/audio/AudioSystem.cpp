@@ -88,6 +88,23 @@ void AudioSystem::Sync(AudioSource& source) {
     }
 }
 
+void AudioSystem::Notice(AudioSource& source) {
+    if (source._noticed) return;
+    source._noticed = true;
+    _noticed.emplace_back(&source);
+}
+
+void AudioSystem::PrefetchNoticed() {
+    if (_noticed.empty() || !_backend->PlaysSamples()) return;
+    for (auto& ref : _noticed) {
+        const AudioSource* s = ref.Get();
+        if (!s || s->clip.empty()) continue;
+        std::string error;  // a clip that does not load is warned about when it is played
+        if (const AudioClip* clip = AudioClips::Load(s->clip, error)) AudioClips::Prefetch(*clip);
+    }
+    _noticed.clear();
+}
+
 void AudioSystem::Play(AudioSource& source) {
     Sync(source);
     source._playing = true;
@@ -118,6 +135,7 @@ int AudioSystem::PlayingCount() const {
 
 void AudioSystem::OnFramePhase(FramePhase phase) {
     if (phase != FramePhase::LateUpdate) return;
+    PrefetchNoticed();
     const double dt = _engine.GetTime().unscaledDeltaTime;
     bool gone = false;
     for (auto& ref : _sources) {

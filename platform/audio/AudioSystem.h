@@ -8,8 +8,9 @@
 // Frame order: FramePhase::LateUpdate (after every game callback of the frame, so each frame's
 // plays and stops are in before the frame's samples are mixed), then the backend's EndFrame: the
 // loopback backend renders the samples of this frame step, [frame time, frame time + step), so a
-// sound started in a frame starts at that frame's time in the rendering. Audio runs on unscaled time: a time
-// scale of 0 holds the game, not the sound.
+// sound started in a frame starts at that frame's time in the rendering. Clips are decoded ahead on
+// a worker thread for a backend that plays samples (AudioClip.h); a silent one never decodes them. Audio runs
+// on unscaled time: a time scale of 0 holds the game, not the sound.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void OnFramePhase(FramePhase phase) override;
 
     // Used by AudioSource.
+    // An enabled source: at the end of the frame (its clip set by then) its clip starts decoding on
+    // a worker thread, when the backend plays samples, so that its first play finds it decoded.
+    void Notice(AudioSource& source);
     void Play(AudioSource& source);
     void Stop(AudioSource& source);
     void Release(AudioSource& source);
@@ -49,7 +53,10 @@ private:
 
     Engine& _engine;
     std::unique_ptr<IAudioBackend> _backend;
+    void PrefetchNoticed();
+
     std::vector<Ref<AudioSource>> _sources;
+    std::vector<Ref<AudioSource>> _noticed;  // enabled sources whose clips are not yet asked for
 };
 
 }  // namespace tb

@@ -68,6 +68,7 @@ public:
     }
 
     const char* Name() const override { return _loopback ? "loopback" : "device"; }
+    bool PlaysSamples() const override { return true; }
 
     bool OpenDevice(std::string& reason) {
         {
@@ -174,7 +175,7 @@ public:
         Current();
         alSourceStop(*s);
         alSourcei(*s, AL_BUFFER, 0);
-        if (!clip || clip->samples.empty()) return;
+        if (!clip || AudioClips::Samples(*clip).empty()) return;
         const ALuint buffer = BufferOf(*clip);
         if (buffer) alSourcei(*s, AL_BUFFER, static_cast<ALint>(buffer));
     }
@@ -264,8 +265,9 @@ private:
             alDeleteBuffers(1, &buffer);
             return 0;
         }
-        alBufferData(buffer, format, clip.samples.data(),
-                     static_cast<ALsizei>(clip.samples.size() * sizeof(int16_t)), clip.sampleRate);
+        const std::vector<int16_t>& samples = AudioClips::Samples(clip);
+        alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+                     clip.sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             LogWarning("audio: OpenAL refused the samples of clip '" + clip.name + "'");
             alDeleteBuffers(1, &buffer);

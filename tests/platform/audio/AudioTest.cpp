@@ -57,13 +57,46 @@ TEST_F(AudioTest, ShippedClipsDecodeAsMono48k) {
         EXPECT_EQ(clip->sampleRate, 48000) << name;
         EXPECT_EQ(clip->channels, 1) << name;
         EXPECT_GT(clip->Length(), 0.05) << name;
+        // The length read from the header is the length of the decoded samples.
+        EXPECT_EQ(static_cast<size_t>(clip->FrameCount() * clip->channels), AudioClips::Samples(*clip).size())
+            << name;
     }
     std::string error;
     const AudioClip* music = AudioClips::Load("Audio/BGMusic", error);
     ASSERT_NE(music, nullptr);
     // The loop is whole: its last sample leads into its first without a jump.
     EXPECT_NEAR(music->Length(), 8.0, 1e-9);
-    EXPECT_LT(std::abs(music->samples.back() - music->samples.front()), 600);
+    EXPECT_LT(std::abs(AudioClips::Samples(*music).back() - AudioClips::Samples(*music).front()), 600);
+}
+
+// A run that plays silent reads the clips' headers alone, for their lengths; a backend that plays
+// samples has every enabled source's clip decoded on a worker thread from the end of the frame the
+// source was enabled in, before it first plays.
+TEST_F(AudioTest, ClipsAreDecodedAheadOnlyForABackendThatPlaysThem) {
+    {
+        Engine engine;
+        AudioSource* music = Source(engine, "Audio/BGMusic", true);
+        Frames(engine, 1);
+        music->Play();
+        Frames(engine, 30);
+        ASSERT_NE(music->LoadedClip(), nullptr);
+        EXPECT_TRUE(music->IsPlaying());
+        EXPECT_FALSE(AudioClips::DecodeStarted(*music->LoadedClip())) << "silent, yet decoded";
+        EXPECT_TRUE(music->LoadedClip()->samples.empty());
+    }
+    AudioClips::Clear();
+    Engine engine;
+    std::string error;
+    auto loopback = OpenLoopbackAudio((scratch / "ahead.wav").string(), error);
+    ASSERT_NE(loopback, nullptr) << error;
+    engine.Service<AudioSystem>().SetBackend(std::move(loopback));
+    Source(engine, "Audio/BGMusic", true);
+    const AudioClip* clip = AudioClips::Load("Audio/BGMusic", error);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(AudioClips::DecodeStarted(*clip));
+    Frames(engine, 1);
+    EXPECT_TRUE(AudioClips::DecodeStarted(*clip)) << "not decoded ahead";
+    EXPECT_EQ(AudioClips::Samples(*clip).size(), static_cast<size_t>(clip->FrameCount()));
 }
 
 TEST_F(AudioTest, MissingOrBrokenClipFailsNamingTheFile) {

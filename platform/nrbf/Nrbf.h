@@ -10,9 +10,11 @@
 // member order and the message end record.
 //
 // Read accepts that layout and the variations a .NET writer may produce for such an object (extra
-// library records, strings by reference, single-entry null runs), and rejects everything else with an
-// Error naming the byte offset and the reason. It never throws, and every count it reads is checked
-// against the bytes that remain before anything is allocated for it.
+// library records, strings by reference, single-entry null runs, a class record without member types
+// when the caller names the class shape, a further serialized stream after the message end), and
+// rejects everything else with an Error naming the byte offset and the reason; a well-formed stream
+// whose object is not a class object (a lone string or array) is a Mismatch. It never throws, and
+// every count it reads is checked against the bytes that remain before anything is allocated for it.
 
 #include <cstddef>
 #include <cstdint>
@@ -216,7 +218,8 @@ struct Result {
 // 2^31 - 1 entries) gives an empty buffer, which no reader accepts.
 std::vector<uint8_t> Write(const ClassValue& value);
 
-// Reads one class object. The stream must end right after its message end record.
+// Reads one class object. The stream must end right after its message end record, or go on with
+// another serialized stream (left unread).
 Result Read(std::span<const uint8_t> bytes);
 // As above, and the object must have the expected class name and members (ErrorKind::Mismatch if not).
 Result Read(std::span<const uint8_t> bytes, const ClassShape& expected);

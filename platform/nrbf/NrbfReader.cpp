@@ -315,27 +315,9 @@ private:
         return Fail(at, ErrorKind::Malformed, owner + " has invalid primitive type " + std::to_string(raw));
     }
 
-    bool ReadClass() {
-        uint8_t type = 0;
-        std::size_t at = 0;
-        if (!RecordAfterLibraries(type, at, "the class record")) return false;
-        switch (static_cast<RecordType>(type)) {
-            case RecordType::ClassWithMembersAndTypes:
-                break;
-            case RecordType::ClassWithId:
-            case RecordType::ClassWithMembers:
-            case RecordType::SystemClassWithMembers:
-            case RecordType::SystemClassWithMembersAndTypes:
-                return Fail(at, ErrorKind::Unsupported,
-                            "root object is a " + RecordName(type) +
-                                " record; only ClassWithMembersAndTypes is supported");
-            default:
-                return Fail(at, ErrorKind::Malformed,
-                            "expected the root class record, found " + RecordName(type));
-        }
-
+    // The class record's id, class name, member count and member names.
+    bool ReadClassHead(int32_t& id) {
         std::size_t idAt = _pos;
-        int32_t id = 0;
         if (!I32(id, "the class record")) return false;
         if (id == 0 || id != _rootId) {
             return Fail(idAt, ErrorKind::Malformed,
@@ -354,7 +336,7 @@ private:
         int32_t count = 0;
         if (!I32(count, "the member count")) return false;
         if (count < 0) return Fail(_countAt, ErrorKind::Malformed, "member count " + std::to_string(count));
-        // Each member takes at least a one-byte name prefix and a one-byte type.
+        // Each member takes at least a one-byte name prefix (and, with types, a one-byte type).
         if (static_cast<std::size_t>(count) > Remaining() / 2) {
             return Fail(_countAt, ErrorKind::Truncated,
                         std::to_string(count) + " members need at least " +
@@ -366,7 +348,80 @@ private:
             slot.nameOffset = _pos;
             if (!String(slot.name, "a member name")) return false;
         }
-        if (!CheckUniqueNames()) return false;
+        return CheckUniqueNames();
+    }
+
+    // The class record's library id, which must name a library read before it.
+    bool ReadClassLibrary(int32_t id) {
+        std::size_t libraryAt = _pos;
+        int32_t libraryId = 0;
+        if (!I32(libraryId, "the class record")) return false;
+        auto library = _libraries.find(libraryId);
+        if (library == _libraries.end()) {
+            return Fail(libraryAt, ErrorKind::Malformed,
+                        "class refers to library id " + std::to_string(libraryId) + ", which is not defined");
+        }
+        _value.libraryName = library->second;
+        _defined.insert(id);
+        return true;
+    }
+
+    // A class record without member types: each member takes its type from the expected shape, and a
+    // member the shape does not know cannot be read at all.
+    bool ReadClassWithoutTypes() {
+        int32_t id = 0;
+        if (!ReadClassHead(id)) return false;
+        for (Slot& slot : _slots) {
+            auto known = std::find_if(_expected->members.begin(), _expected->members.end(),
+                                      [&](const MemberShape& m) { return m.name == slot.name; });
+            if (known == _expected->members.end()) {
+                return Fail(slot.nameOffset, ErrorKind::Mismatch, "unexpected member " + Quoted(slot.name));
+            }
+            slot.type = known->type;
+            slot.typeOffset = slot.nameOffset;
+        }
+        return ReadClassLibrary(id) && CheckShape();
+    }
+
+    bool ReadClass() {
+        uint8_t type = 0;
+        std::size_t at = 0;
+        if (!RecordAfterLibraries(type, at, "the class record")) return false;
+        switch (static_cast<RecordType>(type)) {
+            case RecordType::ClassWithMembersAndTypes:
+                break;
+            case RecordType::ClassWithMembers:
+                // A writer set to give types only when needed leaves them out; the reader takes them
+                // from the class it expects, as .NET takes them from the class it loads.
+                if (_expected) return ReadClassWithoutTypes();
+                return Fail(at, ErrorKind::Unsupported,
+                            "root object is a ClassWithMembers record, which gives no member types; it "
+                            "is read only against an expected class");
+            case RecordType::BinaryObjectString:
+            case RecordType::ArraySinglePrimitive:
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString:
+            case RecordType::BinaryArray:
+                // Well formed, but a stream of a lone string or array holds no class object at all.
+                return Fail(at, ErrorKind::Mismatch,
+                            "the stored object is " +
+                                std::string(type == static_cast<uint8_t>(RecordType::BinaryObjectString)
+                                                ? "a string"
+                                                : "an array") +
+                                ", not a class object");
+            case RecordType::ClassWithId:
+            case RecordType::SystemClassWithMembers:
+            case RecordType::SystemClassWithMembersAndTypes:
+                return Fail(at, ErrorKind::Unsupported,
+                            "root object is a " + RecordName(type) +
+                                " record; only ClassWithMembersAndTypes and ClassWithMembers are supported");
+            default:
+                return Fail(at, ErrorKind::Malformed,
+                            "expected the root class record, found " + RecordName(type));
+        }
+
+        int32_t id = 0;
+        if (!ReadClassHead(id)) return false;
 
         std::vector<BinaryType> binaryTypes(_slots.size());
         for (std::size_t i = 0; i < _slots.size(); ++i) {
@@ -409,17 +464,7 @@ private:
             slot.typeOffset = infoAt;
         }
 
-        std::size_t libraryAt = _pos;
-        int32_t libraryId = 0;
-        if (!I32(libraryId, "the class record")) return false;
-        auto library = _libraries.find(libraryId);
-        if (library == _libraries.end()) {
-            return Fail(libraryAt, ErrorKind::Malformed,
-                        "class refers to library id " + std::to_string(libraryId) + ", which is not defined");
-        }
-        _value.libraryName = library->second;
-        _defined.insert(id);
-        return !_expected || CheckShape();
+        return ReadClassLibrary(id) && (!_expected || CheckShape());
     }
 
     bool CheckUniqueNames() {
@@ -709,11 +754,27 @@ private:
                         "member " + Quoted(_slots[first->member].name) + " refers to id " +
                             std::to_string(firstId) + ", which the stream never defines");
         }
-        if (Remaining() > 0) {
+        // .NET reads one object and stops at its message end, so a file holding a further serialized
+        // stream after it reads as its first object. Other bytes there are damage.
+        if (Remaining() > 0 && !FollowedByAnotherStream()) {
             return Fail(_pos, ErrorKind::Malformed,
                         std::to_string(Remaining()) + " bytes follow the message end record");
         }
         return true;
+    }
+
+    // Whether the bytes left begin with a whole serialization header of a known version.
+    bool FollowedByAnotherStream() const {
+        constexpr std::size_t HEADER_SIZE = 17;
+        if (Remaining() < HEADER_SIZE ||
+            _bytes[_pos] != static_cast<uint8_t>(RecordType::SerializedStreamHeader))
+            return false;
+        auto at = [&](std::size_t offset) {
+            uint32_t bits = 0;
+            for (std::size_t i = 0; i < 4; ++i) bits |= uint32_t{_bytes[_pos + offset + i]} << (8 * i);
+            return static_cast<int32_t>(bits);
+        };
+        return at(9) == wire::MAJOR_VERSION && at(13) == wire::MINOR_VERSION;
     }
 
     std::span<const uint8_t> _bytes;

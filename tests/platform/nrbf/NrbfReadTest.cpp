@@ -202,7 +202,9 @@ TEST(NrbfRead, RejectsMalformedStreamsWithOffsetAndReason) {
         {"unknown format version", Bytes().U8(0).I32(1).I32(-1).Mark().I32(2).I32(0), ErrorKind::Unsupported,
          "version 2.0"},
         {"root is an array", Bytes().Header().Library().Mark().ArrayHead(1, 0, INT32).End(),
-         ErrorKind::Malformed, "expected the root class record"},
+         ErrorKind::Mismatch, "is an array, not a class object"},
+        {"root is a string", Bytes().Header().Mark().String(1, "hello").End(), ErrorKind::Mismatch,
+         "is a string, not a class object"},
         {"root class without member types", Bytes().Header().Library().Mark().U8(3).I32(1).Str("Demo").I32(0),
          ErrorKind::Unsupported, "ClassWithMembers"},
         {"class id is not the root id",
@@ -326,6 +328,103 @@ TEST(NrbfRead, ChecksTheExpectedClassShape) {
          ErrorKind::Mismatch, "unexpected member 'c'"},
     };
     for (const BadCase& c : cases) ExpectRejected(c, &shape);
+}
+
+// What a .NET writer gives with its other settings: types only when needed (a class record without
+// member types, primitives as raw values), and more than one object written to the same file.
+TEST(NrbfRead, ReadsTheOtherFormsOfADotNetWriterAgainstTheExpectedShape) {
+    const ClassShape shape{"Demo",
+                           {{"a", PrimitiveMemberType<int32_t>()},
+                            {"b", ArrayMemberType<bool>()},
+                            {"c", PrimitiveMemberType<bool>()},
+                            {"d", ArrayMemberType<float>()}}};
+    // ClassWithMembers: id, name, count, the names, the library; then the values in declared order.
+    auto untyped = [](std::initializer_list<std::string_view> names) {
+        Bytes bytes;
+        bytes.Header().Library().U8(3).I32(1).Str("Demo").I32(static_cast<int32_t>(names.size()));
+        for (std::string_view name : names) bytes.Str(name);
+        bytes.I32(2);
+        return bytes;
+    };
+    const ClassValue expected{
+        "Demo",
+        "Lib",
+        {MakePrimitive("a", int32_t{-7}), MakeArray<bool>("b", std::vector{true, false}),
+         MakePrimitive("c", true), MakeArray<float>("d", std::nullopt)}};
+    const Bytes withoutTypes = std::move(
+        untyped({"a", "b", "c", "d"}).I32(-7).Ref(3).U8(1).Null().ArrayHead(3, 2, BOOLEAN).U8(1).U8(0).End());
+    std::vector<uint8_t> twoStreams = withoutTypes.Data();
+    std::vector<uint8_t> second = Write({"Demo", "Lib", {MakePrimitive("a", int32_t{99})}});
+    twoStreams.insert(twoStreams.end(), second.begin(), second.end());
+    std::vector<uint8_t> typedThenOther = Write(expected);
+    typedThenOther.insert(typedThenOther.end(), second.begin(), second.end());
+
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"without member types", withoutTypes.Data()},
+        {"without member types, in another order", untyped({"c", "d", "a", "b"})
+                                                       .U8(1)
+                                                       .Null()
+                                                       .I32(-7)
+                                                       .Ref(3)
+                                                       .ArrayHead(3, 2, BOOLEAN)
+                                                       .U8(1)
+                                                       .U8(0)
+                                                       .End()
+                                                       .Data()},
+        {"followed by another stream", twoStreams},
+        {"with types, followed by another stream", typedThenOther},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        Result result = Read(bytes, shape);
+        ASSERT_TRUE(result.Ok()) << result.error.Describe();
+        for (const Member& member : expected.members) EXPECT_EQ(*result.value->Find(member.name), member);
+    }
+
+    Bytes partialHeader = withoutTypes;
+    partialHeader.Mark().U8(0).I32(1).I32(-1);
+    const BadCase bad[] = {
+        {"without types, a member the shape lacks",
+         Bytes()
+             .Header()
+             .Library()
+             .U8(3)
+             .I32(1)
+             .Str("Demo")
+             .I32(2)
+             .Str("a")
+             .Mark()
+             .Str("e")
+             .I32(2)
+             .I32(1)
+             .I32(1)
+             .End(),
+         ErrorKind::Mismatch, "unexpected member 'e'"},
+        {"without types, a member missing",
+         Bytes().Header().Library().U8(3).I32(1).Str("Demo").Mark().I32(1).Str("a").I32(2).I32(1).End(),
+         ErrorKind::Mismatch, "'b' is missing"},
+        {"without types, an array of another type",
+         untyped({"a", "b", "c", "d"})
+             .I32(1)
+             .Ref(3)
+             .U8(1)
+             .Ref(4)
+             .ArrayHead(3, 0, BOOLEAN)
+             .U8(15)
+             .I32(4)
+             .I32(0)
+             .Mark()
+             .U8(INT32)
+             .End(),
+         ErrorKind::Malformed, "holds Int32 values"},
+        {"a partial header after the message end", partialHeader, ErrorKind::Malformed,
+         "follow the message end"},
+    };
+    for (const BadCase& c : bad) ExpectRejected(c, &shape);
+
+    Result noShape = Read(withoutTypes);
+    ASSERT_FALSE(noShape.Ok());
+    EXPECT_EQ(noShape.error.kind, ErrorKind::Unsupported) << noShape.error.Describe();
 }
 
 TEST(NrbfRead, EveryTruncationIsReportedAsTruncated) {

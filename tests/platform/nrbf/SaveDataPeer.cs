@@ -1,8 +1,12 @@
 // The .NET side of the save-file interop tests: reads a SaveData file with BinaryFormatter and checks
 // its fields against the expected values, or writes the expected values as a SaveData file.
 //
-//   mono SaveDataPeer.exe read|write <file> <originalLevel> <fakeLevel> <sources> <isAudioEnabled>
+//   mono SaveDataPeer.exe <verb> <file> <originalLevel> <fakeLevel> <sources> <isAudioEnabled>
 //                                    <isHapticEnabled> <tutorials>
+//
+// Verbs: read; write (the formatter's default settings); write-types-when-needed and write-xsd-string
+// (the formatter's other type formats); write-twice (the record, then a fresh record, in one file);
+// write-string (a string instead of the record).
 //
 // Arrays are "null", "[]" or "[a,b,...]"; booleans are 0 or 1; floats use the invariant culture.
 // Exit code 0: done and equal; 1: the file holds other values; 2: an error (printed); 64: bad usage.
@@ -12,6 +16,7 @@ using System.Globalization;
 using System.IO;
 using System.Linq;
 using System.Runtime.Serialization;
+using System.Runtime.Serialization.Formatters;
 using System.Runtime.Serialization.Formatters.Binary;
 
 namespace Template
@@ -53,9 +58,12 @@ static class Peer
 {
     static int Main(string[] args)
     {
-        if (args.Length != 8 || (args[0] != "read" && args[0] != "write"))
+        string[] verbs = { "read", "write", "write-types-when-needed", "write-xsd-string", "write-twice",
+                           "write-string" };
+        if (args.Length != 8 || Array.IndexOf(verbs, args[0]) < 0)
         {
-            Console.Error.WriteLine("usage: SaveDataPeer.exe read|write <file> <originalLevel> <fakeLevel> " +
+            Console.Error.WriteLine("usage: SaveDataPeer.exe " + string.Join("|", verbs) +
+                                    " <file> <originalLevel> <fakeLevel> " +
                                     "<sources> <isAudioEnabled> <isHapticEnabled> <tutorials>");
             return 64;
         }
@@ -71,10 +79,29 @@ static class Peer
                 tutorials = ParseArray(args[7], ParseBool),
             };
             var formatter = new BinaryFormatter { Binder = new GameLibraryBinder() };
-            if (args[0] == "write")
+            if (args[0] != "read")
             {
-                using (var stream = File.Create(args[1])) formatter.Serialize(stream, expected);
-                Console.WriteLine("wrote " + Describe(expected));
+                if (args[0] == "write-types-when-needed") formatter.TypeFormat = FormatterTypeStyle.TypesWhenNeeded;
+                if (args[0] == "write-xsd-string") formatter.TypeFormat = FormatterTypeStyle.XsdString;
+                using (var stream = File.Create(args[1]))
+                {
+                    if (args[0] == "write-string")
+                        new BinaryFormatter().Serialize(stream, "not a record");
+                    else
+                        formatter.Serialize(stream, expected);
+                    if (args[0] == "write-twice") formatter.Serialize(stream, new Template.SaveData());
+                }
+                using (var stream = File.OpenRead(args[1]))
+                {
+                    // .NET itself reads what it wrote: the first object of the file.
+                    object back = formatter.Deserialize(stream);
+                    if (args[0] != "write-string" && !Same((Template.SaveData)back, expected))
+                    {
+                        Console.WriteLine(".NET reads back " + Describe((Template.SaveData)back));
+                        return 1;
+                    }
+                }
+                Console.WriteLine("wrote " + Describe(expected) + " (" + args[0] + ")");
                 return 0;
             }
 

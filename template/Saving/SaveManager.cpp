@@ -48,7 +48,15 @@ bool SaveManager::ReadFile() {
         saveData = std::move(stored.value);
         return true;
     }
-    if (!stored.IsFault()) return false;  // no file yet: the first run
+    if (stored.status == LoadStatus::NoFile) return false;  // the first run
+    if (!stored.IsFault()) {
+        // The file is there but could not be read (permission, an I/O error): its bytes may be a good
+        // record. Writing over it would lose that, so it is kept as it is and nothing is saved.
+        _keepStoredFile = true;
+        tb::LogWarning("Save file " + stored.Describe() +
+                       ". It is left as it is: this run starts from the reset values and saves nothing.");
+        return false;
+    }
 
     std::string message = "Save file " + stored.Describe() + ". ";
     FileResult aside = SaveSystem::MoveAside(RECORD_NAME);
@@ -90,7 +98,14 @@ void SaveManager::ResetGame() {
 void SaveManager::WriteFile() {
     if (_keepStoredFile) return;
     FileResult written = SaveSystem::Save(RECORD_NAME, *saveData);
-    if (!written) tb::LogError("Save file " + written.path.string() + " was not written: " + written.reason);
+    if (written) {
+        _lastWriteError.clear();
+        return;
+    }
+    // A full disk fails every save alike: said once, and again only when the reason changes.
+    std::string message = "Save file " + written.path.string() + " was not written: " + written.reason;
+    if (message != _lastWriteError) tb::LogError(message);
+    _lastWriteError = std::move(message);
 }
 
 }  // namespace Template

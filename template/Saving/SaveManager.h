@@ -3,9 +3,12 @@
 // "<persistent data path>/SaveData.quorl". On creation it gathers the ISaveLoad participants of all
 // loaded scenes (inactive ones included) and loads the stored record, or starts from the reset values
 // and writes them. It writes the record again whenever the application pauses or resumes, and at quit.
-// A stored file that cannot be used is moved aside (kept, never deleted) with one warning, and the
-// game starts from the reset values. SaveSystem.h holds the file side; ISaveLoad.h the participants.
+// A stored file that holds no record is moved aside (kept, never deleted) with one warning, and the
+// game starts from the reset values; one that cannot be read (permission, an I/O error) is left as it
+// is, with one warning, and that run saves nothing. SaveSystem.h holds the file side; ISaveLoad.h the
+// participants.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/scene/Ref.h"
@@ -44,8 +47,11 @@ private:
     template <class Fn>
     void ForEachParticipant(Fn&& fn);
 
-    // Set when a damaged file could not be moved aside: it is then never written over.
+    // Set when the stored file could not be read, or was damaged and could not be moved aside: it is
+    // then never written over.
     bool _keepStoredFile = false;
+    // The last write failure reported, so that one that repeats is not reported at every pause.
+    std::string _lastWriteError;
 };
 
 }  // namespace Template

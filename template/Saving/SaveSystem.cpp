@@ -14,6 +14,8 @@ std::string_view Name(LoadStatus status) {
             return "Corrupt";
         case LoadStatus::WrongType:
             return "WrongType";
+        case LoadStatus::NotAFile:
+            return "NotAFile";
     }
     return "?";
 }

@@ -15,9 +15,10 @@ namespace Template {
 enum class LoadStatus : uint8_t {
     Loaded,      // the record was read
     NoFile,      // nothing stored under that name: the normal first run
-    Unreadable,  // the file (or the save directory) could not be opened or read
+    Unreadable,  // the file (or the save directory) could not be opened or read: it may be whole
     Corrupt,     // the file's bytes are not a valid stored record
-    WrongType,   // the file holds a well-formed record of another class or shape
+    WrongType,   // the file holds a well-formed record of another class or shape, or no record
+    NotAFile,    // the name is taken by a directory, FIFO, device or socket
 };
 std::string_view Name(LoadStatus status);
 
@@ -29,8 +30,12 @@ struct LoadResult {
     std::string reason;      // empty for Loaded and NoFile
     std::size_t offset = 0;  // byte offset of the fault, for Corrupt and WrongType
 
-    // A file exists but cannot be used: the caller should set it aside and start afresh.
-    bool IsFault() const { return status != LoadStatus::Loaded && status != LoadStatus::NoFile; }
+    // What is stored is no record: the caller should set it aside and start afresh. An Unreadable file
+    // is not one of these: its bytes were never seen, so it is kept and must not be written over.
+    bool IsFault() const {
+        return status == LoadStatus::Corrupt || status == LoadStatus::WrongType ||
+               status == LoadStatus::NotAFile;
+    }
 
     // One line for a log, e.g. "/data/SaveData.quorl: Corrupt at byte 12: unexpected end of input in ...".
     std::string Describe() const {
@@ -72,7 +77,8 @@ public:
     }
 
     // Reads the stored record. Without a file the result is NoFile with nullVal; a file that cannot be
-    // used is reported (Unreadable, Corrupt, WrongType), also with nullVal, and left where it is.
+    // read or used is reported (Unreadable, Corrupt, WrongType, NotAFile), also with nullVal, and left
+    // where it is.
     template <SaveRecord T>
     static LoadResult<T> Load(std::string_view name, std::optional<T> nullVal = std::nullopt) {
         LoadResult<T> result{LoadStatus::Unreadable, std::move(nullVal), {}, {}, 0};
@@ -94,6 +100,10 @@ public:
                 result.offset = MAX_FILE_SIZE;
                 result.reason = file.reason;
                 return result;
+            case ReadStatus::NotAFile:
+                result.status = LoadStatus::NotAFile;
+                result.reason = file.reason;
+                return result;
             case ReadStatus::Failed:
                 result.reason = file.reason;
                 return result;
@@ -104,12 +114,13 @@ public:
                                                                                : LoadStatus::Corrupt;
             result.offset = parsed.error.offset;
             result.reason = parsed.error.reason;
+            if (result.status == LoadStatus::WrongType) result.reason = "not a save: " + result.reason;
             return result;
         }
         std::optional<T> value = T::FromRecord(*parsed.value);
         if (!value) {
             result.status = LoadStatus::WrongType;
-            result.reason = "the stored " + parsed.value->className + " does not fit the record";
+            result.reason = "not a save: the stored " + parsed.value->className + " does not fit the record";
             return result;
         }
         result.status = LoadStatus::Loaded;

@@ -1,7 +1,7 @@
 // Save writes killed at many points: a child process writes the save file over and over, alternating
 // two records of different sizes, and is killed (SIGKILL) after a varying delay. After each kill the
-// file on disk must be one of the two records, whole, and at most the one temporary file may be left
-// (it is reused by the next write, so they never pile up).
+// file on disk must be one of the two records, whole, and at most one temporary file may be left (the
+// next write removes it, so they never pile up).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -68,8 +68,8 @@ TEST(KilledWriteTest, AKilledWriteLeavesTheOldOrTheNewFileWholeAndNoTemporaryFil
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
             if (e.path() == file) continue;
             ++others;
-            EXPECT_EQ(e.path(), TempPathFor(file)) << "only the one temporary file may be left";
-            insideWrite += e.path() == TempPathFor(file);
+            EXPECT_TRUE(IsTempPathFor(file, e.path())) << "only a temporary file may be left: " << e.path();
+            insideWrite += IsTempPathFor(file, e.path());
         }
         ASSERT_LE(others, 1) << "kill " << kill;
     }
@@ -78,7 +78,7 @@ TEST(KilledWriteTest, AKilledWriteLeavesTheOldOrTheNewFileWholeAndNoTemporaryFil
     // The next ordinary write replaces the left temporary file.
     ASSERT_TRUE(WriteFileAtomically(file, small));
     EXPECT_EQ(ReadAll(file), small);
-    EXPECT_FALSE(fs::exists(TempPathFor(file)));
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path(), file);
     fs::remove_all(dir);
 }
 

@@ -147,4 +147,31 @@ TEST_F(SaveDataInterop, WeReadDotNetFilesAndWriteTheSameBytes) {
     }
 }
 
+// The formatter's other settings and a file holding more than one object: .NET reads each as its first
+// record, and so must the game, or a player's progress would be set aside as damaged. Our own write of
+// what was read is still the default layout, byte for byte.
+TEST_F(SaveDataInterop, WeReadTheOtherFormsDotNetWrites) {
+    const SaveData data = Cases()[1].data;
+    for (const char* verb : {"write-types-when-needed", "write-xsd-string", "write-twice"}) {
+        SCOPED_TRACE(verb);
+        fs::remove(File());
+        PeerRun run = Peer(verb, File(), data);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Template::LoadResult<SaveData> loaded = SaveSystem::Load<SaveData>("SaveData");
+        ASSERT_EQ(loaded.status, Template::LoadStatus::Loaded) << loaded.Describe();
+        EXPECT_EQ(loaded.value, data);
+        ASSERT_TRUE(SaveSystem::Save("SaveData", *loaded.value));
+        std::ifstream in(File(), std::ios::binary);
+        std::vector<uint8_t> ours{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(ours, tb::nrbf::Write(data.ToRecord()));
+    }
+
+    fs::remove(File());
+    PeerRun run = Peer("write-string", File(), data);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Template::LoadResult<SaveData> loaded = SaveSystem::Load<SaveData>("SaveData");
+    EXPECT_EQ(loaded.status, Template::LoadStatus::WrongType) << loaded.Describe();
+    EXPECT_NE(loaded.Describe().find("not a save"), std::string::npos) << loaded.Describe();
+}
+
 }  // namespace

@@ -144,9 +144,9 @@ TEST_F(SaveTest, AnUnusableStoredFileIsMovedAsideAndTheGameStartsFromResetValues
         {"truncated", std::vector<uint8_t>(valid.begin(), valid.begin() + valid.size() / 2), Kind::File,
          "Corrupt"},
         {"another class", tb::nrbf::Write(Vector3Saver({1, 2, 3}).ToRecord()), Kind::File, "WrongType"},
-        {"a directory", {}, Kind::Directory, "Unreadable"},
+        {"a directory", {}, Kind::Directory, "NotAFile"},
         // Opening a FIFO for reading waits for a writer: the start must not hang on it.
-        {"a FIFO", {}, Kind::Fifo, "Unreadable"},
+        {"a FIFO", {}, Kind::Fifo, "NotAFile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -116,7 +117,8 @@ TEST_F(SaveSystemTest, ReportsUnusableFilesAndClosesThem) {
          [](const fs::path& p) { WriteBytes(p, tb::nrbf::Write(Template::Vector3Saver().ToRecord())); },
          LoadStatus::WrongType},
         {"another shape", [&](const fs::path& p) { WriteBytes(p, retyped); }, LoadStatus::WrongType},
-        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, LoadStatus::Unreadable},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, LoadStatus::NotAFile},
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, LoadStatus::NotAFile},
     };
     const std::size_t descriptors = OpenDescriptorCount();
     for (const Case& c : cases) {
@@ -159,9 +161,6 @@ TEST_F(SaveSystemTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     };
     struct rlimit saved {};
     const Sabotage cases[] = {
-        // The temporary file cannot be created.
-        {"temporary path taken by a directory", [&] { fs::create_directory(Template::TempPathFor(File())); },
-         [&] { fs::remove(Template::TempPathFor(File())); }},
         // The write stops part way: the file size limit makes write() fail with EFBIG.
         {"write fails part way",
          [&] {
@@ -191,10 +190,57 @@ TEST_F(SaveSystemTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(SaveSystemTest, ReplacesATemporaryFileLeftByAnInterruptedSave) {
-    WriteBytes(Template::TempPathFor(File()), std::vector<uint8_t>(5000, 0xee));
+    WriteBytes(_directory / "SaveData.quorl.tmp", std::vector<uint8_t>(5000, 0xee));
+    WriteBytes(_directory / "SaveData.quorl.tmp-4242-7", std::vector<uint8_t>(10, 0xee));
     ASSERT_TRUE(SaveSystem::Save("SaveData", Sample()));
     EXPECT_EQ(Entries(), std::vector<std::string>{"SaveData.quorl"});
     EXPECT_EQ(SaveSystem::Load<SaveData>("SaveData").value, Sample());
+}
+
+// Whatever a crash or a stray tool left under a temporary name, saving goes on: it is removed, or
+// (a directory with something in it) stepped around, and nothing outside the folder is touched.
+TEST_F(SaveSystemTest, AStaleTemporaryOfAnyKindNeverBlocksSaving) {
+    const fs::path outside = _directory / "elsewhere";
+    fs::create_directory(outside);
+    WriteBytes(outside / "precious", std::vector<uint8_t>{'k', 'e', 'e', 'p'});
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        std::vector<std::string> left;  // besides the save file and the folder "elsewhere"
+    };
+    const Case cases[] = {
+        {"an empty directory", [](const fs::path& p) { fs::create_directory(p); }, {}},
+        {"a directory holding a file",
+         [&](const fs::path& p) {
+             fs::create_directory(p);
+             WriteBytes(p / "inside", std::vector<uint8_t>{1});
+         },
+         {"SaveData.quorl.tmp"}},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, {}},
+        {"a symlink to a file outside",
+         [&](const fs::path& p) { fs::create_symlink(outside / "precious", p); },
+         {}},
+        {"a dangling symlink", [&](const fs::path& p) { fs::create_symlink(outside / "nothing", p); }, {}},
+        {"a symlink to a folder", [&](const fs::path& p) { fs::create_directory_symlink(outside, p); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(_directory / "SaveData.quorl.tmp");
+        fs::remove(File());
+        c.plant(_directory / "SaveData.quorl.tmp");
+        for (int round = 0; round < 2; ++round) {
+            Template::FileResult saved = SaveSystem::Save("SaveData", Sample());
+            ASSERT_TRUE(saved) << saved.reason;
+            EXPECT_EQ(SaveSystem::Load<SaveData>("SaveData").value, Sample());
+        }
+        std::vector<std::string> expected = c.left;
+        expected.push_back("SaveData.quorl");
+        expected.push_back("elsewhere");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Entries(), expected);
+        EXPECT_EQ(FileBytes(outside / "precious"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(SaveSystemTest, RefusesBadNamesAndAnUnsetDirectory) {

@@ -1,7 +1,10 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <string>
 
 #include "platform/input/Cursor.h"
@@ -10,6 +13,24 @@
 
 namespace tb {
 namespace {
+
+// Set by SIGHUP (the terminal the game runs in was closed). SDL turns SIGINT and SIGTERM into its quit
+// event; a hang-up ends the game the same way, so that quitting saves as it always does.
+volatile std::sig_atomic_t g_hangUp = 0;
+
+void OnHangUp(int) {
+    g_hangUp = 1;
+}
+
+// Catches SIGHUP unless something chose otherwise already (`nohup` ignores it: that stays).
+void CatchHangUp() {
+    struct sigaction current {};
+    if (::sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
 
 // SDL key symbols to the engine's key codes; keys the engine does not name map to KeyCode::None.
 KeyCode KeyFromSdl(SDL_Keycode sym) {
@@ -138,6 +159,7 @@ public:
         if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
         if (!settings.vsync) SDL_GL_SetSwapInterval(0);
         UpdateSize();
+        CatchHangUp();
         Cursor::SetBackend(this);  // the cursor's state so far takes effect now
         return true;
     }
@@ -147,6 +169,12 @@ public:
     void SetCursorLocked(bool locked) override { SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE); }
 
     void PollEvents(const std::function<void(const WindowEvent&)>& handler) override {
+        if (g_hangUp) {
+            g_hangUp = 0;
+            WindowEvent quit;
+            quit.kind = WindowEvent::Kind::Quit;
+            handler(quit);
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             WindowEvent out;

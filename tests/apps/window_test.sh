@@ -60,6 +60,29 @@ else
 fi
 [ -f "$scratch/data/SaveData.quorl" ] || { echo "FAIL: closing the window wrote no save file"; fail=1; }
 
+# A hang-up (the terminal closed) quits as closing the window does: the save file is written again
+# (a write replaces the file, so its inode changes) and the run ends normally.
+cat > "$scratch/hangup.sh" <<SESSION
+"$bin" play --content "$content" --data-dir "$scratch/hup" --level 1 --width 360 --height 640 \
+    --seconds 600 --trace "$scratch/hup-trace.txt" --state > "$scratch/hup-state.txt" 2> "$scratch/hup-log.txt" &
+game=\$!
+for _ in \$(seq 450); do
+    grep -q '"event":"OnLevelStarted"\|"angle":"Default"' "$scratch/hup-trace.txt" 2>/dev/null && break
+    sleep 0.2
+done
+stat -c %i "$scratch/hup/SaveData.quorl" > "$scratch/hup-inode.txt"
+kill -HUP \$game
+wait \$game
+SESSION
+LP_NUM_THREADS=2 timeout 300 xvfb-run -a -s "-screen 0 800x1400x24" bash "$scratch/hangup.sh"
+rc=$?
+if [[ $rc -eq 0 ]] && grep -q '"event":"State"' "$scratch/hup-state.txt" &&
+    [[ "$(stat -c %i "$scratch/hup/SaveData.quorl" 2>/dev/null)" != "$(cat "$scratch/hup-inode.txt")" ]]; then
+    echo "ok: SIGHUP quits the game and writes the save file"
+else
+    echo "FAIL: SIGHUP (exit $rc; the save file was not written again at quit)"; cat "$scratch/hup-log.txt"; fail=1
+fi
+
 # The edit mode on a copy of the content: Tab selects a toy, 1 adds or takes away its head, S saves;
 # only that toy's line of the file changes and the comments stay. Keys sent before the window takes them
 # change nothing: they are sent again until the file changes.

@@ -7,6 +7,8 @@
 //   timer->OnTimerDone.Subscribe(this, &Owner::Tick);
 //   timer->timerData.period = 0.5f;
 //   timer->StartTimer();                             // registers with TimerManager, restarts the period
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Signal.h"
 
@@ -35,7 +37,9 @@ public:
 
     // One frame's advance by the scaled delta time; called by TimerManager only. At most one
     // second and one period are reported per frame; the period's overshoot is dropped. A frame
-    // with no scaled time (time scale 0) advances and reports nothing.
+    // with no scaled time (time scale 0) advances and reports nothing. Both counts add the same
+    // frame times in whole nanoseconds, so they never drift apart: a period of N seconds started
+    // together with the second count ends in the frame of its N-th second, after that second.
     void AddDeltaTime();
 
 protected:
@@ -43,7 +47,9 @@ protected:
 
 private:
     bool _isRunning = false;
-    float _durationSecond = 0;  // time towards the next whole second
+    int64_t _durationSecond = 0;  // time towards the next whole second, nanoseconds
+    int64_t _periodTime = 0;      // timerData.currentValue in nanoseconds
+    float _periodShown = 0;       // the currentValue last written; another value was set from outside
 };
 
 }  // namespace Template

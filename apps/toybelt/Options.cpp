@@ -54,6 +54,21 @@ bool ParseTapScreen(const std::string& v, ScriptedAction& a) {
            ParseTime(v.substr(0, colon), a.time);
 }
 
+// "T:X,Y" or "T:X,Y:HOLD"
+bool ParsePress(const std::string& v, ScriptedAction& a) {
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos) return false;
+    std::string rest = v.substr(colon + 1);
+    a.hold = 0;
+    if (const size_t second = rest.find(':'); second != std::string::npos) {
+        if (!ParseTime(rest.substr(second + 1), a.hold)) return false;
+        rest.resize(second);
+    }
+    if (!ParseTapScreen(v.substr(0, colon) + ":" + rest, a)) return false;
+    a.kind = ScriptedAction::Kind::Press;
+    return true;
+}
+
 // "T:OBJECT:Operation"
 bool ParseInvoke(const std::string& v, ScriptedAction& a) {
     const size_t first = v.find(':');
@@ -226,6 +241,11 @@ void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions)
         "TIME:NAME", ParseTap, ScriptedAction::Kind::Click);
     action("--pointer", "at game time T, move the pointer to the screen point X,Y (hover); repeatable",
            "TIME:X,Y", ParseTapScreen, ScriptedAction::Kind::Pointer);
+    action("--press",
+           "at game time T, press the primary button at the screen point X,Y (a tap there, as a mouse "
+           "press in the window is) and hold it down until a frame later, or HOLD seconds later; "
+           "repeatable",
+           "TIME:X,Y[:HOLD]", ParsePress, ScriptedAction::Kind::Press);
     action("--pause-at", "send the application's pause notification at game time T; repeatable", "TIME",
            ParsePauseTime, ScriptedAction::Kind::Pause);
     action("--resume-at", "send the application's resume notification at game time T; repeatable", "TIME",

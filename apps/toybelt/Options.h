@@ -24,6 +24,7 @@ struct ScriptedAction {
         TapScreen,
         Click,
         Pointer,
+        Press,
         Key,
         Pause,
         Resume,
@@ -32,9 +33,9 @@ struct ScriptedAction {
     double time = 0;                      // game seconds (scaled time since start)
     std::string target;                   // TapObject, Click, Invoke: the object's name
     std::string operation;                // Invoke: the operation's name
-    float x = 0, y = 0;                   // TapScreen, Pointer: pixels from the bottom-left corner
+    float x = 0, y = 0;                   // TapScreen, Pointer, Press: pixels from the bottom-left corner
     tb::KeyCode key = tb::KeyCode::None;  // Key: pressed at `time`
-    double hold = 0;                      // Key: seconds until the release (at least one frame)
+    double hold = 0;                      // Key, Press: seconds until the release (at least one frame)
 };
 
 // Flags shared by every way of running the game.

@@ -26,6 +26,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "platform/reflect/Operations.h"
@@ -166,11 +167,20 @@ bool TapObjectReady(tb::Engine& engine, const ScriptedAction& action) {
 }
 
 // A key pressed by --key, released once its hold is over (never in the frame it went down).
+// A key, or the primary mouse button (key None) at `point`, held until `releaseTime`.
 struct HeldKey {
     tb::KeyCode key;
     double releaseTime;
     int64_t pressFrame;
+    tb::Vec2 point{0, 0};
 };
+
+void Release(InputFeed& feed, const HeldKey& k) {
+    if (k.key == tb::KeyCode::None)
+        feed.MouseButtonUp(0, k.point);
+    else
+        feed.Key(k.key, false);
+}
 
 void Perform(tb::Engine& engine, InputFeed& feed, const ScriptedAction& action, std::vector<HeldKey>& held) {
     switch (action.kind) {
@@ -208,6 +218,18 @@ void Perform(tb::Engine& engine, InputFeed& feed, const ScriptedAction& action, 
         case ScriptedAction::Kind::Pointer:
             feed.Pointer({action.x, action.y});
             break;
+        case ScriptedAction::Kind::Press: {
+            // As the window does with a mouse press: the button goes down where the pointer now
+            // is, and the press is a tap on the engine's tap path.
+            const tb::Vec2 p{action.x, action.y};
+            const tb::Vec2 from = engine.Service<tb::InputService>().MousePosition();
+            feed.MouseMoved(p, p - from);
+            feed.MouseButtonDown(0, p);
+            feed.Tap(p);
+            held.push_back(
+                {tb::KeyCode::None, engine.GetTime().time + action.hold, engine.GetTime().frameCount, p});
+            break;
+        }
         case ScriptedAction::Kind::TapObject: {
             tb::GameObject* target = FindActiveByName(engine, action.target);
             tb::Camera* camera = tb::Camera::Main();
@@ -227,7 +249,7 @@ void ReleaseKeys(tb::Engine& engine, InputFeed& feed, std::vector<HeldKey>& held
     const tb::TimeState& time = engine.GetTime();
     std::erase_if(held, [&](const HeldKey& k) {
         if (time.frameCount <= k.pressFrame || time.time + 1e-9 < k.releaseTime) return false;
-        feed.Key(k.key, false);
+        Release(feed, k);
         return true;
     });
 }
@@ -239,7 +261,7 @@ void PerformAction(tb::Engine& engine, const ScriptedAction& action) {
     InputFeed feed(engine, nullptr);
     std::vector<HeldKey> held;
     Perform(engine, feed, action, held);
-    for (const HeldKey& k : held) feed.Key(k.key, false);
+    for (const HeldKey& k : held) Release(feed, k);
 }
 
 GameSession::GameSession(std::ostream& out, std::ostream& err) : _out(out), _err(err) {

@@ -1,5 +1,6 @@
 // The game in a browser page. The page's canvas takes pointer and touch presses (taps through the
-// engine's one tap path), page visibility sends the application's pause and resume notifications,
+// engine's one tap path; the mouse or finger position and whether it is held down also reach the
+// input service, as in the window), page visibility sends the application's pause and resume notifications,
 // and the save file lives in the browser's IndexedDB (IDBFS mounted at /persistent, flushed on
 // pause, resume and quit). The game steps with the same fixed step as `toybelt sim`, driven by the
 // page's animation frames. The page reads the game through `Module.toybelt*` (state, trace).
@@ -21,6 +22,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Taps.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
@@ -59,13 +61,32 @@ void FitScreen() {
     tb::Screen::SetSize(width, height);
 }
 
-// A press at a point in CSS pixels from the canvas's top-left corner.
+// A point in CSS pixels from the canvas's top-left corner, in screen pixels from the bottom left.
+tb::Vec2 CanvasPoint(double x, double y) {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return {static_cast<float>(x * ratio), static_cast<float>(tb::Screen::Height() - y * ratio)};
+}
+
+void MoveAtCanvasPoint(double x, double y) {
+    if (!game.engine) return;
+    tb::InputService& input = game.engine->Service<tb::InputService>();
+    const tb::Vec2 p = CanvasPoint(x, y);
+    input.MouseMoved(p, p - input.MousePosition());
+}
+
+// A press at a point in CSS pixels from the canvas's top-left corner: the primary button goes
+// down there and the press is a tap.
 void TapAtCanvasPoint(double x, double y) {
     if (!game.engine) return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const float px = static_cast<float>(x * ratio);
-    const float py = static_cast<float>(tb::Screen::Height() - y * ratio);
-    game.engine->Service<tb::Taps>().QueueTapAtScreen({px, py});
+    const tb::Vec2 p = CanvasPoint(x, y);
+    MoveAtCanvasPoint(x, y);
+    game.engine->Service<tb::InputService>().MouseButtonDown(0, p);
+    game.engine->Service<tb::Taps>().QueueTapAtScreen(p);
+}
+
+void ReleaseAtCanvasPoint(double x, double y) {
+    if (!game.engine) return;
+    game.engine->Service<tb::InputService>().MouseButtonUp(0, CanvasPoint(x, y));
 }
 
 void FlushSave() {
@@ -93,10 +114,33 @@ EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
     return EM_TRUE;
 }
 
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+    MoveAtCanvasPoint(e->targetX, e->targetY);
+    return EM_FALSE;
+}
+
+EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0) return EM_FALSE;
+    ReleaseAtCanvasPoint(e->targetX, e->targetY);
+    return EM_FALSE;
+}
+
 EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i)
         if (e->touches[i].isChanged) TapAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
     return EM_TRUE;  // no synthesised mouse press after a touch
+}
+
+EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].isChanged) MoveAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
+    return EM_TRUE;
+}
+
+EM_BOOL OnTouchEnd(int, const EmscriptenTouchEvent* e, void*) {
+    for (int i = 0; i < e->numTouches; ++i)
+        if (e->touches[i].isChanged) ReleaseAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
+    return EM_TRUE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -215,7 +259,12 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
         return 1;
     }
     emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, OnMouseDown);
+    emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, OnMouseMove);
+    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, OnMouseUp);
     emscripten_set_touchstart_callback(CANVAS, nullptr, EM_TRUE, OnTouchStart);
+    emscripten_set_touchmove_callback(CANVAS, nullptr, EM_TRUE, OnTouchMove);
+    emscripten_set_touchend_callback(CANVAS, nullptr, EM_TRUE, OnTouchEnd);
+    emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_TRUE, OnTouchEnd);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);

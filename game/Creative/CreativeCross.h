@@ -1,6 +1,8 @@
 #pragma once
 // CreativeCross: a cross that pops up where the on-screen hand is whenever a tap on a toy is refused
 // (OnToyInputBlocked); each refusal restarts its appearance, even while the last one still plays.
+// An appearance pops the graphic in over `popTime` and hides it again `showTime` after the refusal.
+// The cross never takes a tap: its images are no raycast targets, so a tap under it reaches the toy.
 // Init runs on its first frame (and again if a module initialiser lists it: it then reacts twice).
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
@@ -16,6 +18,8 @@ class CreativeCross : public Template::BaseMono, public Template::IModuleInit {
 public:
     tb::Ref<Template::CreativeHand> creativeHand;
     tb::Ref<tb::Transform> gfxMain;  // the cross graphic, restarted on each refusal
+    float showTime = 0.6f;           // seconds the cross stays up after a refusal
+    float popTime = 0.15f;           // seconds of its pop from half size to full
 
     void Init() override;
 

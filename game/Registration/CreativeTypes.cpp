@@ -53,7 +53,9 @@ void RegisterCreativeTypes(tb::TypeRegistry& reg) {
     reg.Component<CreativeCross>("CreativeCross")
         .Base<Template::BaseMono>()
         .Field("creativeHand", &CreativeCross::creativeHand)
-        .Field("gfxMain", &CreativeCross::gfxMain);
+        .Field("gfxMain", &CreativeCross::gfxMain)
+        .Field("showTime", &CreativeCross::showTime)
+        .Field("popTime", &CreativeCross::popTime);
 
     tb::Operations::Add<AdManager2>("StartShaking", &AdManager2::StartShaking);
     tb::Operations::Add<AdManager5>("ShowToys", &AdManager5::ShowToys);

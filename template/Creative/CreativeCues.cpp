@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/camera/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
 #include "template/Utility/FlowmoExtensions.h"
@@ -10,24 +11,44 @@
 namespace Template {
 
 namespace {
-// Whether the primary button went down (resp. up) this frame: a tap presses in its frame and
-// releases in the next.
-bool PressedNow(tb::Engine& engine) {
-    const tb::Taps* taps = engine.FindService<tb::Taps>();
-    return taps && taps->LastPressFrame() == engine.GetTime().frameCount;
-}
-bool ReleasedNow(tb::Engine& engine) {
-    const tb::Taps* taps = engine.FindService<tb::Taps>();
-    return taps && taps->LastPressFrame() > 0 && taps->LastPressFrame() + 1 == engine.GetTime().frameCount;
-}
-tb::Vec2 Pointer(tb::Engine& engine) {
-    const tb::Taps* taps = engine.FindService<tb::Taps>();
-    return taps ? taps->LastPressPoint() : tb::Vec2(tb::Screen::Width() / 2, tb::Screen::Height() / 2);
-}
 void SetObjectActive(const tb::ObjectRef& ref, bool active) {
     if (tb::GameObject* o = ref.Get()) o->SetActive(active);
 }
+// A cue drawn at the pointer must not catch the press it follows.
+void StopTakingTaps(tb::GameObject& root) {
+    std::vector<tb::Image*> images;
+    root.GetComponentsInChildren(images, true);
+    for (tb::Image* image : images) image->raycastTarget = false;
+    std::vector<tb::Text*> texts;
+    root.GetComponentsInChildren(texts, true);
+    for (tb::Text* text : texts) text->raycastTarget = false;
+}
 }  // namespace
+
+// --- PointerFollow -----------------------------------------------------------------------------
+
+void PointerFollow::Update(tb::Engine& engine) {
+    const tb::InputService* input = engine.FindService<tb::InputService>();
+    const tb::Taps* taps = engine.FindService<tb::Taps>();
+    const int64_t frame = engine.GetTime().frameCount;
+    const tb::Vec2 mouse = input ? input->MousePosition() : _mouse;
+    const tb::Vec2 tapPointer = taps ? taps->PointerPosition() : _tapPointer;
+    const int64_t pressFrame = taps ? taps->LastPressFrame() : _pressFrame;
+    const bool mouseHeld = input && (input->GetMouseButton(0) || input->GetMouseButtonDown(0));
+    if (!_started) {  // the screen's centre until the pointer first moves
+        _started = true;
+        _point = {static_cast<float>(tb::Screen::Width() / 2), static_cast<float>(tb::Screen::Height() / 2)};
+    }
+    // The tap path's press point, then its pointer, then the mouse: the latest mover wins.
+    if (taps && pressFrame != _pressFrame) _point = taps->LastPressPoint();
+    if (tapPointer != _tapPointer) _point = tapPointer;
+    if (mouse != _mouse || (input && input->GetMouseButtonDown(0))) _point = mouse;
+    _mouse = mouse;
+    _tapPointer = tapPointer;
+    _pressFrame = pressFrame;
+    _wasHeld = _held;
+    _held = mouseHeld || (taps && (taps->IsPressed() || (pressFrame > 0 && pressFrame == frame)));
+}
 
 // --- CreativeTimer -----------------------------------------------------------------------------
 
@@ -77,21 +98,29 @@ void CreativeTimer::HandleTimerDone() {
 
 // --- CreativeHand ------------------------------------------------------------------------------
 
+void CreativeHand::Start() {
+    StopTakingTaps(GetGameObject());
+}
+
 void CreativeHand::FollowPointer() {
+    tb::Engine& engine = GetGameObject().GetEngine();
+    if (_followedFrame != engine.GetTime().frameCount) {
+        _followedFrame = engine.GetTime().frameCount;
+        _pointer.Update(engine);
+    }
     if (tb::RectTransform* rect = rectTransform.Get()) {
-        const tb::Vec2 p = Pointer(GetGameObject().GetEngine());
+        const tb::Vec2 p = _pointer.Point();
         rect->anchoredPosition = {p.x - static_cast<float>(tb::Screen::Width() / 2),
                                   p.y - static_cast<float>(tb::Screen::Height() / 2)};
     }
 }
 
 void CreativeHand::Update() {
-    tb::Engine& engine = GetGameObject().GetEngine();
     FollowPointer();
-    if (PressedNow(engine)) {
+    if (_pointer.WentDown()) {
         SetObjectActive(free, false);
         SetObjectActive(holdDown, true);
-    } else if (ReleasedNow(engine)) {
+    } else if (_pointer.WentUp()) {
         SetObjectActive(free, true);
         SetObjectActive(holdDown, false);
     }
@@ -105,18 +134,18 @@ void CreativeHandPrev::Start() {
 }
 
 void CreativeHandPrev::Update() {
-    tb::Engine& engine = GetGameObject().GetEngine();
-    if (PressedNow(engine)) {
+    _pointer.Update(GetGameObject().GetEngine());
+    if (_pointer.WentDown()) {
         SetObjectActive(rend1, false);
         SetObjectActive(rend2, true);
-    } else if (ReleasedNow(engine)) {
+    } else if (_pointer.WentUp()) {
         SetObjectActive(rend1, true);
         SetObjectActive(rend2, false);
     }
     if (!_isOn) return;
     tb::Camera* camera = _mainCamera.Get();
     if (!camera) return;
-    const tb::Vec2 p = Pointer(engine);
+    const tb::Vec2 p = _pointer.Point();
     _mousePos = {p.x, p.y, _distanceFromCamera};
     _pos = camera->ScreenToWorldPoint(_mousePos);
     _pos.x += _offset.x;

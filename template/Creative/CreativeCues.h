@@ -5,8 +5,10 @@
 //                     StartTimer are operations content can bind.
 //   CreativeHand      a hand on the UI canvas that follows the pointer and shows a pressed pose
 //   CreativeHandPrev  a world-space follower of the pointer with released and pressed looks
-// The pointer is the latest screen press the engine's tap path delivered (tb::Taps); a press lasts
-// one frame, so the pressed pose shows for the frame of the press and is released on the next.
+// The pointer is where the player's finger or mouse is now, whichever input moved it last: the
+// input service's mouse (the window, the browser page and the runner's --press feed it) or the
+// engine's tap path (taps, --pointer moves). It is pressed while the primary button is held, and for
+// the frame of a tap (a tap presses and lifts at once). The hand and the cross take no taps.
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -23,6 +25,23 @@
 #include "template/TimerModule/Timer.h"
 
 namespace Template {
+
+// The pointer as seen frame by frame (see the header comment); Update once a frame, then read.
+class PointerFollow {
+public:
+    void Update(tb::Engine& engine);
+    tb::Vec2 Point() const { return _point; }
+    bool Held() const { return _held; }
+    bool WentDown() const { return _held && !_wasHeld; }
+    bool WentUp() const { return !_held && _wasHeld; }
+
+private:
+    bool _started = false;
+    tb::Vec2 _point{0, 0};
+    bool _held = false, _wasHeld = false;
+    tb::Vec2 _mouse{0, 0}, _tapPointer{0, 0};  // the sources' positions last frame
+    int64_t _pressFrame = 0;
+};
 
 class CreativeTimer : public BaseMono, public IModuleInit {
 public:
@@ -58,7 +77,12 @@ public:
     void FollowPointer();
 
 protected:
+    void Start() override;
     void Update() override;
+
+private:
+    PointerFollow _pointer;
+    int64_t _followedFrame = -1;
 };
 
 class CreativeHandPrev : public tb::Component {
@@ -74,6 +98,7 @@ protected:
     void Update() override;
 
 private:
+    PointerFollow _pointer;
     tb::Ref<tb::Camera> _mainCamera;
     tb::Vec3 _pos{0, 0, 0}, _mousePos{0, 0, 0};
 };

@@ -16,8 +16,10 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "platform/render/Render.h"
@@ -290,6 +292,82 @@ TEST_F(CreativeScenesTest, EachRefusedTapMovesTheCrossToTheHandAndRestartsIt) {
     EXPECT_EQ(cross->RectTransform()->anchoredPosition, hand->rectTransform->anchoredPosition);
     EXPECT_TRUE(gfx->ActiveSelf());
     Seconds(6);
+    ExpectNoWarnings();
+}
+
+// The refused tap's cross goes away after its time and never stands between a finger and a toy:
+// BackToy, refused while FrontToy blocks it, goes to a slot once FrontToy has left.
+TEST_F(CreativeScenesTest, TheCrossGoesAwayAfterItsTimeAndNeverTakesATap) {
+    Load("HandCues");
+    Seconds(1);
+    auto* cross = engine.FindFirstActive<CreativeCross>();
+    ASSERT_NE(cross, nullptr);
+    tb::GameObject* gfx = &cross->gfxMain->GetGameObject();
+    Tap("BackToy");  // refused: FrontToy stands in front
+    Seconds(0.1f);
+    EXPECT_TRUE(gfx->ActiveSelf());
+    Seconds(cross->showTime);
+    EXPECT_FALSE(gfx->ActiveSelf()) << "the cross stays up for its time only";
+    Tap("FrontToy");
+    Seconds(2);
+    // Refused again right over the cross's place: the tap still reaches the toy under it.
+    Tap("BackToy");
+    Seconds(2);
+    auto* slots = engine.FindFirstActive<ToySlotHandler>();
+    ASSERT_NE(slots, nullptr);
+    std::vector<std::string> slotted;
+    for (auto& slot : slots->slots)
+        if (slot && slot->currentObject) slotted.push_back(slot->currentObject->GetName());
+    EXPECT_EQ(slotted, (std::vector<std::string>{"FrontToy", "BackToy"}));
+    ExpectNoWarnings();
+}
+
+// The hand is where the pointer is in every frame, whether the tap path or the mouse moved it
+// last, and shows its pressed pose exactly while the button is held.
+TEST_F(CreativeScenesTest, TheHandFollowsThePointerEveryFrameAndIsPressedWhileHeld) {
+    Load("HandCues");
+    Seconds(0.2f);
+    auto* hand = engine.FindFirstActive<Template::CreativeHand>();
+    ASSERT_NE(hand, nullptr);
+    auto& taps = engine.Service<tb::Taps>();
+    auto& input = engine.Service<tb::InputService>();
+    const tb::Vec2 half{static_cast<float>(tb::Screen::Width() / 2),
+                        static_cast<float>(tb::Screen::Height() / 2)};
+    auto expectAt = [&](tb::Vec2 p, const char* what) {
+        EXPECT_EQ(hand->rectTransform->anchoredPosition, p - half) << what;
+    };
+    auto pressed = [&] { return Named("HoldDown")->ActiveSelf() && !Named("Free")->ActiveSelf(); };
+    for (int i = 0; i < 5; ++i) {  // a finger gliding over the screen, one step a frame
+        const tb::Vec2 p{100.0f + 40 * i, 300.0f + 25 * i};
+        taps.QueuePointerMove(p);
+        engine.Step(DT);
+        expectAt(p, "pointer move");
+        EXPECT_FALSE(pressed());
+    }
+    input.MouseMoved({500, 700}, {10, 10});
+    engine.Step(DT);
+    expectAt({500, 700}, "mouse move");
+    input.MouseButtonDown(0, {510, 710});
+    taps.QueueTapAtScreen({510, 710});  // a press is also a tap, as in the window
+    engine.Step(DT);
+    expectAt({510, 710}, "press");
+    EXPECT_TRUE(pressed());
+    for (int i = 0; i < 10; ++i) {  // held and dragged
+        input.MouseMoved({510.0f + i, 710.0f - i}, {1, -1});
+        engine.Step(DT);
+        expectAt({510.0f + i, 710.0f - i}, "drag");
+        EXPECT_TRUE(pressed()) << "held, frame " << i;
+    }
+    input.MouseButtonUp(0, {519, 701});
+    engine.Step(DT);
+    EXPECT_FALSE(pressed()) << "released";
+    taps.QueueTapAtScreen({50, 60});  // a tap alone: pressed for its frame
+    engine.Step(DT);
+    expectAt({50, 60}, "tap");
+    EXPECT_TRUE(pressed());
+    engine.Step(DT);
+    EXPECT_FALSE(pressed());
+    expectAt({50, 60}, "rests after the tap");
     ExpectNoWarnings();
 }
 

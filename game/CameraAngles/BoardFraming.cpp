@@ -173,7 +173,7 @@ void BoardFraming::Refit() {
     _board = level ? DrawnBounds(*level) : std::nullopt;
     if (!_board) return;
     if (auto* table = GetGameObject().GetEngine().FindFirstActive<BoardTable>())
-        table->FitTo(*_board, level->name);
+        _board = table->FitTo(*_board, level->name);
     Frame();
 }
 
@@ -204,7 +204,7 @@ void BoardFraming::Frame() {
     }
 }
 
-void BoardTable::FitTo(const tb::Bounds& board, const std::string& levelName) {
+tb::Bounds BoardTable::FitTo(const tb::Bounds& board, const std::string& levelName) {
     tb::Transform& t = GetTransform();
     const tb::Vec2 want{board.Size().x + 2 * margin, board.Size().z + 2 * margin};
     if (want.x > maxSize.x || want.y > maxSize.y) {
@@ -216,10 +216,19 @@ void BoardTable::FitTo(const tb::Bounds& board, const std::string& levelName) {
                        "; the table is drawn at its largest");
     }
     const tb::Vec3 s = t.LocalScale();
-    t.SetLocalScale(
-        {std::clamp(want.x, minSize.x, maxSize.x), s.y, std::clamp(want.y, minSize.y, maxSize.y)});
+    const tb::Vec2 size{std::clamp(want.x, minSize.x, maxSize.x), std::clamp(want.y, minSize.y, maxSize.y)};
+    t.SetLocalScale({size.x, s.y, size.y});
     const tb::Vec3 p = t.Position();
     t.SetPosition({board.center.x, p.y, board.center.z});
+    // The board cut to the table.
+    const tb::Vec3 half{0.5f * size.x, 0, 0.5f * size.y};
+    tb::Vec3 lo = glm::max(board.Min(), board.center - half), hi = glm::min(board.Max(), board.center + half);
+    lo.y = board.Min().y;
+    hi.y = board.Max().y;
+    tb::Bounds on;
+    on.center = (lo + hi) * 0.5f;
+    on.extents = (hi - lo) * 0.5f;
+    return on;
 }
 
 }  // namespace Toybelt

@@ -5,8 +5,9 @@
 // field of view, so that the board fills the free band of the screen: below the top bar
 // (`topReserve`), above the bottom margin and between the side margins, all in canvas units of the
 // screen UI. A view's `fill` shrinks the board inside that band (1: it touches the tighter pair of
-// edges), so the overview and the win view stand back a little. BoardTable, on the table, is then
-// sized to the board with a margin, so no toy stands past its edge.
+// edges), so the overview and the win view stand back a little. BoardTable, on the table, is first
+// sized to the board with a margin, so no toy stands past its edge; what lies beyond the largest
+// table is left out of the framing too (the level check reports it).
 #include <optional>
 #include <vector>
 
@@ -88,8 +89,10 @@ class BoardTable : public Template::BaseMono {
 public:
     float margin = 0.9f;
     tb::Vec2 minSize{6, 8};
-    tb::Vec2 maxSize{24, 30};
-    void FitTo(const tb::Bounds& board, const std::string& levelName);
+    tb::Vec2 maxSize{14, 17};
+    // Sizes the table for `board` and returns the part of the board that lies on it (all of it,
+    // unless the board needs more than the largest table).
+    tb::Bounds FitTo(const tb::Bounds& board, const std::string& levelName);
 };
 
 }  // namespace Toybelt

@@ -62,10 +62,11 @@ TEST_F(LevelLayoutTest, EachLayoutFaultIsCaughtNamingTheToyAndTheReason) {
         std::string from, to;
         std::string expected;  // the line's text after the file's name
     } cases[] = {
-        {"off the table, and so off the screen", toy2, R"("name": "Toy2", "position": [12, 0, 0])",
-         "Toy2: stands outside the table (x 11.45 to 12.55, z -0.45 to 0.45; the table spans x -5.5 to 5.5"},
-        {"past the table's back edge", toy2, R"("name": "Toy2", "position": [0.75, 0, 5])",
-         "Toy2: stands outside the table (x 0.2 to 1.3, z 4.55 to 5.45;"},
+        // The table grows with the layout up to its largest size; the camera frames what lies on it.
+        {"off the largest table, and so off the screen", toy2, R"("name": "Toy2", "position": [12, 0, 0])",
+         "Toy2: stands outside the table (x 11.45 to 12.55, z -0.45 to 0.45; the table spans x "},
+        {"past the largest table's back edge", toy2, R"("name": "Toy2", "position": [0.75, 0, 14])",
+         "Toy2: stands outside the table (x 0.2 to 1.3, z 13.55 to 14.45;"},
         {"three units in the air", toy2, R"("name": "Toy2", "position": [0.75, 3, 0])",
          "Toy2: floats 3 above the table (its feet at y 3, the table's top at y 0)"},
         {"sunk into the table", toy2, R"("name": "Toy2", "position": [0.75, -0.5, 0])",
@@ -74,11 +75,12 @@ TEST_F(LevelLayoutTest, EachLayoutFaultIsCaughtNamingTheToyAndTheReason) {
          "Toy2: stands inside Toy1 (their tap areas overlap by 0.4)"},
         {"standing on a slot", toy2, R"("name": "Toy2", "position": [0, 0, -3])",
          "Toy2: stands on the slot Slot2"},
-        {"on the table but outside the phone's view", toy2, R"("name": "Toy2", "position": [4.75, 0, 0])",
-         "Toy2: lies outside the play view at 390x844 (past the right edge)"},
+        {"beyond the largest table, outside the phone's view", toy2,
+         R"("name": "Toy2", "position": [-12, 0, 0])",
+         "Toy2: lies outside the play view at 390x844 (past the left edge)"},
         {"covered from the camera by a board between them", exits,
-         R"({"name": "Screen", "position": [-0.65, 3.5, -2.6], "euler": [50, 0, 0],
-             "components": [{"type": "BoxCollider", "fields": {"size": [1.3, 1.6, 0.1]}}]}, )" +
+         R"({"name": "Screen", "position": [-0.56, 5.5, -2.95], "euler": [63, 0, 0],
+             "components": [{"type": "BoxCollider", "fields": {"size": [1.2, 1.6, 0.1]}}]}, )" +
              exits,
          "Toy1: no tap can reach it: Screen covers its whole tap area from the camera"},
     };

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The layers include only downwards: platform < template < game < apps.
+bash scripts/check_layers.sh
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 for preset in debug release; do
     cmake --preset "$preset"

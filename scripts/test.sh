@@ -10,6 +10,8 @@ for preset in debug release; do
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
+    # Each test program once whole and once shuffled: no test leans on what another left behind.
+    bash scripts/test_programs.sh "build/$preset"
 done
 
 # The browser build and its tests in headless chromium.

@@ -4,8 +4,25 @@
 #include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "game/UI/CanvasController.h"
+#include "platform/scene/Engine.h"
 
 namespace Toybelt {
+
+tb::Component* ComponentFinder::FindFirstLive(bool (*matches)(tb::Component*)) const {
+    tb::Component* found = nullptr;
+    GetGameObject().GetEngine().ForEachObject([&](tb::GameObject& o) {
+        if (!o.ActiveInHierarchy() || o.IsPendingDestroyInHierarchy()) return true;
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            tb::Component* c = o.ComponentAt(i);
+            if (c->Enabled() && matches(c)) {
+                found = c;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
 
 tb::RectTransform* ComponentFinder::CanvasRT() {
     if (tb::RectTransform* hit = _canvasRT.Get()) return hit;

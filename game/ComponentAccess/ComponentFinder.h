@@ -3,7 +3,6 @@
 // component that was destroyed (a replaced level) reads as missing and is found afresh.
 // MainComponents holds the cameras set in the scene.
 #include "platform/camera/Camera.h"
-#include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "template/Core/Singleton.h"
@@ -32,12 +31,17 @@ public:
     // as missing here, so callers reach the level that replaces it.
     T* Lazy(tb::Ref<T>& slot) {
         if (T* hit = slot.Get(); hit && !hit->GetGameObject().IsPendingDestroyInHierarchy()) return hit;
-        T* found = GetGameObject().GetEngine().FindFirstActive<T>(true);
+        T* found = tb::ComponentAs<T>(
+            FindFirstLive([](tb::Component* c) { return tb::ComponentAs<T>(c) != nullptr; }));
         slot = found;
         return found;
     }
 
 private:
+    // The first enabled component on an active object, not going at this frame's destroy point, that
+    // `matches` accepts; scenes in order, each depth first.
+    tb::Component* FindFirstLive(bool (*matches)(tb::Component*)) const;
+
     tb::Ref<Template::BaseLevelManager> _levelManager;
     tb::Ref<tb::Canvas> _canvas;
     tb::Ref<tb::RectTransform> _canvasRT;

@@ -19,10 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 #include "platform/scene/Signal.h"
 
 namespace tb {
+
+class Engine;
 
 namespace detail {
 struct ObjectTree;

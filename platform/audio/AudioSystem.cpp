@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenAL.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace tb {
 

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 #include "platform/scene/Ref.h"
 
 namespace tb {
+
+class Engine;
 
 class AudioSource;
 

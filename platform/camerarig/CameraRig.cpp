@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "platform/camera/Camera.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {

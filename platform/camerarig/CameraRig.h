@@ -11,10 +11,12 @@
 
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 #include "platform/scene/Ref.h"
 
 namespace tb {
+
+class Engine;
 
 class Camera;
 class VirtualCamera;

@@ -18,9 +18,11 @@
 
 #include "platform/input/KeyCode.h"
 #include "platform/math/Math.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 
 namespace tb {
+
+class Engine;
 
 inline constexpr int MOUSE_BUTTON_COUNT = 3;  // 0 left, 1 right, 2 middle
 

@@ -21,6 +21,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+#include "platform/scene/Engine.h"
 #pragma GCC diagnostic pop
 
 namespace tb {

@@ -17,9 +17,11 @@
 
 #include "platform/math/Math.h"
 #include "platform/nav/NavMesh.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 
 namespace tb {
+
+class Engine;
 
 class Navigation : public IEngineService {
 public:

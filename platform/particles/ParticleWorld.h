@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 #include "platform/scene/Ref.h"
 
 namespace tb {
+
+class Engine;
 
 class ParticleSystem;
 

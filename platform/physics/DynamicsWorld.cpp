@@ -15,6 +15,7 @@
 #pragma GCC diagnostic ignored "-Wextra"
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include <btBulletDynamicsCommon.h>
+#include "platform/scene/Engine.h"
 #pragma GCC diagnostic pop
 
 namespace tb {

@@ -31,9 +31,11 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 
 namespace tb {
+
+class Engine;
 
 // Implemented by components that want to hear about trigger pairs of their object's colliders.
 class ITriggerHandler {

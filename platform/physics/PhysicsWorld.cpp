@@ -15,6 +15,7 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
+#include "platform/scene/Transform.h"
 #pragma GCC diagnostic pop
 
 namespace tb {

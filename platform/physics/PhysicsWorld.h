@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/physics/Physics.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 
 namespace tb {
+
+class Engine;
 
 class PhysicsWorld : public IEngineService {
 public:

@@ -19,11 +19,13 @@
 #include "platform/math/Math.h"
 #include "platform/math/Ray.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace tb {
+
+class Engine;
 
 class Taps : public IEngineService {
 public:

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 
@@ -117,24 +121,79 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Engine: what it holds
+
+namespace {
+
+struct ObjectSlot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 0;
+};
+struct ComponentSlot {
+    Component* component = nullptr;
+    uint32_t generation = 0;
+};
+struct RoutineEntry {
+    Routine::Handle handle;
+    Id owner;
+    uint32_t serial = 0;
+    bool dead = false;
+};
+
+}  // namespace
+
+struct Engine::State {
+    std::vector<ObjectSlot> objects;
+    std::vector<uint32_t> freeObjects;
+    std::vector<ComponentSlot> components;
+    std::vector<uint32_t> freeComponents;
+    std::vector<Id> behaviours;   // creation order, compacted at the destroy point
+    std::vector<Id> updates;      // components whose kind may do something in Update, creation order
+    std::vector<Id> lateUpdates;  // the same for LateUpdate
+    std::vector<Id> toStart;      // enabled since the last Start pass and not started
+    // Kinds found to do nothing in Update / LateUpdate; new components of these kinds skip the list.
+    std::unordered_set<std::type_index> emptyUpdateKinds;
+    std::unordered_set<std::type_index> emptyLateUpdateKinds;
+    // The same as Component::EMPTY_* bits, by the address of a kind's type_info (filled as kinds are
+    // registered), so that registering a component hashes and compares no type names.
+    std::unordered_map<const std::type_info*, uint8_t> emptyHooksByKind;
+    uint64_t nextComponentSerial = 1;
+    bool listsHoldDestroyed = false;  // something was freed since the lists were last compacted
+    std::vector<Id> pendingObjects;
+    std::vector<Id> pendingComponents;
+    std::vector<std::unique_ptr<SceneInfo>> scenes;
+    std::vector<RoutineEntry> routines;
+    std::vector<std::pair<const void*, std::unique_ptr<IEngineService>>> services;
+    TimeState time;
+    size_t liveObjects = 0;
+    int activeScene = 0;
+    int nextSceneHandle = 1;
+    int traversal = 0;  // > 0 while a pass over awake components is running
+    uint32_t nextRoutineSerial = 1;
+    uint32_t runningRoutine = 0;
+    bool quitting = false;
+    bool shuttingDown = false;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Engine: construction
 
-Engine::Engine() {
+Engine::Engine() : _s(std::make_unique<State>()) {
     LiveEngines().push_back(this);
     g_current = this;
 }
 
 Engine::~Engine() {
-    _shuttingDown = true;
+    _s->shuttingDown = true;
     // Everything still alive goes through the normal destroy steps, scene by scene.
-    for (auto& scene : _scenes) {
+    for (auto& scene : _s->scenes) {
         for (Transform* root : scene->roots) Destroy(&root->GetGameObject());
     }
     SweepDestroyed();
-    for (auto& entry : _routines)
+    for (auto& entry : _s->routines)
         if (entry.handle) entry.handle.destroy();
-    _routines.clear();
-    while (!_services.empty()) _services.pop_back();
+    _s->routines.clear();
+    while (!_s->services.empty()) _s->services.pop_back();
     std::vector<Engine*>& live = LiveEngines();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     g_current = live.empty() ? nullptr : live.back();
@@ -144,49 +203,76 @@ Engine* Engine::Current() {
     return g_current;
 }
 
+const std::vector<std::unique_ptr<SceneInfo>>& Engine::Scenes() const {
+    return _s->scenes;
+}
+
+size_t Engine::ObjectCount() const {
+    return _s->liveObjects;
+}
+
+const TimeState& Engine::GetTime() const {
+    return _s->time;
+}
+
+bool Engine::IsQuitting() const {
+    return _s->quitting;
+}
+
+IEngineService* Engine::FindServiceByKey(const void* key) const {
+    for (auto& [k, service] : _s->services)
+        if (k == key) return service.get();
+    return nullptr;
+}
+
+IEngineService& Engine::AddService(const void* key, std::unique_ptr<IEngineService> service) {
+    _s->services.emplace_back(key, std::move(service));
+    return *_s->services.back().second;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
 int Engine::CreateScene(std::string name) {
     auto scene = std::make_unique<SceneInfo>();
-    scene->handle = _nextSceneHandle++;
+    scene->handle = _s->nextSceneHandle++;
     scene->name = std::move(name);
-    _scenes.push_back(std::move(scene));
-    if (_activeScene == 0) _activeScene = _scenes.back()->handle;
-    return _scenes.back()->handle;
+    _s->scenes.push_back(std::move(scene));
+    if (_s->activeScene == 0) _s->activeScene = _s->scenes.back()->handle;
+    return _s->scenes.back()->handle;
 }
 
 int Engine::ActiveScene() {
-    if (_activeScene == 0 || !SceneOf(_activeScene)) {
-        _activeScene = 0;
-        for (auto& s : _scenes)
+    if (_s->activeScene == 0 || !SceneOf(_s->activeScene)) {
+        _s->activeScene = 0;
+        for (auto& s : _s->scenes)
             if (!s->unloading) {
-                _activeScene = s->handle;
+                _s->activeScene = s->handle;
                 break;
             }
-        if (_activeScene == 0) _activeScene = CreateScene("Untitled");
+        if (_s->activeScene == 0) _s->activeScene = CreateScene("Untitled");
     }
-    return _activeScene;
+    return _s->activeScene;
 }
 
 void Engine::SetActiveScene(int handle) {
-    if (SceneOf(handle)) _activeScene = handle;
+    if (SceneOf(handle)) _s->activeScene = handle;
 }
 
 SceneInfo* Engine::SceneOf(int handle) {
-    for (auto& s : _scenes)
+    for (auto& s : _s->scenes)
         if (s->handle == handle) return s.get();
     return nullptr;
 }
 
 const SceneInfo* Engine::FindScene(int handle) const {
-    for (auto& s : _scenes)
+    for (auto& s : _s->scenes)
         if (s->handle == handle) return s.get();
     return nullptr;
 }
 
 const SceneInfo* Engine::FindSceneByName(std::string_view name) const {
-    for (auto& s : _scenes)
+    for (auto& s : _s->scenes)
         if (s->name == name && !s->unloading) return s.get();
     return nullptr;
 }
@@ -200,7 +286,7 @@ void Engine::UnloadScene(int handle) {
     if (!scene || scene->unloading) return;
     scene->unloading = true;
     for (Transform* root : scene->roots) Destroy(&root->GetGameObject());
-    if (_activeScene == handle) _activeScene = 0;
+    if (_s->activeScene == handle) _s->activeScene = 0;
 }
 
 void Engine::MoveToScene(GameObject* root, int handle) {
@@ -235,14 +321,14 @@ void Engine::Detach(Transform* t) {
 
 GameObject* Engine::CreateObject(std::string name, Transform* parent, bool active, size_t moreComponents) {
     uint32_t index;
-    if (!_freeObjects.empty()) {
-        index = _freeObjects.back();
-        _freeObjects.pop_back();
+    if (!_s->freeObjects.empty()) {
+        index = _s->freeObjects.back();
+        _s->freeObjects.pop_back();
     } else {
-        index = static_cast<uint32_t>(_objects.size());
-        _objects.emplace_back();
+        index = static_cast<uint32_t>(_s->objects.size());
+        _s->objects.emplace_back();
     }
-    ObjectSlot& slot = _objects[index];
+    ObjectSlot& slot = _s->objects[index];
     slot.generation = NextGeneration();
     slot.object.reset(new GameObject());
     GameObject* o = slot.object.get();
@@ -250,7 +336,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent, bool activ
     o->_engine = this;
     o->name = std::move(name);
     o->_activeSelf = active;
-    ++_liveObjects;
+    ++_s->liveObjects;
 
     auto transform = std::make_unique<Transform>();
     o->_transform = transform.get();
@@ -273,47 +359,47 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent, bool activ
 }
 
 GameObject* Engine::ResolveObject(Id id) const {
-    if (id.index >= _objects.size()) return nullptr;
-    const ObjectSlot& s = _objects[id.index];
+    if (id.index >= _s->objects.size()) return nullptr;
+    const ObjectSlot& s = _s->objects[id.index];
     return s.generation == id.generation ? s.object.get() : nullptr;
 }
 
 Component* Engine::ResolveComponent(Id id) const {
-    if (id.index >= _components.size()) return nullptr;
-    const ComponentSlot& s = _components[id.index];
+    if (id.index >= _s->components.size()) return nullptr;
+    const ComponentSlot& s = _s->components[id.index];
     return s.generation == id.generation ? s.component : nullptr;
 }
 
 void Engine::RegisterComponent(Component* c, bool runsHooks) {
     uint32_t index;
-    if (!_freeComponents.empty()) {
-        index = _freeComponents.back();
-        _freeComponents.pop_back();
+    if (!_s->freeComponents.empty()) {
+        index = _s->freeComponents.back();
+        _s->freeComponents.pop_back();
     } else {
-        index = static_cast<uint32_t>(_components.size());
-        _components.emplace_back();
+        index = static_cast<uint32_t>(_s->components.size());
+        _s->components.emplace_back();
     }
-    ComponentSlot& slot = _components[index];
+    ComponentSlot& slot = _s->components[index];
     slot.generation = NextGeneration();
     slot.component = c;
     c->_id = {index, slot.generation};
-    c->_serial = _nextComponentSerial++;
+    c->_serial = _s->nextComponentSerial++;
     if (!runsHooks) return;
-    _behaviours.push_back(c->_id);
+    _s->behaviours.push_back(c->_id);
     const std::type_info& kind = typeid(*c);
-    auto known = _emptyHooksByKind.find(&kind);
-    if (known == _emptyHooksByKind.end()) {
+    auto known = _s->emptyHooksByKind.find(&kind);
+    if (known == _s->emptyHooksByKind.end()) {
         uint8_t empty = 0;
-        if (_emptyUpdateKinds.contains(kind)) empty |= Component::EMPTY_UPDATE;
-        if (_emptyLateUpdateKinds.contains(kind)) empty |= Component::EMPTY_LATE_UPDATE;
-        known = _emptyHooksByKind.emplace(&kind, empty).first;
+        if (_s->emptyUpdateKinds.contains(kind)) empty |= Component::EMPTY_UPDATE;
+        if (_s->emptyLateUpdateKinds.contains(kind)) empty |= Component::EMPTY_LATE_UPDATE;
+        known = _s->emptyHooksByKind.emplace(&kind, empty).first;
     }
     if (!(known->second & Component::EMPTY_UPDATE))
-        _updates.push_back(c->_id);
+        _s->updates.push_back(c->_id);
     else
         c->_emptyHooks |= Component::EMPTY_UPDATE;
     if (!(known->second & Component::EMPTY_LATE_UPDATE))
-        _lateUpdates.push_back(c->_id);
+        _s->lateUpdates.push_back(c->_id);
     else
         c->_emptyHooks |= Component::EMPTY_LATE_UPDATE;
 }
@@ -327,7 +413,7 @@ void Engine::WakeComponent(Component* c) {
     }
     if (c->_enabled && !c->_enabledNow && c->_object->_activeInHierarchy && !c->_pendingDestroy) {
         c->_enabledNow = true;
-        if (!c->_started && c != c->_object->_transform) _toStart.push_back(id);
+        if (!c->_started && c != c->_object->_transform) _s->toStart.push_back(id);
         c->OnEnable();
     }
 }
@@ -375,7 +461,7 @@ void Engine::PropagateActive(GameObject* o, bool active) {
 void Engine::Destroy(GameObject* o) {
     if (!o || o->_pendingDestroy || ResolveObject(o->_id) != o) return;
     o->_pendingDestroy = true;
-    _pendingObjects.push_back(o->_id);
+    _s->pendingObjects.push_back(o->_id);
 }
 
 void Engine::Destroy(Component* c) {
@@ -385,7 +471,7 @@ void Engine::Destroy(Component* c) {
         return;
     }
     c->_pendingDestroy = true;
-    _pendingComponents.push_back(c->_id);
+    _s->pendingComponents.push_back(c->_id);
 }
 
 bool Engine::TreeHasAwake(const GameObject* o) const {
@@ -398,7 +484,7 @@ bool Engine::TreeHasAwake(const GameObject* o) const {
 
 void Engine::DestroyImmediate(GameObject* o) {
     if (!o || ResolveObject(o->_id) != o) return;
-    if (_traversal > 0 && TreeHasAwake(o)) {
+    if (_s->traversal > 0 && TreeHasAwake(o)) {
         LogError("DestroyImmediate during a frame pass; use Destroy (deferred to the end of the frame)");
         Destroy(o);
         return;
@@ -412,7 +498,7 @@ void Engine::DestroyImmediate(Component* c) {
         LogError("a transform cannot be destroyed on its own; destroy its object");
         return;
     }
-    if (_traversal > 0 && c->_awake) {
+    if (_s->traversal > 0 && c->_awake) {
         LogError("DestroyImmediate during a frame pass; use Destroy (deferred to the end of the frame)");
         Destroy(c);
         return;
@@ -488,14 +574,14 @@ void Engine::FreeTree(GameObject* o) {
     Detach(o->_transform);
     for (auto& c : o->_components) {
         StopRoutinesOf(c->_id);
-        _components[c->_id.index].component = nullptr;
-        _freeComponents.push_back(c->_id.index);
+        _s->components[c->_id.index].component = nullptr;
+        _s->freeComponents.push_back(c->_id.index);
     }
-    _listsHoldDestroyed = true;
+    _s->listsHoldDestroyed = true;
     const uint32_t index = o->_id.index;
-    std::unique_ptr<GameObject> owned = std::move(_objects[index].object);
-    _freeObjects.push_back(index);
-    --_liveObjects;
+    std::unique_ptr<GameObject> owned = std::move(_s->objects[index].object);
+    _s->freeObjects.push_back(index);
+    --_s->liveObjects;
     owned.reset();
 }
 
@@ -522,9 +608,9 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (ResolveComponent(id) != c) return;
     GameObject* o = c->_object;
-    _components[id.index].component = nullptr;
-    _freeComponents.push_back(id.index);
-    _listsHoldDestroyed = true;
+    _s->components[id.index].component = nullptr;
+    _s->freeComponents.push_back(id.index);
+    _s->listsHoldDestroyed = true;
     auto it = std::find_if(o->_components.begin(), o->_components.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != o->_components.end()) o->_components.erase(it);
@@ -532,26 +618,26 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::SweepDestroyed() {
     // Callbacks run here may destroy more; keep going until nothing is pending.
-    while (!_pendingComponents.empty() || !_pendingObjects.empty()) {
+    while (!_s->pendingComponents.empty() || !_s->pendingObjects.empty()) {
         std::vector<Id> components;
-        components.swap(_pendingComponents);
+        components.swap(_s->pendingComponents);
         for (Id id : components)
             if (Component* c = ResolveComponent(id)) DestroyComponentNow(c);
         std::vector<Id> objects;
-        objects.swap(_pendingObjects);
+        objects.swap(_s->pendingObjects);
         for (Id id : objects)
             if (GameObject* o = ResolveObject(id)) DestroyNow(o);
     }
     // Forget unloaded scenes once empty.
-    std::erase_if(_scenes,
+    std::erase_if(_s->scenes,
                   [](const std::unique_ptr<SceneInfo>& s) { return s->unloading && s->roots.empty(); });
     // The lists are compacted only when something was freed (not every frame).
-    if (_listsHoldDestroyed) {
+    if (_s->listsHoldDestroyed) {
         auto gone = [this](Id id) { return ResolveComponent(id) == nullptr; };
-        std::erase_if(_behaviours, gone);
-        std::erase_if(_updates, gone);
-        std::erase_if(_lateUpdates, gone);
-        _listsHoldDestroyed = false;
+        std::erase_if(_s->behaviours, gone);
+        std::erase_if(_s->updates, gone);
+        std::erase_if(_s->lateUpdates, gone);
+        _s->listsHoldDestroyed = false;
     }
 }
 
@@ -562,7 +648,7 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
             if (!walk(c)) return false;
         return true;
     };
-    for (auto& s : _scenes) {
+    for (auto& s : _s->scenes) {
         if (s->unloading || s->loading) continue;
         for (Transform* root : s->roots)
             if (!walk(root)) return;
@@ -574,65 +660,65 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
 
 template <class Fn>
 void Engine::ForEachBehaviour(Fn&& fn) {
-    ++_traversal;
-    const size_t count = _behaviours.size();
+    ++_s->traversal;
+    const size_t count = _s->behaviours.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = ResolveComponent(_behaviours[i]);
+        Component* c = ResolveComponent(_s->behaviours[i]);
         if (!c || c->_pendingDestroy || !c->_awake) continue;
         fn(c);
     }
-    --_traversal;
+    --_s->traversal;
 }
 
 bool Engine::OnDyingObject(const Component* c) const {
     // Cheap in the usual frame: nothing passed to Destroy yet.
-    return !_pendingObjects.empty() && c->_object->IsPendingDestroyInHierarchy();
+    return !_s->pendingObjects.empty() && c->_object->IsPendingDestroyInHierarchy();
 }
 
 void Engine::SetTimeScale(float scale) {
     if (!(scale >= 0)) {
-        LogError("time scale must be zero or more; kept " + std::to_string(_time.timeScale));
+        LogError("time scale must be zero or more; kept " + std::to_string(_s->time.timeScale));
         return;
     }
-    _time.timeScale = scale;
+    _s->time.timeScale = scale;
 }
 
 void Engine::RunServices(FramePhase phase) {
-    ++_traversal;
-    for (size_t i = 0; i < _services.size(); ++i) _services[i].second->OnFramePhase(phase);
-    --_traversal;
+    ++_s->traversal;
+    for (size_t i = 0; i < _s->services.size(); ++i) _s->services[i].second->OnFramePhase(phase);
+    --_s->traversal;
 }
 
 void Engine::Step(float dt) {
     if (!(dt >= 0)) dt = 0;
     // 1. Time
-    _time.frameCount += 1;
-    _time.unscaledDeltaTime = dt;
-    _time.deltaTime = dt * _time.timeScale;
-    _time.time += _time.deltaTime;
-    _time.unscaledTime += dt;
+    _s->time.frameCount += 1;
+    _s->time.unscaledDeltaTime = dt;
+    _s->time.deltaTime = dt * _s->time.timeScale;
+    _s->time.time += _s->time.deltaTime;
+    _s->time.unscaledTime += dt;
     // 2. Input
     RunServices(FramePhase::Input);
     // 3. Start: what was enabled since the last pass, in creation order (the list may grow while we
     // walk it; new components start in this pass too). A component disabled again before its
     // Start leaves the list; its next OnEnable puts it back.
-    if (!_toStart.empty()) {
+    if (!_s->toStart.empty()) {
         auto byCreation = [this](Id a, Id b) {
             const Component* ca = ResolveComponent(a);
             const Component* cb = ResolveComponent(b);
             return (ca ? ca->_serial : 0) < (cb ? cb->_serial : 0);
         };
-        if (!std::is_sorted(_toStart.begin(), _toStart.end(), byCreation))
-            std::stable_sort(_toStart.begin(), _toStart.end(), byCreation);
-        ++_traversal;
-        for (size_t i = 0; i < _toStart.size(); ++i) {
-            Component* c = ResolveComponent(_toStart[i]);
+        if (!std::is_sorted(_s->toStart.begin(), _s->toStart.end(), byCreation))
+            std::stable_sort(_s->toStart.begin(), _s->toStart.end(), byCreation);
+        ++_s->traversal;
+        for (size_t i = 0; i < _s->toStart.size(); ++i) {
+            Component* c = ResolveComponent(_s->toStart[i]);
             if (!c || c->_started || !c->_awake || c->_pendingDestroy || !c->IsActiveAndEnabled()) continue;
             c->_started = true;
             c->Start();
         }
-        --_traversal;
-        _toStart.clear();
+        --_s->traversal;
+        _s->toStart.clear();
     }
     // 4. Update
     RunFrameHook(false);
@@ -652,10 +738,10 @@ void Engine::Step(float dt) {
 }
 
 void Engine::RunFrameHook(bool late) {
-    std::vector<Id>& ids = late ? _lateUpdates : _updates;
+    std::vector<Id>& ids = late ? _s->lateUpdates : _s->updates;
     const uint8_t emptyBit = late ? Component::EMPTY_LATE_UPDATE : Component::EMPTY_UPDATE;
     bool foundEmpty = false;
-    ++_traversal;
+    ++_s->traversal;
     const size_t count = ids.size();  // added during the pass: next frame
     for (size_t i = 0; i < count; ++i) {
         Component* c = ResolveComponent(ids[i]);
@@ -668,17 +754,17 @@ void Engine::RunFrameHook(bool late) {
             c->Update();
         if (c->_emptyHooks & emptyBit) foundEmpty = true;
     }
-    --_traversal;
+    --_s->traversal;
     if (!foundEmpty) return;
     // A kind found empty leaves the list with all its components, now and when made later.
-    auto& kinds = late ? _emptyLateUpdateKinds : _emptyUpdateKinds;
+    auto& kinds = late ? _s->emptyLateUpdateKinds : _s->emptyUpdateKinds;
     std::erase_if(ids, [&](Id id) {
         Component* c = ResolveComponent(id);
         if (!c) return true;
         if (c->_emptyHooks & emptyBit) {
             const std::type_info& kind = typeid(*c);
             if (kinds.insert(kind).second)
-                for (auto& [known, empty] : _emptyHooksByKind)
+                for (auto& [known, empty] : _s->emptyHooksByKind)
                     if (*known == kind) empty |= emptyBit;
             return true;
         }
@@ -700,7 +786,7 @@ void Engine::SetApplicationPaused(bool paused) {
 }
 
 void Engine::Quit() {
-    _quitting = true;
+    _s->quitting = true;
     ForEachBehaviour([](Component* c) {
         if (c->_object->_activeInHierarchy) c->OnApplicationQuit();
     });
@@ -733,7 +819,7 @@ std::suspend_always Routine::promise_type::await_transform(Routine&& nested) {
     if (!engine) return {};
     // The nested routine belongs to the same owner as this one.
     Id owner;
-    for (auto& e : engine->_routines)
+    for (auto& e : engine->_s->routines)
         if (e.serial == serial) owner = e.owner;
     Component* c = engine->ResolveComponent(owner);
     if (!c) return {};
@@ -758,27 +844,27 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
         h.destroy();
         return {};
     }
-    const uint32_t serial = _nextRoutineSerial++;
+    const uint32_t serial = _s->nextRoutineSerial++;
     h.promise().serial = serial;
-    _routines.push_back({h, owner._id, serial, false});
-    ResumeRoutine(_routines.size() - 1);
+    _s->routines.push_back({h, owner._id, serial, false});
+    ResumeRoutine(_s->routines.size() - 1);
     return {serial};
 }
 
 bool Engine::IsRoutineRunning(RoutineHandle handle) const {
     if (handle.IsNull()) return false;
-    for (auto& e : _routines)
+    for (auto& e : _s->routines)
         if (e.serial == handle.serial) return !e.dead;
     return false;
 }
 
 void Engine::StopRoutine(RoutineHandle handle) {
-    for (auto& e : _routines)
+    for (auto& e : _s->routines)
         if (e.serial == handle.serial) e.dead = true;
 }
 
 void Engine::StopRoutinesOf(Id owner) {
-    for (auto& e : _routines)
+    for (auto& e : _s->routines)
         if (e.owner == owner) e.dead = true;
 }
 
@@ -787,11 +873,11 @@ bool Engine::RoutineDue(const Routine::promise_type& p) const {
         case WaitKind::None:
             return true;
         case WaitKind::Frame:
-            return _time.frameCount > p.frame;
+            return _s->time.frameCount > p.frame;
         case WaitKind::Scaled:
-            return _time.time + WAIT_EPSILON >= p.until;
+            return _s->time.time + WAIT_EPSILON >= p.until;
         case WaitKind::Unscaled:
-            return _time.unscaledTime + WAIT_EPSILON >= p.until;
+            return _s->time.unscaledTime + WAIT_EPSILON >= p.until;
         case WaitKind::Nested:
             return !IsRoutineRunning({p.nested});
     }
@@ -800,22 +886,22 @@ bool Engine::RoutineDue(const Routine::promise_type& p) const {
 
 void Engine::ResumeRoutine(size_t index) {
     // The entry may move while the routine runs (it can start others); keep the handle by value.
-    Routine::Handle h = _routines[index].handle;
-    const uint32_t serial = _routines[index].serial;
-    const uint32_t outer = _runningRoutine;
-    _runningRoutine = serial;
-    ++_traversal;
+    Routine::Handle h = _s->routines[index].handle;
+    const uint32_t serial = _s->routines[index].serial;
+    const uint32_t outer = _s->runningRoutine;
+    _s->runningRoutine = serial;
+    ++_s->traversal;
     h.resume();
-    --_traversal;
-    _runningRoutine = outer;
-    for (auto& e : _routines)
+    --_s->traversal;
+    _s->runningRoutine = outer;
+    for (auto& e : _s->routines)
         if (e.serial == serial && h.done()) e.dead = true;
 }
 
 void Engine::RunRoutines() {
-    const size_t count = _routines.size();
+    const size_t count = _s->routines.size();
     for (size_t i = 0; i < count; ++i) {
-        RoutineEntry& e = _routines[i];
+        RoutineEntry& e = _s->routines[i];
         if (e.dead) continue;
         if (!ResolveComponent(e.owner)) {
             e.dead = true;
@@ -829,13 +915,13 @@ void Engine::RunRoutines() {
 
 void Engine::CompactRoutines() {
     // Frames of dead routines are destroyed here, never while they run.
-    for (auto& e : _routines) {
-        if (e.dead && e.handle && e.serial != _runningRoutine) {
+    for (auto& e : _s->routines) {
+        if (e.dead && e.handle && e.serial != _s->runningRoutine) {
             e.handle.destroy();
             e.handle = {};
         }
     }
-    std::erase_if(_routines, [](const RoutineEntry& e) { return !e.handle; });
+    std::erase_if(_s->routines, [](const RoutineEntry& e) { return !e.handle; });
 }
 
 }  // namespace tb

@@ -57,27 +57,16 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/EngineService.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {
-
-enum class FramePhase { Input, Update, Physics, LateUpdate };
-
-// A per-engine service (tweens, physics, input...): made on first use, destroyed after all objects.
-class IEngineService {
-public:
-    virtual ~IEngineService() = default;
-    virtual void OnFramePhase(FramePhase /*phase*/) {}
-};
 
 namespace detail {
 // One address per service type, shared by Service<T> and FindService<T>.
@@ -110,7 +99,7 @@ public:
     void SetActiveScene(int handle);
     const SceneInfo* FindScene(int handle) const;
     const SceneInfo* FindSceneByName(std::string_view name) const;
-    const std::vector<std::unique_ptr<SceneInfo>>& Scenes() const { return _scenes; }
+    const std::vector<std::unique_ptr<SceneInfo>>& Scenes() const;
     // Marks a scene whose objects are being made over frames (SceneManager): finds pass over it.
     void SetSceneLoading(int handle, bool loading);
     // Destroys every object of the scene at the destroy point, then forgets the scene.
@@ -130,7 +119,7 @@ public:
     GameObject* Resolve(ObjectRef ref) const { return ref.Get(); }
     GameObject* ResolveObject(Id id) const;
     Component* ResolveComponent(Id id) const;
-    size_t ObjectCount() const { return _liveObjects; }
+    size_t ObjectCount() const;
 
     // --- Finds ------------------------------------------------------------------------------
     // Calls fn for every object of every loaded scene (not those still loading or unloading), depth first in
@@ -166,27 +155,22 @@ public:
 
     // --- Frame loop -------------------------------------------------------------------------
     void Step(float dt);
-    const TimeState& GetTime() const { return _time; }
+    const TimeState& GetTime() const;
     void SetTimeScale(float scale);
     void SetApplicationPaused(bool paused);
     void Quit();
-    bool IsQuitting() const { return _quitting; }
+    bool IsQuitting() const;
 
     // --- Services ---------------------------------------------------------------------------
     template <class T>
     T& Service() {
         const void* key = &detail::SERVICE_KEY<T>;
-        for (auto& [k, s] : _services)
-            if (k == key) return static_cast<T&>(*s);
-        _services.emplace_back(key, std::make_unique<T>(*this));
-        return static_cast<T&>(*_services.back().second);
+        if (IEngineService* found = FindServiceByKey(key)) return static_cast<T&>(*found);
+        return static_cast<T&>(AddService(key, std::make_unique<T>(*this)));
     }
     template <class T>
     T* FindService() const {
-        const void* key = &detail::SERVICE_KEY<T>;
-        for (auto& [k, s] : _services)
-            if (k == key) return static_cast<T*>(s.get());
-        return nullptr;
+        return static_cast<T*>(FindServiceByKey(&detail::SERVICE_KEY<T>));
     }
 
     // --- Routines (used through Component) ---------------------------------------------------
@@ -201,20 +185,8 @@ private:
     friend class Transform;
     friend struct Routine::promise_type;
 
-    struct ObjectSlot {
-        std::unique_ptr<GameObject> object;
-        uint32_t generation = 0;
-    };
-    struct ComponentSlot {
-        Component* component = nullptr;
-        uint32_t generation = 0;
-    };
-    struct RoutineEntry {
-        Routine::Handle handle;
-        Id owner;
-        uint32_t serial = 0;
-        bool dead = false;
-    };
+    IEngineService* FindServiceByKey(const void* key) const;
+    IEngineService& AddService(const void* key, std::unique_ptr<IEngineService> service);
 
     void RegisterComponent(Component* c, bool runsHooks = true);
     void WakeComponent(Component* c);
@@ -246,36 +218,10 @@ private:
     void RunFrameHook(bool late);
     void DropFromHookLists();
 
-    std::vector<ObjectSlot> _objects;
-    std::vector<uint32_t> _freeObjects;
-    std::vector<ComponentSlot> _components;
-    std::vector<uint32_t> _freeComponents;
-    std::vector<Id> _behaviours;   // creation order, compacted at the destroy point
-    std::vector<Id> _updates;      // components whose kind may do something in Update, creation order
-    std::vector<Id> _lateUpdates;  // the same for LateUpdate
-    std::vector<Id> _toStart;      // enabled since the last Start pass and not started
-    // Kinds found to do nothing in Update / LateUpdate; new components of these kinds skip the list.
-    std::unordered_set<std::type_index> _emptyUpdateKinds;
-    std::unordered_set<std::type_index> _emptyLateUpdateKinds;
-    // The same as Component::EMPTY_* bits, by the address of a kind's type_info (filled as kinds are
-    // registered), so that registering a component hashes and compares no type names.
-    std::unordered_map<const std::type_info*, uint8_t> _emptyHooksByKind;
-    uint64_t _nextComponentSerial = 1;
-    bool _listsHoldDestroyed = false;  // something was freed since the lists were last compacted
-    std::vector<Id> _pendingObjects;
-    std::vector<Id> _pendingComponents;
-    std::vector<std::unique_ptr<SceneInfo>> _scenes;
-    std::vector<RoutineEntry> _routines;
-    std::vector<std::pair<const void*, std::unique_ptr<IEngineService>>> _services;
-    TimeState _time;
-    size_t _liveObjects = 0;
-    int _activeScene = 0;
-    int _nextSceneHandle = 1;
-    int _traversal = 0;  // > 0 while a pass over awake components is running
-    uint32_t _nextRoutineSerial = 1;
-    uint32_t _runningRoutine = 0;
-    bool _quitting = false;
-    bool _shuttingDown = false;
+    // Everything the engine holds (objects, components, hook lists, scenes, routines, services, the
+    // clock) lives in Engine.cpp, so that a change to it rebuilds only the engine.
+    struct State;
+    std::unique_ptr<State> _s;
 };
 
 }  // namespace tb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {
@@ -164,6 +165,10 @@ void SetProperty(TweenValueKind kind, detail::RawFunction f, Component& c, int s
 // Storage
 
 TweenManager::TweenManager(Engine& engine) : _engine(engine) {}
+
+TweenManager& TweenManager::Of(Engine& engine) {
+    return engine.Service<TweenManager>();
+}
 
 TweenManager::~TweenManager() {
     // Closures go first, while the service is whole: their destructors may still call in. Nothing

@@ -20,10 +20,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 #include "platform/tween/Tween.h"
 
 namespace tb {
+
+class Engine;
 
 class TweenManager final : public IEngineService {
 public:
@@ -43,7 +45,7 @@ public:
     // The tween service of the running engine, or nullptr when there is none yet.
     static TweenManager* Find();
     // The tween service of `engine`, made on first use.
-    static TweenManager& Of(Engine& engine) { return engine.Service<TweenManager>(); }
+    static TweenManager& Of(Engine& engine);
 
 private:
     friend class Tween;

@@ -2,10 +2,14 @@
 // Singleton<T>: a component kind that exists once. The first one created claims `instance()`;
 // a later duplicate removes its whole scene object. instance() reads nothing once the claimed
 // component is destroyed, until another one is created and claims it.
-#include "platform/scene/Engine.h"
 #include "template/Core/BaseMono.h"
 
 namespace Template {
+
+namespace detail {
+// Sends a duplicate singleton's whole object to the destroy point.
+void RemoveSingletonDuplicate(tb::GameObject& object);
+}  // namespace detail
 
 template <class T>
 class Singleton : public BaseMono {
@@ -23,13 +27,15 @@ protected:
             return true;
         }
         if (_instance.Get() != self) {
-            GetGameObject().GetEngine().Destroy(&GetGameObject());
+            RemoveDuplicate();
             return false;
         }
         return true;
     }
 
 private:
+    void RemoveDuplicate() { detail::RemoveSingletonDuplicate(GetGameObject()); }
+
     static inline tb::Ref<T> _instance;
 };
 

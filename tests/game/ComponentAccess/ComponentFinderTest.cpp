@@ -4,6 +4,7 @@
 #include "game/Registration/GameTypes.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
 
 namespace Toybelt {
@@ -36,7 +37,8 @@ TEST_F(ComponentFinderTest, FindsTheLevelThatReplacedADestroyedOne) {
     EXPECT_EQ(finder->Lazy(cached)->GetName(), "L1");
     manager->LoadNextLevel();
     engine.Step(0.1f);
-    EXPECT_EQ(finder->Lazy(cached)->GetName(), "L2") << "the destroyed level reads missing; the new one is found";
+    EXPECT_EQ(finder->Lazy(cached)->GetName(), "L2")
+        << "the destroyed level reads missing; the new one is found";
 }
 
 TEST_F(ComponentFinderTest, ALevelBeingReplacedThisFrameIsPassedOver) {

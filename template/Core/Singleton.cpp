@@ -1,0 +1,11 @@
+#include "template/Core/Singleton.h"
+
+#include "platform/scene/Engine.h"
+
+namespace Template::detail {
+
+void RemoveSingletonDuplicate(tb::GameObject& object) {
+    object.GetEngine().Destroy(&object);
+}
+
+}  // namespace Template::detail

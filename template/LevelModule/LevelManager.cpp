@@ -1,12 +1,14 @@
 #include "template/LevelModule/LevelManager.h"
 
 #include <string>
+#include <tuple>
 
 #include "platform/assets/Prefab.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
+#include "template/GameStateModule/GameStateManager.h"
 
 namespace Template {
 
@@ -23,14 +25,22 @@ void BaseLevelManager::Init() {
     LoadLevelWithIndex(originalLevel - 1);
 }
 
-void BaseLevelManager::LoadNextLevel() {
-    originalLevel += 1;
-    fakeLevel += 1;
+std::pair<int, int> BaseLevelManager::NextLevelNumbers() {
+    int original = originalLevel + 1;
+    const int fake = fakeLevel + 1;
     const int count = GetLevelCount();
-    if (settings.randomAfterLast && fakeLevel > count) {
-        originalLevel = tb::Random::Range(settings.resetLevel, count + 1);
+    if (settings.randomAfterLast && fake > count) {
+        if (!_drawnNext) _drawnNext = tb::Random::Range(settings.resetLevel, count + 1);
+        original = *_drawnNext;
     }
-    if (!settings.randomAfterLast && originalLevel > count) originalLevel = settings.resetLevel;
+    if (!settings.randomAfterLast && original > count) original = settings.resetLevel;
+    return {original, fake};
+}
+
+void BaseLevelManager::LoadNextLevel() {
+    std::tie(originalLevel, fakeLevel) = NextLevelNumbers();
+    _drawnNext.reset();
+    const int count = GetLevelCount();
     if (count > 0 && (originalLevel < 1 || originalLevel > count)) {
         // A resetLevel outside the list would leave the player without a level.
         tb::LogError("'" + GetName() + "': settings.resetLevel " + std::to_string(settings.resetLevel) +
@@ -44,6 +54,41 @@ void BaseLevelManager::LoadNextLevel() {
 void BaseLevelManager::ReLoadCurrentLevel() {
     UnLoadCurrentLevel();
     LoadLevelWithIndex(originalLevel - 1);
+}
+
+void BaseLevelManager::Reset(SaveData& saveData) {
+    saveData.originalLevel = originalLevel;
+    saveData.fakeLevel = fakeLevel;
+}
+
+void BaseLevelManager::Load(SaveData& saveData) {
+    const int original = saveData.originalLevel;
+    const int fake = saveData.fakeLevel;
+    if (original == 0 && fake == 0) return;  // a record from before levels were kept
+    const int count = GetLevelCount();
+    if (original >= 1 && original <= count && fake >= original && fake <= MAX_SHOWN_LEVEL) {
+        originalLevel = original;
+        fakeLevel = fake;
+        return;
+    }
+    tb::LogWarning("Save file: level " + std::to_string(original) + " (shown as " + std::to_string(fake) +
+                   ") is not a level of '" + GetName() + "' (1 to " + std::to_string(count) +
+                   ", shown at least as the level); starting at level 1");
+    originalLevel = 1;
+    fakeLevel = 1;
+}
+
+void BaseLevelManager::Save(SaveData& saveData) {
+    int original = originalLevel;
+    int fake = fakeLevel;
+    // A level won and not yet left is behind the player: a relaunch goes on with the next one.
+    const GameStateManager* game = GetGameObject().GetEngine().FindFirstActive<GameStateManager>();
+    if (_currentLevelIndex != -1 && game && game->currentState == GameState::Completed) {
+        std::tie(original, fake) = NextLevelNumbers();
+        if (original < 1 || original > GetLevelCount()) original = 1;
+    }
+    saveData.originalLevel = original;
+    saveData.fakeLevel = fake;
 }
 
 void BaseLevelManager::LoadLevelWithIndex(int index) {

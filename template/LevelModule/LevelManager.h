@@ -4,11 +4,18 @@
 // the first pass through the list, after which the shown number keeps counting while the loaded one
 // restarts at `resetLevel` or is drawn at random. A level load announces the shown number on
 // LevelEvents::OnLevelLoaded before the level's template is instantiated.
+//
+// The manager keeps the player's place in the save file (an ISaveLoad participant): both numbers,
+// those of the next level once the level in play is won, so that a relaunch resumes where the
+// player stands. A record without numbers (zeros: written before levels were kept) starts at the
+// start values; numbers that name no level of the list start at level 1 with one warning.
+#include <optional>
 #include <vector>
 
 #include "platform/scene/Ref.h"
 #include "template/Core/BaseMono.h"
 #include "template/Core/Modules.h"
+#include "template/Saving/ISaveLoad.h"
 
 namespace tb {
 class Prefab;
@@ -21,8 +28,11 @@ struct LevelManagerData {
     bool randomAfterLast = false;  // after the last level, draw each next level in [resetLevel, N]
 };
 
-class BaseLevelManager : public BaseMono, public IModuleInit {
+class BaseLevelManager : public BaseMono, public IModuleInit, public ISaveLoad {
 public:
+    // The highest shown number a save file may hold; more is taken for a damaged file.
+    static constexpr int MAX_SHOWN_LEVEL = 1000000;
+
     LevelManagerData settings;
     int originalLevel = 1;  // number of the loaded level, from 1
     int fakeLevel = 1;      // number shown to the player, from 1
@@ -36,6 +46,13 @@ public:
     virtual int GetLevelCount() = 0;
     virtual bool IsThereLevelOnEditor(int& levelIndex) = 0;
 
+    // Writes the start values (originalLevel and fakeLevel as set before the first load).
+    void Reset(SaveData& saveData) override;
+    // Takes both numbers from the record; see the header comment for records that name no level.
+    void Load(SaveData& saveData) override;
+    // Puts the numbers to resume at into the record: the level in play, or the next one once it is won.
+    void Save(SaveData& saveData) override;
+
     int CurrentLevelIndex() const { return _currentLevelIndex; }
     // Counts level loads (the level placed in the editor included): tells apart requests made for
     // one level from those made for the next.
@@ -44,6 +61,13 @@ public:
 protected:
     int _currentLevelIndex = -1;
     int _loadSerial = 0;
+
+private:
+    // The numbers LoadNextLevel moves to. A random draw is made once per level and kept, so that a
+    // save in between and the move itself agree.
+    std::pair<int, int> NextLevelNumbers();
+
+    std::optional<int> _drawnNext;  // the draw for the level after this one, once made
 };
 
 // Marks the root of a level template; `index` is its place in the level list (from 0).

@@ -1,5 +1,6 @@
 #include "template/Source/SourceManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,50 @@ std::string TraceArg(Source* source) {
     std::snprintf(value, sizeof value, "%g", static_cast<double>(source->currentValue));
     return "{\"name\":" + tb::JsonQuote(source->Name()) + ",\"type\":\"" + ToString(source->sourceType) +
            "\",\"value\":" + value + "}";
+}
+
+void SourceManager::Reset(SaveData& saveData) {
+    std::vector<float> values;
+    for (const Source* source : sources) values.push_back(source ? source->initialValue : 0.0f);
+    saveData.sources = std::move(values);
+}
+
+void SourceManager::Load(SaveData& saveData) {
+    auto startAll = [this] {
+        for (Source* source : sources)
+            if (source) source->currentValue = source->initialValue;
+    };
+    if (!saveData.sources) {
+        startAll();  // a record from before amounts were kept
+        return;
+    }
+    const std::vector<float>& stored = *saveData.sources;
+    std::string problem;
+    if (stored.size() != sources.size()) {
+        problem = "holds " + std::to_string(stored.size()) + " amounts for " +
+                  std::to_string(sources.size()) + " sources";
+    } else {
+        for (std::size_t i = 0; i < stored.size() && problem.empty(); ++i) {
+            if (std::isfinite(stored[i]) && stored[i] >= 0) continue;
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", static_cast<double>(stored[i]));
+            problem = "holds the amount " + std::string(value) + " at sources[" + std::to_string(i) + "]";
+        }
+    }
+    if (!problem.empty()) {
+        tb::LogWarning("Save file " + problem + " of '" + GetName() +
+                       "'; every source starts at its initialValue");
+        startAll();
+        return;
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (sources[i]) sources[i]->currentValue = stored[i];
+}
+
+void SourceManager::Save(SaveData& saveData) {
+    std::vector<float> values;
+    for (const Source* source : sources) values.push_back(source ? source->currentValue : 0.0f);
+    saveData.sources = std::move(values);
 }
 
 Source* SourceManager::First(SourceType type) {

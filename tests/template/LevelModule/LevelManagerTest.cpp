@@ -11,6 +11,7 @@
 #include "platform/registry/PlatformTypes.h"
 #include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
+#include "template/GameStateModule/GameStateManager.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Registration/TemplateTypes.h"
 
@@ -161,6 +162,91 @@ TEST_F(LevelManagerTest, StartNumberOutsideTheListIsRefusedWithAnError) {
     EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "level index 6 is outside the level list (3 levels)"));
     EXPECT_TRUE(shown.empty()) << "a refused load announces nothing";
     EXPECT_EQ(LoadedName(), "none");
+}
+
+// A game state that the level manager's Save can look at.
+struct FixedState : GameStateManager {
+    void SubscribeToEvents() override {}
+    void UnsubscribeToEvents() override {}
+    bool IsCompleted() override { return false; }
+    bool IsFailed() override { return false; }
+};
+
+TEST_F(LevelManagerTest, SavedNumbersResumeAtTheLevelInPlayOrTheOneAfterAWin) {
+    MakeManager(2, false);
+    FixedState* game = engine.CreateObject("state")->AddComponent<FixedState>();
+    SaveData record;
+    manager->Reset(record);
+    EXPECT_EQ(std::make_pair(record.originalLevel, record.fakeLevel), std::make_pair(1, 1));
+
+    manager->Init();
+    manager->LoadNextLevel();
+    manager->LoadNextLevel();  // level 3 of 3, shown 3
+    struct Case {
+        GameState state;
+        int original, fake;
+    };
+    for (const Case& c :
+         {Case{GameState::Playing, 3, 3}, Case{GameState::Failed, 3, 3}, Case{GameState::Completed, 2, 4}}) {
+        game->currentState = c.state;
+        manager->Save(record);
+        EXPECT_EQ(std::make_pair(record.originalLevel, record.fakeLevel), std::make_pair(c.original, c.fake))
+            << ToString(c.state);
+    }
+
+    // A new run from that record: level 2 of the list, shown as 4.
+    manager->UnLoadCurrentLevel();
+    engine.Step(0.1f);
+    MakeManager(2, false);
+    manager->Load(record);
+    manager->Init();
+    EXPECT_EQ(LoadedName(), "L2");
+    EXPECT_EQ(shown.back(), 4);
+}
+
+TEST_F(LevelManagerTest, ASavedRandomDrawIsTheLevelPlayedNext) {
+    tb::Random::InitState(11);
+    MakeManager(1, true);
+    FixedState* game = engine.CreateObject("state")->AddComponent<FixedState>();
+    manager->originalLevel = manager->fakeLevel = 3;
+    manager->Init();
+    game->currentState = GameState::Completed;
+    SaveData record;
+    manager->Save(record);
+    manager->Save(record);  // the same draw again
+    ASSERT_EQ(record.fakeLevel, 4);
+    const int drawn = record.originalLevel;
+    manager->LoadNextLevel();
+    EXPECT_EQ(manager->originalLevel, drawn);
+    EXPECT_EQ(manager->fakeLevel, 4);
+}
+
+TEST_F(LevelManagerTest, StoredNumbersThatNameNoLevelStartAtLevelOneWithOneWarning) {
+    struct Case {
+        int original, fake;
+        bool warned;
+        int startOriginal, startFake;
+    };
+    // The start values are 2 and 2 (set in the editor); zeros are a record from before levels were kept.
+    for (const Case& c :
+         {Case{0, 0, false, 2, 2}, Case{3, 7, false, 3, 7}, Case{1, 1, false, 1, 1}, Case{-1, 1, true, 1, 1},
+          Case{0, 5, true, 1, 1}, Case{4, 4, true, 1, 1}, Case{2, 1, true, 1, 1}, Case{2, -5, true, 1, 1},
+          Case{1, BaseLevelManager::MAX_SHOWN_LEVEL + 1, true, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.original) + "/" + std::to_string(c.fake));
+        tb::LogCapture log;
+        MakeManager(1, false);
+        manager->originalLevel = manager->fakeLevel = 2;
+        SaveData record;
+        record.originalLevel = c.original;
+        record.fakeLevel = c.fake;
+        manager->Load(record);
+        EXPECT_EQ(std::make_pair(manager->originalLevel, manager->fakeLevel),
+                  std::make_pair(c.startOriginal, c.startFake));
+        EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), c.warned ? 1 : 0);
+        if (c.warned) {
+            EXPECT_TRUE(log.Contains(tb::LogLevel::Warning, "starting at level 1"));
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The currency store, the counter and the number abbreviator.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/assets/Resources.h"
@@ -87,6 +89,60 @@ TEST_F(SourceTest, AMissingCurrencyReadsZeroWithAWarningAndChangesNothing) {
     EXPECT_FALSE(manager->TrySpendSource(SourceType::Gold, 1));
     EXPECT_TRUE(announced.empty());
     EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), 1) << "add and spend stay silent";
+}
+
+TEST_F(SourceTest, AmountsAreKeptInTheSaveRecordOnePerSource) {
+    manager->sources = {gold, bonus};
+    gold->initialValue = 3;
+    SaveData record;
+    manager->Reset(record);
+    EXPECT_EQ(record.sources, (std::vector<float>{3, 0}));
+    manager->Load(record);
+    EXPECT_EQ(gold->currentValue, 3);
+    manager->AddSource(SourceType::Gold, 4);
+    manager->Save(record);
+    EXPECT_EQ(record.sources, (std::vector<float>{7, 0}));
+    EXPECT_TRUE(announced.size() == 1) << "loading announces nothing";
+
+    gold->currentValue = bonus->currentValue = 50;
+    record.sources = std::vector<float>{12.5f, 2};
+    manager->Load(record);
+    EXPECT_EQ(gold->currentValue, 12.5f);
+    EXPECT_EQ(bonus->currentValue, 2);
+}
+
+TEST_F(SourceTest, StoredAmountsThatCannotBeRightStartFromTheInitialValuesWithOneWarning) {
+    manager->sources = {gold, bonus};
+    gold->initialValue = 0;
+    bonus->initialValue = 1;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::optional<std::vector<float>> stored;
+        const char* warning;  // nullptr: none
+    };
+    for (const Case& c :
+         std::vector<Case>{{"a record from before amounts were kept", std::nullopt, nullptr},
+                           {"not a number", std::vector<float>{nan, 2}, "holds the amount nan at sources[0]"},
+                           {"negative", std::vector<float>{4, -1}, "holds the amount -1 at sources[1]"},
+                           {"infinite", std::vector<float>{inf, 2}, "holds the amount inf at sources[0]"},
+                           {"too few", std::vector<float>{9}, "holds 1 amounts for 2 sources"},
+                           {"too many", std::vector<float>{9, 9, 9}, "holds 3 amounts for 2 sources"},
+                           {"none", std::vector<float>{}, "holds 0 amounts for 2 sources"}}) {
+        SCOPED_TRACE(c.name);
+        tb::LogCapture log;
+        gold->currentValue = bonus->currentValue = 77;
+        SaveData record;
+        record.sources = c.stored;
+        manager->Load(record);
+        EXPECT_EQ(gold->currentValue, 0);
+        EXPECT_EQ(bonus->currentValue, 1);
+        EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_TRUE(log.Contains(tb::LogLevel::Warning, c.warning));
+        }
+    }
 }
 
 TEST_F(SourceTest, TheCounterShowsItsOwnSourceWhileEnabled) {

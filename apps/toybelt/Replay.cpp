@@ -11,6 +11,7 @@
 #include "platform/physics/Taps.h"
 #include "platform/scene/Trace.h"
 #include "template/LevelModule/LevelManager.h"
+#include "template/Source/SourceManager.h"
 
 namespace Toybelt {
 namespace {
@@ -115,6 +116,19 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
                 }
                 replay.start.fromStart = j["fromStart"].get<bool>();
             }
+            if (j.contains("shownLevel")) {
+                int64_t shown = 0;
+                if (!r.Int(j, "shownLevel", 1, 1000000, shown)) return std::nullopt;
+                replay.start.shownLevel = static_cast<int>(shown);
+            }
+            if (j.contains("gold")) {
+                const nlohmann::json& gold = j["gold"];
+                if (!gold.is_number() || !std::isfinite(gold.get<double>()) || gold.get<double>() < 0) {
+                    r.Fail("gold", "expected a number of coins (0 or more), got " + gold.dump());
+                    return std::nullopt;
+                }
+                replay.start.gold = gold.get<float>();
+            }
             replay.start.seed = static_cast<unsigned long long>(seed);
             replay.start.level = static_cast<int>(level);
             replay.start.fps = static_cast<int>(fps);
@@ -194,7 +208,14 @@ bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std
     *file << "{\"replay\":" << REPLAY_VERSION << ",\"scene\":" << tb::JsonQuote(start.scene)
           << ",\"seed\":" << start.seed << ",\"level\":" << start.level << ",\"fps\":" << start.fps
           << ",\"screen\":[" << start.width << "," << start.height << "]"
-          << (start.fromStart ? ",\"fromStart\":true" : "") << "}\n";
+          << (start.fromStart ? ",\"fromStart\":true" : "");
+    if (start.shownLevel > 0) *file << ",\"shownLevel\":" << start.shownLevel;
+    if (start.gold) {
+        char gold[32];
+        std::snprintf(gold, sizeof gold, "%.9g", static_cast<double>(*start.gold));
+        *file << ",\"gold\":" << gold;
+    }
+    *file << "}\n";
     _file = std::move(file);
     _path = path;
     return true;
@@ -249,10 +270,26 @@ bool OpenRecording(ReplayRecorder& recorder, tb::Engine& engine, const RunOption
     start.height = tb::Screen::Height();
     auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
     start.level = options.level > 0 ? options.level : (levels ? std::max(levels->originalLevel, 1) : 0);
+    if (levels)
+        start.shownLevel = options.level > 0 ? options.level : std::max(levels->fakeLevel, start.level);
+    if (auto* sources = engine.FindFirstActive<Template::SourceManager>())
+        start.gold = sources->GetSource(Template::SourceType::Gold);
     std::string error;
     if (recorder.Open(options.record, start, error)) return true;
     err << error << "\n";
     return false;
+}
+
+void ApplyReplayStart(tb::Engine& engine, const ReplayStart& start) {
+    auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
+    if (levels && start.shownLevel >= levels->originalLevel) levels->fakeLevel = start.shownLevel;
+    auto* sources = engine.FindFirstActive<Template::SourceManager>();
+    if (!sources || !start.gold) return;
+    for (Template::Source* source : sources->sources)
+        if (source && source->sourceType == Template::SourceType::Gold) {
+            source->currentValue = *start.gold;
+            break;
+        }
 }
 
 // --- InputFeed -------------------------------------------------------------------------------

@@ -3,7 +3,10 @@
 // again headless to the same trace. The first line holds what the session started from, the others
 // the input in the order it arrived, each with the frame it arrived before (frames stepped so far)
 // and the game time then; the last line says where the session ended:
-//   {"replay":1,"scene":"Main","seed":1,"level":1,"fps":60,"screen":[1080,1920],"fromStart":true}
+//   {"replay":1,"scene":"Main","seed":1,"level":1,"fps":60,"screen":[1080,1920],"fromStart":true,
+//    "shownLevel":1,"gold":0}
+// (the shown level number and the gold total the player's save gave the session; a replay starts
+// from them, whatever its own data folder holds)
 //   {"frame":30,"time":0.5000,"tap":[540.0,960.0]}
 //   {"frame":30,"time":0.5000,"pointer":[500.0,900.0]}
 //   {"frame":31,"time":0.5167,"key":"Space","down":true}
@@ -35,7 +38,12 @@ struct ReplayStart {
     int fps = 60;
     int width = 0, height = 0;  // screen pixels
     bool fromStart = false;     // opened on the start panel (the player's game); else on the in-game one
+    int shownLevel = 0;         // the level number shown at the start; 0: the same as `level`
+    std::optional<float> gold;  // the gold total at the start; none: whatever the save file gives
 };
+
+// Puts the progress a session started from (shown level number, gold) into a game just started.
+void ApplyReplayStart(tb::Engine& engine, const ReplayStart& start);
 
 struct ReplayEvent {
     enum class Kind { Tap, Pointer, Key, Pause, Screen } kind = Kind::Tap;

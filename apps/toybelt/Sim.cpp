@@ -407,6 +407,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     GameSession session(out, err);
     if (const int code = session.Start(run, options.trace, options.audioOut)) return code;
     tb::Engine& engine = session.Engine();
+    if (replay) ApplyReplayStart(engine, replay->start);
     ReplayRecorder recorder;
     if (!OpenRecording(recorder, engine, run, fromStart, err)) return 1;
     InputFeed feed(engine, &recorder);

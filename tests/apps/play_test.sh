@@ -7,7 +7,8 @@ bin=$1 content=$2 scratch=$3
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
 rm -rf "$scratch" && mkdir -p "$scratch"
-run() { "$bin" sim --content "$content" --data-dir "$scratch/data" "$@" 2>>"$scratch/log"; }
+# Every run is a new player's: the save file of one run would carry its level and gold into the next.
+run() { rm -rf "$scratch/data" && "$bin" sim --content "$content" --data-dir "$scratch/data" "$@" 2>>"$scratch/log"; }
 # Line number of the first trace line containing both texts (0 when none).
 first() { local l; l=$(awk -v a="$2" -v b="${3:-}" 'index($0,a) && index($0,b) {print NR; exit}' "$1"); echo "${l:-0}"; }
 

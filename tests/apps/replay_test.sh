@@ -13,8 +13,8 @@ run() { "$bin" sim --content "$content" --data-dir "$scratch/data" "$@"; }
 run --level 2 --seed 7 --seconds 14 --bot --tap 0.6:Toy1 --tap-screen 1.2:540,700 --key 2:Alpha2 --key 2.5:Alpha1 \
     --key 3:D:0.5 --pause-at 4 --resume-at 4.5 --trace "$scratch/recorded.jsonl" --record "$scratch/session.replay" \
     2>/dev/null
-check "the recording starts with seed, level, frame rate, screen and the start panel (the bot opens there)" \
-    'head -n 1 "$scratch/session.replay" | grep -q "{\"replay\":1,\"scene\":\"Main\",\"seed\":7,\"level\":2,\"fps\":60,\"screen\":\[1080,1920\],\"fromStart\":true}"'
+check "the recording starts with seed, level, frame rate, screen, the start panel (the bot opens there) and the progress" \
+    'head -n 1 "$scratch/session.replay" | grep -q "{\"replay\":1,\"scene\":\"Main\",\"seed\":7,\"level\":2,\"fps\":60,\"screen\":\[1080,1920\],\"fromStart\":true,\"shownLevel\":2,\"gold\":0}"'
 check "the recording holds taps, keys, the pause and an end line" \
     'grep -q "\"tap\":\[" "$scratch/session.replay" && grep -q "\"key\":\"Alpha2\",\"down\":true" "$scratch/session.replay" &&
      grep -q "\"pause\":true" "$scratch/session.replay" && tail -n 1 "$scratch/session.replay" | grep -q "\"end\":true"'

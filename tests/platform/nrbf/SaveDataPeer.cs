@@ -3,6 +3,7 @@
 //
 //   mono SaveDataPeer.exe <verb> <file> <originalLevel> <fakeLevel> <sources> <isAudioEnabled>
 //                                    <isHapticEnabled> <tutorials>
+//   mono SaveDataPeer.exe show <file>      prints the fields of a SaveData file on one line
 //
 // Verbs: read; write (the formatter's default settings); write-types-when-needed and write-xsd-string
 // (the formatter's other type formats); write-twice (the record, then a fresh record, in one file);
@@ -58,13 +59,35 @@ static class Peer
 {
     static int Main(string[] args)
     {
+        if (args.Length == 2 && args[0] == "show")
+        {
+            try
+            {
+                var reader = new BinaryFormatter { Binder = new GameLibraryBinder() };
+                object shown;
+                using (var stream = File.OpenRead(args[1])) shown = reader.Deserialize(stream);
+                var record = shown as Template.SaveData;
+                if (record == null)
+                {
+                    Console.WriteLine("read an object of type " + shown.GetType());
+                    return 1;
+                }
+                Console.WriteLine(Describe(record));
+                return 0;
+            }
+            catch (Exception e)
+            {
+                Console.WriteLine(e.ToString());
+                return 2;
+            }
+        }
         string[] verbs = { "read", "write", "write-types-when-needed", "write-xsd-string", "write-twice",
                            "write-string" };
         if (args.Length != 8 || Array.IndexOf(verbs, args[0]) < 0)
         {
             Console.Error.WriteLine("usage: SaveDataPeer.exe " + string.Join("|", verbs) +
                                     " <file> <originalLevel> <fakeLevel> " +
-                                    "<sources> <isAudioEnabled> <isHapticEnabled> <tutorials>");
+                                    "<sources> <isAudioEnabled> <isHapticEnabled> <tutorials>, or show <file>");
             return 64;
         }
         try

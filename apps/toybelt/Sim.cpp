@@ -502,8 +502,14 @@ std::string StateLine(tb::Engine& engine) {
 
 std::string ScreenPointOf(tb::Engine& engine, const std::string& name) {
     tb::GameObject* target = FindActiveByName(engine, name);
+    if (!target) return "";
+    // A UI element: the centre of its rect, where --click presses.
+    if (const auto* rect = target->GetComponent<tb::RectTransform>()) {
+        const tb::Vec2 point = ScreenCenterOf(*rect);
+        return FormatTime(point.x) + "," + FormatTime(point.y);
+    }
     tb::Camera* camera = tb::Camera::Main();
-    if (!target || !camera) return "";
+    if (!camera) return "";
     const tb::Vec3 screen = camera->WorldToScreenPoint(TapPoint(*target));
     return FormatTime(screen.x) + "," + FormatTime(screen.y);
 }

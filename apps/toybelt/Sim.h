@@ -55,7 +55,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
 // The final-state line of --state, for other front ends (the browser page).
 std::string StateLine(tb::Engine& engine);
 // Where a finger presses to tap the active object `name` ("x,y" in screen pixels from the bottom
-// left, through the main camera), or "" without such an object or a main camera.
+// left, through the main camera; a UI element at the centre of its rect), or "" without such an
+// object or a main camera.
 std::string ScreenPointOf(tb::Engine& engine, const std::string& name);
 
 }  // namespace Toybelt

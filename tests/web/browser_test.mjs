@@ -1,7 +1,7 @@
 // Browser tests of the web build in headless chromium (playwright-core driving the system's
-// chromium): the page starts and draws the first level, a touch on a toy sends it to a slot, level 1
-// is won by touches, the saved setting survives a reload, and the game runs where storage is
-// missing. Skips with one line where chromium cannot run.
+// chromium): the page starts and draws the first level, a touch on a toy sends it to a slot, levels 1
+// and 2 are won by touches, the saved setting and progress survive a reload, and the game runs where
+// storage is missing. Skips with one line where chromium cannot run.
 // usage: node browser_test.mjs BUILD_DIR [SHOT.png]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -157,7 +157,32 @@ try {
     const won = await waitForState(page, () => toybelt.state().gameState === 'Completed', 120000);
     check('level 1 is won by touches', won, JSON.stringify(await state(page)));
 
-    // 3. The haptic setting survives a reload (saved on pause, kept in IndexedDB).
+    // 3. Level 2 won by touches after Next: the next run resumes at level 3.
+    const next = await waitForState(page, () => !!toybelt.screenPoint('NextButton'), 60000);
+    check('the success panel offers Next', next, JSON.stringify(await state(page)));
+    await touch(page, 'NextButton');
+    const second = await waitForState(page, () => toybelt.state().levelObject === 'Level2' &&
+                                                  toybelt.state().gameState === 'Playing', 60000);
+    check('a touch on Next starts level 2', second, JSON.stringify(await state(page)));
+    await page.waitForTimeout(800);
+    for (const toy of ['Toy1', 'Toy3', 'Toy2']) {
+        await touch(page, toy);
+        await page.waitForTimeout(600);
+    }
+    // Toy4 stands behind another toy: touches are refused until its way is clear.
+    for (let i = 0; i < 240; i++) {
+        const s = await state(page);
+        if (s.gameState !== 'Playing' || s.slots.includes('Toy4')) break;
+        await touch(page, 'Toy4');
+        await page.waitForTimeout(500);
+    }
+    const wonTwo = await waitForState(page, () => toybelt.state().gameState === 'Completed', 120000);
+    check('level 2 is won by touches', wonTwo, JSON.stringify(await state(page)));
+    // The coins still in flight land before the pause.
+    await page.waitForTimeout(3000);
+    const progress = await state(page);
+
+    // 4. The haptic setting and the progress survive a reload (saved on pause, kept in IndexedDB).
     const before = await page.evaluate(() => toybelt.haptic());
     await page.evaluate((on) => toybelt.haptic(on), !before);
     await page.evaluate(() => {
@@ -171,11 +196,16 @@ try {
                                null, { timeout: 30000 });
     const after = await page.evaluate(() => toybelt.haptic());
     check('the haptic setting is kept across a reload', after === (before ? 0 : 1), `before ${before}, after ${after}`);
+    const resumed = await state(page);
+    check('the reloaded page resumes at level 3 with the gold earned',
+          resumed.originalLevel === 3 && resumed.fakeLevel === 3 && resumed.levelObject === 'Level3' &&
+          resumed.gold === progress.gold && progress.gold > 0,
+          `before ${JSON.stringify(progress)}, after ${JSON.stringify(resumed)}`);
     const problems = lines.filter((l) => /pageerror|Aborted|RuntimeError/.test(l));
     check('no page errors', problems.length === 0, problems.join(' | '));
     await context.close();
 
-    // 4. No storage: one warning, the game runs.
+    // 5. No storage: one warning, the game runs.
     const bare = await browser.newContext(phone);
     await bare.addInitScript(() => { delete window.indexedDB; });
     const noStore = await open(bare);

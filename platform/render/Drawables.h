@@ -2,15 +2,17 @@
 // Drawables: the engine's list of the components a drawn frame gathers (CollectDrawList, DrawList.h),
 // so that gathering visits what draws instead of every object and component of the scene. A kind
 // below joins the list when it is enabled on an active object (OnEnable) and leaves it when disabled
-// or destroyed (OnDisable); the list keeps the order in which they joined. Header only: the kinds
-// live in the engine layer, which the renderer's library sits on.
-#include <algorithm>
+// or destroyed (OnDisable); the list keeps the order in which they joined. Drawables.cpp is built
+// into the engine layer (toybelt_platform), where the kinds live, not into the renderer's library.
 #include <cstdint>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineService.h"
 
 namespace tb {
+
+class Component;
+class Engine;
 
 enum class DrawableKind : uint8_t {
     Mesh,    // MeshRenderer
@@ -35,22 +37,8 @@ public:
     // Changes whenever something joins or leaves.
     uint64_t Version() const { return _version; }
 
-    static void Join(Component& c, DrawableKind kind) {
-        Drawables& d = c.GetGameObject().GetEngine().Service<Drawables>();
-        d._list.push_back({&c, kind});
-        ++d._version;
-    }
-    static void Leave(Component& c) {
-        Drawables* d = c.GetGameObject().GetEngine().FindService<Drawables>();
-        if (!d) return;
-        // From the back: what leaves is most often what joined last (pooled effects).
-        for (size_t i = d->_list.size(); i-- > 0;) {
-            if (d->_list[i].component != &c) continue;
-            d->_list.erase(d->_list.begin() + static_cast<std::ptrdiff_t>(i));
-            ++d->_version;
-            return;
-        }
-    }
+    static void Join(Component& c, DrawableKind kind);
+    static void Leave(Component& c);
 
 private:
     std::vector<Drawable> _list;

@@ -17,6 +17,7 @@
 #include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/app/Application.h"
+#include "platform/assets/Font.h"
 #include "platform/assets/ImageData.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
@@ -294,8 +295,19 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
     // when played, so the start does not grow with their number; --validate checks those too, as
     // `level check` does.
     std::string report;
-    if (!(options.validate ? tb::Resources::ValidateAll(&report)
-                           : tb::Resources::ValidateAllButWhenUsed(&report))) {
+    bool valid = options.validate ? tb::Resources::ValidateAll(&report)
+                                  : tb::Resources::ValidateAllButWhenUsed(&report);
+    // The font is content too: a damaged one is checked the same way the game would read it.
+    if (options.validate) {
+        const std::filesystem::path font = tb::Resources::Root() / tb::Font::DEFAULT_FONT;
+        std::string error;
+        if (std::filesystem::exists(font) && !tb::Font::Check(font, error)) {
+            if (!report.empty() && report.back() != '\n') report += "\n";
+            report += font.string() + ": not a usable font (" + error + ")\n";
+            valid = false;
+        }
+    }
+    if (!valid) {
         err << report;
         if (!report.empty() && report.back() != '\n') err << "\n";
         return 1;

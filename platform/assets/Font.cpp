@@ -20,6 +20,111 @@ struct Range {
 };
 constexpr Range RANGES[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
                             {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0x2605, 1}, {0x2665, 1}};
+uint32_t U32(const std::vector<unsigned char>& d, size_t at) {
+    return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
+}
+uint16_t U16(const std::vector<unsigned char>& d, size_t at) {
+    return static_cast<uint16_t>((d[at] << 8) | d[at + 1]);
+}
+
+struct Table {
+    size_t offset = 0, length = 0;
+};
+
+// stb_truetype reads a font's tables where the font says they are, without bounds. Before it sees a
+// file, every table it reads is checked to lie inside the file and to be long enough for what is read
+// from it: the table directory, head, hhea, maxp, hmtx, loca (each glyph's range inside glyf) and
+// cmap (each subtable inside it). False with `error` naming what is wrong.
+bool CheckTables(const std::vector<unsigned char>& d, std::string& error) {
+    auto fail = [&](std::string why) {
+        error = std::move(why);
+        return false;
+    };
+    if (d.size() < 12)
+        return fail(d.empty() ? "the file is empty"
+                              : "the file is cut short (" + std::to_string(d.size()) + " bytes)");
+    const uint32_t version = U32(d, 0);
+    if (version == 0x4F54544F)
+        return fail("a font with CFF outlines (OpenType 'OTTO'), which is not supported");
+    if (version == 0x74746366) return fail("a font collection, which is not supported");
+    if (version != 0x00010000 && version != 0x74727565) return fail("not a TrueType font");
+    const size_t tables = U16(d, 4);
+    if (12 + 16 * tables > d.size())
+        return fail("the file is cut short: its table directory of " + std::to_string(tables) +
+                    " tables ends past the file's " + std::to_string(d.size()) + " bytes");
+    // Every table the directory lists lies inside the file: a file cut anywhere is refused whole.
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t offset = U32(d, 12 + 16 * i + 8), length = U32(d, 12 + 16 * i + 12);
+        if (offset > d.size() || length > d.size() - offset) {
+            return fail("the file is cut short: its '" +
+                        std::string(d.begin() + static_cast<std::ptrdiff_t>(12 + 16 * i),
+                                    d.begin() + static_cast<std::ptrdiff_t>(16 + 16 * i)) +
+                        "' table ends past the file's " + std::to_string(d.size()) + " bytes");
+        }
+    }
+    auto find = [&](const char* tag, Table& out) {
+        for (size_t i = 0; i < tables; ++i) {
+            const size_t at = 12 + 16 * i;
+            if (std::equal(tag, tag + 4, d.begin() + static_cast<std::ptrdiff_t>(at))) {
+                out.offset = U32(d, at + 8);
+                out.length = U32(d, at + 12);
+                return true;
+            }
+        }
+        return false;
+    };
+    Table head, hhea, maxp, hmtx, loca, glyf, cmap;
+    const std::pair<const char*, Table*> needed[] = {{"head", &head}, {"hhea", &hhea}, {"maxp", &maxp},
+                                                     {"hmtx", &hmtx}, {"loca", &loca}, {"glyf", &glyf},
+                                                     {"cmap", &cmap}};
+    // The least each table must hold for the fields read from it.
+    const size_t least[] = {54, 36, 6, 4, 2, 0, 4};
+    for (size_t i = 0; i < std::size(needed); ++i) {
+        const auto& [tag, table] = needed[i];
+        if (!find(tag, *table)) return fail(std::string("no '") + tag + "' table");
+        if (table->length < least[i]) return fail(std::string("its '") + tag + "' table is too short");
+    }
+    const size_t glyphs = U16(d, maxp.offset + 4);
+    const size_t metrics = U16(d, hhea.offset + 34);
+    if (metrics == 0 || metrics > glyphs || 4 * metrics + 2 * (glyphs - metrics) > hmtx.length)
+        return fail("its 'hmtx' table does not hold the metrics of its " + std::to_string(glyphs) +
+                    " glyphs");
+    const bool longOffsets = U16(d, head.offset + 50) != 0;
+    const size_t entry = longOffsets ? 4 : 2;
+    if ((glyphs + 1) * entry > loca.length)
+        return fail("its 'loca' table does not hold its " + std::to_string(glyphs) + " glyphs");
+    size_t previous = 0;
+    for (size_t g = 0; g <= glyphs; ++g) {
+        const size_t at = loca.offset + g * entry;
+        const size_t where = longOffsets ? U32(d, at) : size_t{U16(d, at)} * 2;
+        if (where < previous || where > glyf.length)
+            return fail("its glyph " + std::to_string(g) + " lies outside the 'glyf' table");
+        previous = where;
+    }
+    const size_t subtables = U16(d, cmap.offset + 2);
+    if (4 + 8 * subtables > cmap.length) return fail("its 'cmap' table is cut short");
+    for (size_t i = 0; i < subtables; ++i) {
+        const size_t offset = U32(d, cmap.offset + 4 + 8 * i + 4);
+        if (offset > cmap.length || cmap.length - offset < 4)
+            return fail("a 'cmap' subtable lies outside the table");
+        const size_t format = U16(d, cmap.offset + offset);
+        // The lengths stb reads: formats 0, 4 and 6 give a 16-bit length, 12 and 13 a 32-bit one.
+        size_t length = 0;
+        if (format == 0 || format == 4 || format == 6)
+            length = U16(d, cmap.offset + offset + 2);
+        else if ((format == 12 || format == 13) && cmap.length - offset >= 16)
+            length = U32(d, cmap.offset + offset + 4);
+        else if (format == 12 || format == 13)
+            return fail("a 'cmap' subtable is cut short");
+        if (length > cmap.length - offset) return fail("a 'cmap' subtable ends past the table");
+        if (format == 4 && length >= 14) {
+            const size_t segments = U16(d, cmap.offset + offset + 6) / 2;
+            if (16 + 8 * segments > length) return fail("a 'cmap' subtable is cut short");
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct Font::Impl {
@@ -54,8 +159,9 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
     }
     auto impl = std::make_unique<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (impl->data.size() < 12 || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    if (!CheckTables(impl->data, error)) return false;
+    const int offset = 0;  // a single font, not a collection
+    if (!stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         error = "not a TrueType font";
         return false;
     }
@@ -96,6 +202,17 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
     _impl = std::move(impl);
     _atlas = std::move(atlas);
     return true;
+}
+
+bool Font::Check(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "no such file";
+        return false;
+    }
+    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    return CheckTables(data, error);
 }
 
 const Font::Glyph* Font::Find(uint32_t codepoint) const {

@@ -31,8 +31,11 @@ public:
     // naming the file (no warning while no content folder is set).
     static Font* Default();
 
-    // False with `error` set when the file is missing or not a font.
+    // False with `error` set when the file is missing or not a font, or when its tables do not fit in
+    // it (an empty, cut or damaged file): such a file is refused before the font reader sees it.
     bool Load(const std::filesystem::path& file, std::string& error);
+    // The same checks without making the glyph atlas, for content checks.
+    static bool Check(const std::filesystem::path& file, std::string& error);
 
     float LineHeight(float size) const;  // ascent - descent + line gap
     float Ascent(float size) const;      // baseline below the top of a line

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/core/Printable.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {
@@ -402,14 +403,23 @@ struct DuplicateKey {
     std::string key;
 };
 
+// Values nested deeper than this are refused while parsing: nothing the content needs comes near,
+// and code that walks a value (quoting it in a message among others) must not run out of stack.
+constexpr size_t MAX_JSON_DEPTH = 512;
+struct TooDeep {
+    std::string path;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
 std::string ContentError::Text() const {
-    std::string s = file;
-    if (!path.empty()) s += ": " + path;
-    s += ": " + message + usedBy;
+    // Paths and messages quote the file's keys and values: a huge or binary one must not flood the
+    // message, so both are shortened and escaped here, whatever built them.
+    std::string s = Printable(file, 400);
+    if (!path.empty()) s += ": " + Printable(path, 200);
+    s += ": " + Printable(message, 300) + Printable(usedBy, 400);
     return s;
 }
 
@@ -581,6 +591,10 @@ bool ParseJson(std::string_view text, const std::string& file, json& out, Conten
             case json::parse_event_t::object_start:
             case json::parse_event_t::array_start:
                 if (!stack.empty() && stack.back().array) ++stack.back().index;
+                if (stack.size() >= MAX_JSON_DEPTH) {
+                    stack.resize(3);  // the path names where the deep value starts
+                    throw TooDeep{where()};
+                }
                 stack.push_back(Frame{event == json::parse_event_t::array_start, -1, {}, {}});
                 break;
             case json::parse_event_t::key: {
@@ -604,7 +618,10 @@ bool ParseJson(std::string_view text, const std::string& file, json& out, Conten
                           /*ignore_comments=*/true);
         return true;
     } catch (const DuplicateKey& d) {
-        error = ContentError{file, d.path, "key \"" + d.key + "\" is given twice", ""};
+        error = ContentError{file, d.path, "key \"" + Printable(d.key, 60) + "\" is given twice", ""};
+    } catch (const TooDeep& d) {
+        error = ContentError{
+            file, d.path, "values nested more than " + std::to_string(MAX_JSON_DEPTH) + " levels deep", ""};
     } catch (const json::parse_error& e) {
         // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." -> "line 3,
         // column 5: ..."

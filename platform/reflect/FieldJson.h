@@ -112,7 +112,8 @@ void ForEachSceneRef(FieldSet& set, const std::function<void(FieldValue&)>& fn);
 nlohmann::json WriteFields(const TypeInfo& type, const void* object, const Transform* root = nullptr);
 
 // Parses JSON text (comments allowed). Syntax errors give "line L, column C: ..."; a key given twice
-// in one object is an error too, since only one of the two would count.
+// in one object is an error too, since only one of the two would count, and so are values nested
+// more than 512 levels deep.
 bool ParseJson(std::string_view text, const std::string& file, nlohmann::json& out, ContentError& error);
 
 // A short quote of a JSON value for messages: "fast", 12, [1, 2, ...], {...}.

@@ -21,6 +21,16 @@ bool ParseTime(const std::string& text, double& out) {
     }
 }
 
+// A number of game seconds, 0..MAX_SECONDS: NaN, infinities and words are refused (a range check alone
+// lets NaN through, since it compares false with everything).
+const CLI::Validator SECONDS(
+    [](std::string& text) {
+        double value = 0;
+        return ParseTime(text, value) ? std::string()
+                                      : "expected seconds from 0 to 1000000, got '" + text + "'";
+    },
+    "0..1000000");
+
 bool ParseCoordinate(const std::string& text, float& out) {
     try {
         size_t used = 0;
@@ -185,7 +195,7 @@ struct ActionFlag {
 void AddSimFlags(CLI::App& app, SimOptions& o, std::vector<ActionFlag>& actions) {
     AddRunFlags(app, o);
     app.add_option("--seconds", o.seconds, "game seconds to run (default 10; with --replay: as recorded)")
-        ->check(CLI::Range(0.0, MAX_SECONDS));
+        ->check(SECONDS);
     app.add_option("--replay", o.replay,
                    "play a recorded session: its seed, level, frame rate, screen and input (other input "
                    "flags add to it)")
@@ -391,7 +401,7 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
         ->check(CLI::Range(1, 16384));
     play->add_option("--seconds", cmd.play.seconds,
                      "quit after this many game seconds (default: when closed)")
-        ->check(CLI::Range(0.0, MAX_SECONDS));
+        ->check(SECONDS);
     play->add_option("--trace", cmd.play.trace,
                      "write every event raise as one JSON line (- for standard output)")
         ->type_name("FILE")

@@ -7,8 +7,10 @@
 #include "Options.h"
 #include "platform/app/Application.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/Printable.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Taps.h"
+#include "platform/reflect/FieldJson.h"
 #include "platform/scene/Trace.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Source/SourceManager.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int REPLAY_VERSION = 1;
 constexpr int MAX_SCREEN = 16384;
+constexpr int64_t MAX_REPLAY_SECONDS = 1000000;  // as --seconds
 
 // Floats with enough digits to read back the same value.
 std::string Exact(float v) {
@@ -38,29 +41,31 @@ struct LineReader {
     std::string& error;
 
     bool Fail(const std::string& field, const std::string& what) {
-        error = path + ":" + std::to_string(line) + (field.empty() ? "" : ": " + field) + ": " + what;
+        error = tb::Printable(path, 400) + ":" + std::to_string(line) +
+                (field.empty() ? "" : ": " + tb::Printable(field, 100)) + ": " + tb::Printable(what, 300);
         return false;
     }
     bool Int(const nlohmann::json& j, const char* field, int64_t lo, int64_t hi, int64_t& out) {
         if (!j.contains(field)) return Fail(field, "missing");
         const nlohmann::json& v = j.at(field);
-        if (!v.is_number_integer()) return Fail(field, "expected a whole number, got " + v.dump());
+        if (!v.is_number_integer()) return Fail(field, "expected a whole number, got " + tb::JsonSnippet(v));
         const int64_t x = v.is_number_unsigned()
                               ? static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), INT64_MAX))
                               : v.get<int64_t>();
         if (x < lo || x > hi)
-            return Fail(field,
-                        "expected " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " + v.dump());
+            return Fail(field, "expected " + std::to_string(lo) + ".." + std::to_string(hi) + ", got " +
+                                   tb::JsonSnippet(v));
         out = x;
         return true;
     }
     bool Size(const nlohmann::json& j, const char* field, int& w, int& h) {
         const nlohmann::json& v = j.at(field);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
-            return Fail(field, "expected [width, height], got " + v.dump());
+            return Fail(field, "expected [width, height], got " + tb::JsonSnippet(v));
         const int64_t a = v[0].get<int64_t>(), b = v[1].get<int64_t>();
         if (a < 1 || b < 1 || a > MAX_SCREEN || b > MAX_SCREEN)
-            return Fail(field, "expected sizes 1.." + std::to_string(MAX_SCREEN) + ", got " + v.dump());
+            return Fail(field,
+                        "expected sizes 1.." + std::to_string(MAX_SCREEN) + ", got " + tb::JsonSnippet(v));
         w = static_cast<int>(a);
         h = static_cast<int>(b);
         return true;
@@ -83,9 +88,15 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
     while (std::getline(in, text)) {
         ++r.line;
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            r.Fail("", "not a JSON object");
+        // Parsed as content files are: nesting is bounded, a key given twice is refused.
+        nlohmann::json j;
+        tb::ContentError parseError;
+        if (!tb::ParseJson(text, "", j, parseError)) {
+            r.Fail(parseError.path, parseError.message);
+            return std::nullopt;
+        }
+        if (!j.is_object()) {
+            r.Fail("", "expected a JSON object {...}, got " + tb::JsonSnippet(j));
             return std::nullopt;
         }
         if (!started) {
@@ -104,14 +115,14 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
                 const std::string name = scene.is_string() ? scene.get<std::string>() : "";
                 if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos ||
                     name.find('\\') != std::string::npos) {
-                    r.Fail("scene", "expected a scene name such as \"Main\", got " + scene.dump());
+                    r.Fail("scene", "expected a scene name such as \"Main\", got " + tb::JsonSnippet(scene));
                     return std::nullopt;
                 }
                 replay.start.scene = name;
             }
             if (j.contains("fromStart")) {
                 if (!j["fromStart"].is_boolean()) {
-                    r.Fail("fromStart", "expected true or false, got " + j["fromStart"].dump());
+                    r.Fail("fromStart", "expected true or false, got " + tb::JsonSnippet(j["fromStart"]));
                     return std::nullopt;
                 }
                 replay.start.fromStart = j["fromStart"].get<bool>();
@@ -140,10 +151,15 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
             return std::nullopt;
         }
         ReplayEvent e;
-        if (!r.Int(j, "frame", lastFrame, INT64_MAX / 2, e.frame)) {
+        // A session lasts at most as long as --seconds allows: a later frame would run for ever.
+        const int64_t lastAllowed = MAX_REPLAY_SECONDS * replay.start.fps;
+        if (!r.Int(j, "frame", lastFrame, lastAllowed, e.frame)) {
             if (j.contains("frame") && j["frame"].is_number_integer() &&
                 j["frame"].get<int64_t>() < lastFrame)
                 error += " (frames must not go back)";
+            else if (j.contains("frame") && j["frame"].is_number_integer())
+                error += " (" + std::to_string(MAX_REPLAY_SECONDS) + " seconds at " +
+                         std::to_string(replay.start.fps) + " frames a second)";
             return std::nullopt;
         }
         lastFrame = e.frame;
@@ -152,7 +168,7 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
             const nlohmann::json& p = j[field];
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
                 !std::isfinite(p[0].get<double>()) || !std::isfinite(p[1].get<double>())) {
-                r.Fail(field, "expected [x, y], got " + p.dump());
+                r.Fail(field, "expected [x, y], got " + tb::JsonSnippet(p));
                 return std::nullopt;
             }
             e.kind = j.contains("tap") ? ReplayEvent::Kind::Tap : ReplayEvent::Kind::Pointer;
@@ -161,7 +177,7 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
             const nlohmann::json& k = j["key"];
             const auto key = k.is_string() ? tb::KeyCodeFromName(k.get<std::string>()) : std::nullopt;
             if (!key || *key == tb::KeyCode::None) {
-                r.Fail("key", "expected a key name such as \"Space\", got " + k.dump());
+                r.Fail("key", "expected a key name such as \"Space\", got " + tb::JsonSnippet(k));
                 return std::nullopt;
             }
             if (!j.contains("down") || !j["down"].is_boolean()) {

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The runner against damaged content and hostile input files: each gives one clear message and a safe
+# outcome, never a crash, a hang or a silently cut output.
+# usage: hostile_test.sh <toybelt binary> <content dir> <scratch dir>
+set -u
+bin=$1 content=$2 scratch=$3
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+rm -rf "$scratch" && mkdir -p "$scratch"
+# A crash ends with a signal: exit codes above 128.
+crashed() { [[ $1 -ge 128 ]]; }
+
+# The font cut short (empty, 5000 bytes, half): the run draws without text and says so once;
+# --validate refuses it naming the file.
+font="$content/Fonts/DejaVuSans.ttf"
+size=$(stat -c %s "$font")
+for cut in 0 5000 $((size / 2)); do
+    rm -rf "$scratch/font" && cp -r "$content" "$scratch/font"
+    head -c $cut "$font" > "$scratch/font/Fonts/DejaVuSans.ttf"
+    "$bin" sim --content "$scratch/font" --data-dir "$scratch/data" --seconds 1 --shot 0.5:"$scratch/font.png" \
+        >/dev/null 2>"$scratch/err"; rc=$?
+    check "a font cut to $cut bytes: the picture is drawn, one warning naming the font, exit 0" \
+        '[[ $rc -eq 0 && -s "$scratch/font.png" ]] && [[ $(grep -c "DejaVuSans.ttf" "$scratch/err") -eq 1 ]]'
+    "$bin" sim --content "$scratch/font" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+    check "a font cut to $cut bytes: --validate names it, exit 1" \
+        '[[ $rc -eq 1 ]] && grep -q "DejaVuSans.ttf: not a usable font" "$scratch/err"'
+done
+
+# Hostile replay files: deep nesting, a huge key, a frame no run could reach, a number out of range.
+start='{"replay":1,"scene":"Main","seed":1,"level":1,"fps":60,"screen":[720,1280]}'
+replay() { printf '%s\n' "$start" > "$scratch/r.jsonl"; cat >> "$scratch/r.jsonl"; }
+for depth in 50000 100000; do
+    python3 -c "import sys; n=$depth; sys.stdout.write('{\"frame\":1,\"tap\":' + '['*n + ']'*n + '}\n')" | replay
+    "$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$scratch/r.jsonl" >/dev/null 2>"$scratch/err"; rc=$?
+    check "a replay line nested $depth deep: one short message naming the file and line, exit 1" \
+        '[[ $rc -eq 1 ]] && [[ $(wc -l < "$scratch/err") -eq 1 && $(wc -c < "$scratch/err") -lt 400 ]] && grep -q "r.jsonl:2: tap" "$scratch/err"'
+done
+python3 -c "import sys; sys.stdout.write('{\"frame\":1,\"' + 'k'*30000000 + '\":1}\n')" | replay
+"$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$scratch/r.jsonl" >/dev/null 2>"$scratch/err"; rc=$?
+check "a replay line with a 30 MB key: a short message, exit 1" \
+    '[[ $rc -eq 1 && $(wc -c < "$scratch/err") -lt 600 ]] && grep -q "r.jsonl:2" "$scratch/err"'
+python3 -c "import sys; sys.stdout.write('{\"frame\":1,\"tap\":\"' + 'v'*30000000 + '\"}\n')" | replay
+"$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$scratch/r.jsonl" >/dev/null 2>"$scratch/err"; rc=$?
+check "a replay tap of a 30 MB string: a short message, exit 1" \
+    '[[ $rc -eq 1 && $(wc -c < "$scratch/err") -lt 600 ]] && grep -q "r.jsonl:2: tap" "$scratch/err"'
+printf '{"frame":4611686018427387903,"end":true}\n' | replay
+timeout 60 "$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$scratch/r.jsonl" >/dev/null 2>"$scratch/err"; rc=$?
+check "a replay ending at frame 2^62: refused at once naming the frame, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "r.jsonl:2: frame" "$scratch/err"'
+printf '{"frame":1,"tap":[1e999,5]}\n' | replay
+"$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$scratch/r.jsonl" >/dev/null 2>"$scratch/err"; rc=$?
+check "a replay tap of 1e999: the number and the field are named, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "r.jsonl:2: tap\[0\]: number .1e999. is too large" "$scratch/err"'
+printf '{"frame":1,"key":"Space\xff\xfe"}\n{"frame":1,"key":"\x01"}\n' | replay
+"$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$scratch/r.jsonl" >/dev/null 2>"$scratch/err"; rc=$?
+check "invalid UTF-8 and control bytes from a file are escaped in the message" \
+    '[[ $rc -eq 1 ]] && ! LC_ALL=C grep -q $'"'"'[\x01\xff]'"'"' "$scratch/err" && grep -q "r.jsonl:2" "$scratch/err"'
+
+# A content file nested 100,000 deep, and one with a 30 MB key: one short message each.
+rm -rf "$scratch/deep" && cp -r "$content" "$scratch/deep"
+python3 -c "import sys; n=100000; sys.stdout.write('{\"type\":\"Prefab\",\"root\":' + '['*n + ']'*n + '}\n')" > "$scratch/deep/Levels/Level2.json"
+"$bin" sim --content "$scratch/deep" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+check "a level nested 100000 deep: one short message naming the file, exit 1" \
+    '[[ $rc -eq 1 && $(wc -l < "$scratch/err") -eq 1 && $(wc -c < "$scratch/err") -lt 400 ]] && grep -q "Level2.json: root.*nested more than 512 levels" "$scratch/err"'
+python3 -c "import sys; sys.stdout.write('{\"type\":\"Prefab\",\"' + 'k'*30000000 + '\":1}\n')" > "$scratch/deep/Levels/Level2.json"
+"$bin" sim --content "$scratch/deep" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+check "a level with a 30 MB key: one short message naming the file, exit 1" \
+    '[[ $rc -eq 1 && $(wc -c < "$scratch/err") -lt 1000 ]] && grep -q "Level2.json" "$scratch/err"'
+
+exit $fail

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Bot.h"
 #include "Pictures.h"
 #include "Replay.h"
@@ -416,8 +418,28 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     bool openOnGame = !fromStart;
     OutcomeCounter outcomes;
 
+    // --video carries the run's sound: the mix is rendered as for --audio-out (into that file when
+    // it is given, else into a WAV of its own that goes once the video is written).
+    if (!options.video.empty() && !VideoRecorder::CanWrite(options.video, err)) return 1;
+    std::string soundWav = options.audioOut;
+    struct RemoveFile {
+        std::string path;
+        ~RemoveFile() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove(path, ec);
+        }
+    } ownSound;
+    if (!options.video.empty() && soundWav.empty()) {
+        static int videos = 0;
+        ownSound.path =
+            (std::filesystem::temp_directory_path() /
+             ("toybelt-video-" + std::to_string(::getpid()) + "-" + std::to_string(++videos) + ".wav"))
+                .string();
+        soundWav = ownSound.path;
+    }
+
     GameSession session(out, err);
-    if (const int code = session.Start(run, options.trace, options.audioOut)) return code;
+    if (const int code = session.Start(run, options.trace, soundWav)) return code;
     tb::Engine& engine = session.Engine();
     if (replay) ApplyReplayStart(engine, replay->start);
     ReplayRecorder recorder;
@@ -494,7 +516,11 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
                        FormatTime(engine.GetTime().time) + " s; the picture shows the last frame");
         if (!TakeShot(options.shots[nextShot++])) return 1;
     }
-    if (!options.video.empty() && !video.Close(err)) return 1;
+    if (!options.video.empty()) {
+        // The sound file is complete once its backend has gone.
+        engine.Service<tb::AudioSystem>().SetBackend(std::make_unique<tb::SilentAudio>());
+        if (!video.Close(err, soundWav)) return 1;
+    }
     for (const Waiting& w : waiting)
         Perform(engine, feed, w.action, held);  // never tapped: the warning, or the tap
     recorder.End(engine.GetTime().frameCount, engine.GetTime().time);

@@ -2,8 +2,10 @@
 
 #ifndef __EMSCRIPTEN__
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -32,34 +34,83 @@ bool VideoRecorder::FfmpegAvailable() {
     return false;
 }
 
+namespace {
+std::string VideoPart(const std::string& file) {
+    return file + ".video.part";
+}
+std::string MuxPart(const std::string& file) {
+    return file + ".part";
+}
+// Runs ffmpeg with `args` (after the program's name) and waits for it; true when it exits with 0.
+bool RunFfmpeg(std::vector<std::string> args) {
+    args.insert(args.begin(), "ffmpeg");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
 VideoRecorder::~VideoRecorder() {
-    if (_pipe) {
-        std::ostream devnull(nullptr);
-        Close(devnull);
+    if (_pipe) {  // a run that ended early: nothing of it stays
+        std::fclose(_pipe);
+        _pipe = nullptr;
+        if (_pid > 0) {
+            int status = 0;
+            waitpid(_pid, &status, 0);
+        }
+        RemoveParts();
     }
 }
 
-bool VideoRecorder::Open(const std::string& file, int width, int height, int fps, std::ostream& err) {
+void VideoRecorder::RemoveParts() const {
+    std::error_code ec;
+    std::filesystem::remove(VideoPart(_file), ec);
+    std::filesystem::remove(MuxPart(_file), ec);
+}
+
+bool VideoRecorder::CanWrite(const std::string& file, std::ostream& err) {
     if (!FfmpegAvailable()) {
         err << "--video: ffmpeg is not installed (apt-get install ffmpeg); no video written\n";
         return false;
     }
+    const std::string probe = VideoPart(file);
+    const bool existed = std::filesystem::exists(probe);
+    FILE* f = std::fopen(probe.c_str(), "ab");
+    if (!f) {
+        err << "--video: cannot write '" << file << "' (" << std::strerror(errno) << "); no video written\n";
+        return false;
+    }
+    std::fclose(f);
+    std::error_code ec;
+    if (!existed) std::filesystem::remove(probe, ec);
+    return true;
+}
+
+bool VideoRecorder::Open(const std::string& file, int width, int height, int fps, std::ostream& err) {
+    if (!CanWrite(file, err)) return false;
     if (width % 2 != 0 || height % 2 != 0) {
         err << "--video: the picture size must be even, got " << width << "x" << height << "\n";
         return false;
     }
+    _file = file;
     int fds[2];
     if (pipe(fds) != 0) {
+        RemoveParts();
         err << "--video: cannot make a pipe to ffmpeg\n";
         return false;
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
     std::vector<std::string> args = {
-        "ffmpeg",   "-hide_banner", "-loglevel", "error",      "-nostdin", "-y",         "-f",
-        "rawvideo", "-pix_fmt",     "rgba",      "-s",         size,       "-framerate", rate,
-        "-i",       "pipe:0",       "-an",       "-c:v",       "libx264",  "-preset",    "veryfast",
-        "-pix_fmt", "yuv420p",      "-movflags", "+faststart", file};
+        "ffmpeg",   "-hide_banner", "-loglevel", "error", "-nostdin",     "-y",         "-f",
+        "rawvideo", "-pix_fmt",     "rgba",      "-s",    size,           "-framerate", rate,
+        "-i",       "pipe:0",       "-an",       "-c:v",  "libx264",      "-preset",    "veryfast",
+        "-pix_fmt", "yuv420p",      "-f",        "mp4",   VideoPart(file)};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -74,13 +125,13 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
     if (spawned != 0) {
         close(fds[1]);
         _pid = -1;
+        RemoveParts();
         err << "--video: ffmpeg did not start\n";
         return false;
     }
     // A gone reader must fail the write, not end the runner.
     std::signal(SIGPIPE, SIG_IGN);
     _pipe = fdopen(fds[1], "wb");
-    _file = file;
     _width = width;
     _height = height;
     _frames = 0;
@@ -106,7 +157,7 @@ bool VideoRecorder::AddFrame(const tb::ImageData& image, std::ostream& err) {
     return true;
 }
 
-bool VideoRecorder::Close(std::ostream& err) {
+bool VideoRecorder::Close(std::ostream& err, const std::string& soundWav) {
     if (!_pipe) return false;
     std::fclose(_pipe);
     _pipe = nullptr;
@@ -114,8 +165,34 @@ bool VideoRecorder::Close(std::ostream& err) {
     if (_pid > 0) waitpid(_pid, &status, 0);
     _pid = -1;
     const bool ok = !_failed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok && !_failed) err << "--video: ffmpeg could not write '" << _file << "'\n";
-    return ok;
+    if (!ok) {
+        if (!_failed) err << "--video: ffmpeg could not write '" << _file << "'\n";
+        RemoveParts();
+        return false;
+    }
+    std::string written = VideoPart(_file);
+    if (!soundWav.empty()) {
+        // The pictures as they are, the sound as AAC; the shorter stream sets the length.
+        if (!RunFfmpeg({"-hide_banner",   "-loglevel", "error",     "-nostdin",   "-y",    "-i",
+                        VideoPart(_file), "-i",        soundWav,    "-map",       "0:v:0", "-map",
+                        "1:a:0",          "-c:v",      "copy",      "-c:a",       "aac",   "-b:a",
+                        "160k",           "-shortest", "-movflags", "+faststart", "-f",    "mp4",
+                        MuxPart(_file)})) {
+            err << "--video: ffmpeg could not mux the sound into '" << _file << "'\n";
+            RemoveParts();
+            return false;
+        }
+        written = MuxPart(_file);
+    }
+    std::error_code ec;
+    std::filesystem::rename(written, _file, ec);
+    if (ec) {
+        err << "--video: cannot write '" << _file << "' (" << ec.message() << ")\n";
+        RemoveParts();
+        return false;
+    }
+    RemoveParts();
+    return true;
 }
 
 }  // namespace Toybelt
@@ -126,6 +203,10 @@ VideoRecorder::~VideoRecorder() = default;
 bool VideoRecorder::FfmpegAvailable() {
     return false;
 }
+bool VideoRecorder::CanWrite(const std::string&, std::ostream& err) {
+    err << "--video: this build writes no videos; use a desktop build\n";
+    return false;
+}
 bool VideoRecorder::Open(const std::string&, int, int, int, std::ostream& err) {
     err << "--video: this build writes no videos; use a desktop build\n";
     return false;
@@ -133,7 +214,7 @@ bool VideoRecorder::Open(const std::string&, int, int, int, std::ostream& err) {
 bool VideoRecorder::AddFrame(const tb::ImageData&, std::ostream&) {
     return false;
 }
-bool VideoRecorder::Close(std::ostream&) {
+bool VideoRecorder::Close(std::ostream&, const std::string&) {
     return false;
 }
 }  // namespace Toybelt

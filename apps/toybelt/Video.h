@@ -1,6 +1,9 @@
 #pragma once
 // Video files of a run: every frame drawn offscreen is handed, as raw RGBA, to an ffmpeg process
-// over a pipe, which encodes it as H.264 in an MP4 file (width and height must be even).
+// over a pipe, which encodes it as H.264 (width and height must be even); at the end the run's
+// sound (a WAV file) is muxed in as AAC. The MP4 appears under its name only when all of it is
+// written: the streams are written beside it first (FILE.video.part, FILE.part) and renamed into
+// place, and whatever fails removes them, so a failed run leaves no file behind.
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -22,12 +25,17 @@ public:
 
     // Whether an ffmpeg program is on the PATH.
     static bool FfmpegAvailable();
-    // Starts ffmpeg writing `file`; false with one line on `err` when ffmpeg is missing or does not start.
+    // Whether a video can be written to `file` (ffmpeg there, the folder takes the file); false with
+    // one line on `err`. Nothing is left behind.
+    static bool CanWrite(const std::string& file, std::ostream& err);
+    // Starts ffmpeg writing the pictures of `file`; false with one line on `err` when ffmpeg is
+    // missing or does not start, or `file` cannot be written.
     bool Open(const std::string& file, int width, int height, int fps, std::ostream& err);
     // One frame of the size given to Open; false (once reported) when ffmpeg has gone.
     bool AddFrame(const tb::ImageData& image, std::ostream& err);
-    // Ends the stream and waits for ffmpeg; false when it did not finish the file.
-    bool Close(std::ostream& err);
+    // Ends the pictures, muxes in the sound of `soundWav` (none: a video without sound) and puts the
+    // file in place; false, with one line and no file left, when any of it fails.
+    bool Close(std::ostream& err, const std::string& soundWav = "");
     int FrameCount() const { return _frames; }
 
 private:
@@ -38,6 +46,7 @@ private:
     FILE* _pipe = nullptr;
     pid_t _pid = -1;
     bool _failed = false;
+    void RemoveParts() const;
 #endif
 };
 

@@ -96,6 +96,15 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" sim --content "$content" 
 probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,width,height \
     -of csv=p=0 "$scratch/trail.mp4" 2>/dev/null)
 check "--video writes an MP4 of every frame at the picture size" '[[ $rc -eq 0 && "$probe" == "180,320,30" ]]'
+streams=$(ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 "$scratch/trail.mp4" 2>/dev/null | tr '\n' ' ')
+check "--video carries the run's sound as AAC, and leaves no part files" \
+    '[[ "$streams" == "h264,video aac,audio " ]] && [[ -z "$(ls "$scratch" | grep -E "trail.mp4.+part")" ]]'
+for target in "$scratch/no-such-folder/ad.mp4" "$scratch/trail.mp4/ad.mp4"; do
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" sim --content "$content" --data-dir "$scratch/data" \
+        --scene Creatives/ToyTrail --seconds 1 --video "$target" --shot-size 180x320 >/dev/null 2>"$scratch/err"; rc=$?
+    check "--video to an unwritable $(basename "$(dirname "$target")")/: one line, exit 1, no file" \
+        '[[ $rc -eq 1 && $(wc -l < "$scratch/err") -eq 1 ]] && grep -q "cannot write" "$scratch/err" && [[ ! -e "$target" && ! -e "$target.video.part" ]]'
+done
 # A picture of another shape than the default screen is laid out for its own size: in a 320x180 shot
 # the Restart button (white) covers the point (25, 24); laid out for 720x1280 and stretched, it
 # would sit higher and the point would show the sky.
@@ -105,7 +114,7 @@ pixel=$(ffmpeg -v error -i "$scratch/wide.png" -vf "crop=1:1:25:24" -f rawvideo 
 check "a landscape --shot lays the screen out at its own size" '[[ $rc -eq 0 ]] && read -r r g b <<< "$pixel" && (( r > 230 && g > 230 ))'
 PATH=/nonexistent "$bin" sim --content "$content" --data-dir "$scratch/data" --seconds 1 --video "$scratch/none.mp4" \
     >/dev/null 2>"$scratch/err"; rc=$?
-check "--video without ffmpeg exits 1 saying so" '[[ $rc -eq 1 ]] && grep -q "ffmpeg is not installed" "$scratch/err" && [[ ! -e "$scratch/none.mp4" ]]'
+check "--video without ffmpeg exits 1 saying so in one line" '[[ $rc -eq 1 && $(wc -l < "$scratch/err") -eq 1 ]] && grep -q "ffmpeg is not installed" "$scratch/err" && [[ ! -e "$scratch/none.mp4" ]]'
 
 rm -rf "$scratch/save"
 "$bin" sim --content "$content" --data-dir "$scratch/save" --seconds 1 --pause-at 0.5 --resume-at 0.7 >/dev/null 2>&1

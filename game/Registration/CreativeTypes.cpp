@@ -2,6 +2,7 @@
 
 #include "game/Creative/AdManagers.h"
 #include "game/Creative/CreativeCross.h"
+#include "game/Creative/CreativeDirection.h"
 #include "game/Creative/ToyTrail.h"
 #include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -56,6 +57,21 @@ void RegisterCreativeTypes(tb::TypeRegistry& reg) {
         .Field("gfxMain", &CreativeCross::gfxMain)
         .Field("showTime", &CreativeCross::showTime)
         .Field("popTime", &CreativeCross::popTime);
+
+    reg.Component<CameraDrift>("CameraDrift")
+        .Field("sway", &CameraDrift::sway)
+        .Field("bob", &CameraDrift::bob)
+        .Field("period", &CameraDrift::period)
+        .Field("push", &CameraDrift::push)
+        .Field("pushTime", &CameraDrift::pushTime);
+    reg.Record<FingerStep>("FingerStep")
+        .Field("time", &FingerStep::time)
+        .Field("target", &FingerStep::target)
+        .Field("hold", &FingerStep::hold);
+    reg.Component<CreativeFinger>("CreativeFinger")
+        .Field("steps", &CreativeFinger::steps)
+        .Field("glideTime", &CreativeFinger::glideTime)
+        .Field("rest", &CreativeFinger::rest);
 
     tb::Operations::Add<AdManager2>("StartShaking", &AdManager2::StartShaking);
     tb::Operations::Add<AdManager5>("ShowToys", &AdManager5::ShowToys);

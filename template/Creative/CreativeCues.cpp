@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "template/Utility/FlowmoExtensions.h"
 
 namespace Template {
@@ -109,9 +110,14 @@ void CreativeHand::FollowPointer() {
         _pointer.Update(engine);
     }
     if (tb::RectTransform* rect = rectTransform.Get()) {
+        // Screen pixels from the centre, in the units of the canvas (which may scale with the screen).
+        float scale = 1;
+        if (const tb::Canvas* canvas = GetGameObject().GetComponentInParent<tb::Canvas>())
+            if (const tb::Canvas* root = canvas->RootCanvas()) scale = root->EffectiveScaleFactor();
+        if (!(scale > 0)) scale = 1;
         const tb::Vec2 p = _pointer.Point();
-        rect->anchoredPosition = {p.x - static_cast<float>(tb::Screen::Width() / 2),
-                                  p.y - static_cast<float>(tb::Screen::Height() / 2)};
+        rect->anchoredPosition = {(p.x - static_cast<float>(tb::Screen::Width() / 2)) / scale,
+                                  (p.y - static_cast<float>(tb::Screen::Height() / 2)) / scale};
     }
 }
 

@@ -53,6 +53,11 @@ struct CreativeScenesTest : testing::Test {
     void Load(const char* name) {
         ASSERT_NE(tb::LoadScene(engine, std::string("Scenes/Creatives/") + name), 0) << name;
     }
+    // The scene without its scripted finger: the test's own taps and moves drive it.
+    void LoadUnscripted(const char* name) {
+        Load(name);
+        if (tb::GameObject* finger = Named("Finger")) finger->SetActive(false);
+    }
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s / DT + 0.5f); i < n; ++i) engine.Step(DT);
     }
@@ -83,7 +88,7 @@ struct CreativeScenesTest : testing::Test {
 };
 
 TEST_F(CreativeScenesTest, TheSparkleGoesOutAtTheFirstAcceptedTapNotAtARefusedOne) {
-    Load("SparkleHint");
+    LoadUnscripted("SparkleHint");
     Seconds(0.5f);
     tb::GameObject* sparkle = Named("Sparkle");
     ASSERT_NE(sparkle, nullptr);
@@ -100,7 +105,7 @@ TEST_F(CreativeScenesTest, TheSparkleGoesOutAtTheFirstAcceptedTapNotAtARefusedOn
 }
 
 TEST_F(CreativeScenesTest, TheSparkleGoesOutEvenWhenNoSlotIsFree) {
-    Load("SparkleHint");
+    LoadUnscripted("SparkleHint");
     Seconds(0.2f);
     auto* slots = engine.FindFirstActive<ToySlotHandler>();
     ASSERT_NE(slots, nullptr);
@@ -268,7 +273,7 @@ TEST_F(CreativeScenesTest, TheToyTrailDressesItsToysAndNeverMovesThem) {
 }
 
 TEST_F(CreativeScenesTest, EachRefusedTapMovesTheCrossToTheHandAndRestartsIt) {
-    Load("HandCues");
+    LoadUnscripted("HandCues");
     Seconds(0.2f);
     auto* cross = engine.FindFirstActive<CreativeCross>();
     auto* hand = engine.FindFirstActive<Template::CreativeHand>();
@@ -298,7 +303,7 @@ TEST_F(CreativeScenesTest, EachRefusedTapMovesTheCrossToTheHandAndRestartsIt) {
 // The refused tap's cross goes away after its time and never stands between a finger and a toy:
 // BackToy, refused while FrontToy blocks it, goes to a slot once FrontToy has left.
 TEST_F(CreativeScenesTest, TheCrossGoesAwayAfterItsTimeAndNeverTakesATap) {
-    Load("HandCues");
+    LoadUnscripted("HandCues");
     Seconds(1);
     auto* cross = engine.FindFirstActive<CreativeCross>();
     ASSERT_NE(cross, nullptr);
@@ -325,7 +330,7 @@ TEST_F(CreativeScenesTest, TheCrossGoesAwayAfterItsTimeAndNeverTakesATap) {
 // The hand is where the pointer is in every frame, whether the tap path or the mouse moved it
 // last, and shows its pressed pose exactly while the button is held.
 TEST_F(CreativeScenesTest, TheHandFollowsThePointerEveryFrameAndIsPressedWhileHeld) {
-    Load("HandCues");
+    LoadUnscripted("HandCues");
     Seconds(0.2f);
     auto* hand = engine.FindFirstActive<Template::CreativeHand>();
     ASSERT_NE(hand, nullptr);
@@ -368,6 +373,23 @@ TEST_F(CreativeScenesTest, TheHandFollowsThePointerEveryFrameAndIsPressedWhileHe
     engine.Step(DT);
     EXPECT_FALSE(pressed());
     expectAt({50, 60}, "rests after the tap");
+    ExpectNoWarnings();
+}
+
+// The clip as it plays by itself: the finger's press on the blocked BackToy is refused (the cross
+// shows), FrontToy goes, and BackToy, free then, goes too.
+TEST_F(CreativeScenesTest, TheScriptedFingerPlaysTheHandCuesClip) {
+    int refused = 0;
+    ToyEvents::OnToyInputBlocked.Subscribe(1, [&](Toy*) { ++refused; });
+    Load("HandCues");
+    Seconds(1.6f);
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(engine.FindFirstActive<CreativeCross>()->gfxMain->GetGameObject().ActiveSelf());
+    Seconds(5);
+    std::vector<std::string> slotted;
+    for (auto& slot : engine.FindFirstActive<ToySlotHandler>()->slots)
+        if (slot && slot->currentObject) slotted.push_back(slot->currentObject->GetName());
+    EXPECT_EQ(slotted, (std::vector<std::string>{"FrontToy", "BackToy"}));
     ExpectNoWarnings();
 }
 

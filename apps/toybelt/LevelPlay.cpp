@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "LevelModel.h"
 #include "Sim.h"
 #include "game/ObjectConnectionModule/ConnectionComponent.h"
 #include "game/PartBoxModule/BoxTrail.h"
@@ -625,7 +626,75 @@ private:
         }
         addWait();
         if (choices.empty()) choices.push_back(Choice{tb::Ref<Toy>(), "wait"});  // nothing to tap yet
-        return choices;
+        return WinningFirst(std::move(choices));
+    }
+
+    // The game now, reduced to its rules: the toys still waiting (with the waiting toys in their
+    // way) and those in slots still lacking parts (in the order they arrived), the boxes to come.
+    LevelModel ModelOfNow(std::vector<const Toy*>& index) {
+        LevelModel m;
+        m.slots = _s.SlotCount();
+        std::map<const Toy*, int> at;
+        auto add = [&](const Toy* toy, int parts) {
+            at[toy] = static_cast<int>(m.toys.size());
+            index.push_back(toy);
+            ModelToy t;
+            t.color = static_cast<int>(ColorOf(*toy));
+            t.parts = parts;
+            m.toys.push_back(t);
+        };
+        for (Toy* toy : _s.Toys())
+            if (toy->IsInputEnabled()) add(toy, Unbooked(*toy));
+        if (ToySlotHandler* slots = _s.Slots()) {
+            // The toys in slots, those that arrived first first; those still jumping in last. A toy
+            // lacking nothing more is on its way out: its slot is as good as free.
+            std::vector<std::pair<size_t, const Toy*>> slotted;
+            for (const auto& ref : slots->slots)
+                if (const Template::Slot* slot = ref.Get())
+                    if (const auto* toy = dynamic_cast<const Toy*>(slot->currentObject.Get())) {
+                        size_t arrived = slots->toysPlaced.size();
+                        for (size_t i = 0; i < slots->toysPlaced.size(); ++i)
+                            if (slots->toysPlaced[i].Get() == toy) arrived = i;
+                        slotted.emplace_back(arrived, toy);
+                    }
+            std::stable_sort(slotted.begin(), slotted.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [arrived, toy] : slotted)
+                if (!at.count(toy) && Unbooked(*toy) > 0) {
+                    add(toy, Unbooked(*toy));
+                    m.slotted.emplace_back(at[toy], Unbooked(*toy));
+                }
+        }
+        for (const auto& [toy, blockers] : _s.WaitingToysInFront()) {
+            if (!at.count(toy)) continue;
+            for (const Toy* b : blockers)
+                if (at.count(b)) m.toys[static_cast<size_t>(at[toy])].blockers.push_back(at[b]);
+        }
+        for (ColorType c : _s.Upcoming()) m.conveyor.push_back(static_cast<int>(c));
+        return m;
+    }
+
+    // The choices the rules model can win after first, each group in the order given.
+    std::vector<Choice> WinningFirst(std::vector<Choice> choices) {
+        if (choices.size() < 2) return choices;
+        std::vector<const Toy*> index;
+        const LevelModel m = ModelOfNow(index);
+        std::vector<int> verdict;
+        for (const Choice& c : choices) {
+            int choice = -1;
+            if (const Toy* toy = c.toy.Get()) {
+                const auto it = std::find(index.begin(), index.end(), toy);
+                choice = it == index.end() ? -2 : static_cast<int>(it - index.begin());
+            }
+            verdict.push_back(choice == -2 ? -1 : ModelWinsAfter(m, choice));
+        }
+        std::vector<size_t> order(choices.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return verdict[a] > verdict[b]; });
+        std::vector<Choice> sorted;
+        for (size_t i : order) sorted.push_back(choices[i]);
+        return sorted;
     }
 
     // What the game offers the player: the free slots, the toys that can be tapped, the outcome.
@@ -661,11 +730,19 @@ private:
             return Applied::Done;
         }
         const Signature before = Sign();
-        const double until = _s.Time() + WAIT_LIMIT;
+        double until = _s.Time() + WAIT_LIMIT;
+        size_t boxes = _s.Upcoming().size();
         for (int frame = 1; _s.Time() < until; ++frame) {
             _s.Frame();
             if (!_s.Playing()) return Applied::Done;
-            if (frame % SIGN_EVERY == 0 && !(Sign() == before)) return Applied::Done;
+            if (frame % SIGN_EVERY != 0) continue;
+            if (!(Sign() == before)) return Applied::Done;
+            // While the conveyor still hands boxes over, something is going on: a toy served box
+            // after box frees its slot only when its last part has come.
+            if (const size_t now = _s.Upcoming().size(); now < boxes) {
+                boxes = now;
+                until = _s.Time() + WAIT_LIMIT;
+            }
         }
         return Applied::NoChange;
     }

@@ -17,9 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
 
-constexpr std::array<const char*, 5> PART_PATHS{"Gfx/PartHolder/Head", "Gfx/PartHolder/LeftArm",
-                                                "Gfx/PartHolder/RightArm", "Gfx/PartHolder/LeftLeg",
-                                                "Gfx/PartHolder/RightLeg"};
+constexpr const auto& PART_PATHS = TOY_PART_PATHS;
 
 int PartIndex(const std::string& path) {
     for (size_t i = 0; i < PART_PATHS.size(); ++i)

@@ -19,6 +19,10 @@
 namespace Toybelt {
 
 inline constexpr const char* TOY_TEMPLATE_FOLDER = "Templates/Toys/";
+// The objects of a toy's five parts (Head, LeftArm, RightArm, LeftLeg, RightLeg) under its root.
+inline constexpr std::array<const char*, 5> TOY_PART_PATHS{
+    "Gfx/PartHolder/Head", "Gfx/PartHolder/LeftArm", "Gfx/PartHolder/RightArm", "Gfx/PartHolder/LeftLeg",
+    "Gfx/PartHolder/RightLeg"};
 
 struct ToyRecord {
     std::string templatePath;                                   // "Templates/Toys/Toy_Red"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LevelGenerate.h"
+#include "LevelModel.h"
 #include "LevelPlay.h"
 #include "Sim.h"
 #include "game/LevelEdit/LayoutCheck.h"
@@ -110,6 +113,7 @@ struct LevelFacts {
     std::map<ColorType, int> lack;   // parts the toys lack, by colour
     std::map<ColorType, int> bring;  // boxes the conveyor brings, by colour
     std::vector<std::string> problems;
+    LevelModel model;  // the level reduced to its rules (the conveyor in its listed order)
 };
 
 // Builds the level as placed in the editor (woken, not started: nothing has run its Init) and
@@ -197,6 +201,26 @@ LevelFacts ExamineLevel(const LevelRef& level, tb::Prefab& prefab) {
             }
         }
     }
+    // The rules of the level: who stands in whose way, what each lacks, the boxes in order.
+    facts.model.slots = facts.slots;
+    for (Toy* toy : toys) {
+        ModelToy m;
+        m.color = static_cast<int>(
+            toy->colorComponent.Get() ? toy->colorComponent.Get()->CurrentColorEditMode() : ColorType::Red);
+        const auto* edit = toy->GetGameObject().GetComponent<ToyEdit>();
+        m.parts = edit ? edit->MissingPartCount() : 0;
+        for (const Toy* b : blockers[toy])
+            for (size_t i = 0; i < toys.size(); ++i)
+                if (toys[i] == b &&
+                    std::find(m.blockers.begin(), m.blockers.end(), static_cast<int>(i)) == m.blockers.end())
+                    m.blockers.push_back(static_cast<int>(i));
+        facts.model.toys.push_back(m);
+    }
+    if (!trails.empty())
+        for (const auto& g : trails.front()->objectTrailData.generationGroups)
+            for (int i = 0; i < g.CountWithColor; ++i)
+                facts.model.conveyor.push_back(static_cast<int>(g.ColorType));
+
     std::set<const Toy*> free;
     for (bool grew = true; grew;) {
         grew = false;
@@ -556,13 +580,6 @@ struct DifficultyRow {
     bool solved = false;
 };
 
-// 0 (the random player always wins and no choice loses) to 10 (it always loses and every choice
-// but the right one loses).
-double DifficultyFigure(int lost, int games, double tightness) {
-    const double lossRate = games > 0 ? static_cast<double>(lost) / games : 0;
-    return 10.0 * (0.6 * lossRate + 0.4 * tightness);
-}
-
 int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<DifficultyRow> rows;
     int code = EXIT_OK;
@@ -585,12 +602,15 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
         row.file = file;
         row.idea = LevelIdea(file);
         row.facts = e.facts;
-        row.games = options.games;
-        row.lost = PlayRandomGames(session, options.games, options.jobs);
-        const SolveResult r = SolveLevel(session, SearchOptions(options, true));
-        row.solved = r.verdict == SolveResult::Verdict::Win;
-        row.tightness = SumTightness(r);
-        row.figure = DifficultyFigure(row.lost, row.games, row.solved ? row.tightness.Ratio() : 1.0);
+        const MeasuredDifficulty m =
+            MeasureDifficulty(session, options.games, options.jobs, SearchOptions(options, true));
+        row.games = m.games;
+        row.lost = m.lost;
+        row.solved = m.solved;
+        row.tightness.choices = m.choices;
+        row.tightness.losing = m.losing;
+        row.tightness.undecided = m.undecided;
+        row.figure = m.figure;
         if (e.facts.randomConveyor && options.seeds > 0) {
             int undecided = 0;
             const int winnable = CountWinnableSeeds(e.level, options, options.seeds, undecided);
@@ -640,6 +660,26 @@ int Check(const LevelToolOptions& options, std::ostream& out, std::ostream& err)
 }
 
 }  // namespace
+
+double DifficultyFigure(int lost, int games, double tightness) {
+    const double lossRate = games > 0 ? static_cast<double>(lost) / games : 0;
+    return 10.0 * (0.6 * lossRate + 0.4 * tightness);
+}
+
+MeasuredDifficulty MeasureDifficulty(PlaySession& session, int games, int jobs, const SolveOptions& search) {
+    MeasuredDifficulty m;
+    m.games = games;
+    m.lost = PlayRandomGames(session, games, jobs);
+    const SolveResult r = SolveLevel(session, search);
+    m.solved = r.verdict == SolveResult::Verdict::Win;
+    const Tightness t = SumTightness(r);
+    m.choices = t.choices;
+    m.losing = t.losing;
+    m.undecided = t.undecided;
+    m.tightness = t.Ratio();
+    m.figure = DifficultyFigure(m.lost, m.games, m.solved ? m.tightness : 1.0);
+    return m;
+}
 
 bool ResolveLevelFile(const std::string& file, const std::string& content, const std::string& defaultContent,
                       LevelRef& level, std::string& error) {
@@ -702,6 +742,9 @@ int RunLevelTool(const LevelToolOptions& options, std::ostream& out, std::ostrea
             break;
         case LevelToolOptions::Command::Difficulty:
             code = Difficulty(options, out, err);
+            break;
+        case LevelToolOptions::Command::Generate:
+            code = RunGenerate(options, out, err);
             break;
     }
     std::error_code ec;

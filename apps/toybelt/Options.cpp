@@ -338,7 +338,8 @@ void AddSearchFlags(CLI::App& app, LevelToolOptions& o) {
 }
 
 void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
-    CLI::App* level = app.add_subcommand("level", "the level designer's tools: check, solve, difficulty");
+    CLI::App* level =
+        app.add_subcommand("level", "the level designer's tools: check, solve, difficulty, generate");
     level->require_subcommand(1);
     CLI::App* check = level->add_subcommand(
         "check",
@@ -366,6 +367,35 @@ void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
         ->check(CLI::Range(1, 100000));
     difficulty->add_flag("--markdown", o.markdown, "print one Markdown table, rows in level-list order");
     difficulty->callback([&o] { o.command = LevelToolOptions::Command::Difficulty; });
+
+    CLI::App* generate = level->add_subcommand(
+        "generate",
+        "make a level of a given difficulty by search, proved winnable and measured (or a curve of them)");
+    generate->add_option("--difficulty", o.difficulty, "the difficulty figure asked for (0.5 to 9)")
+        ->type_name("D");
+    generate->add_option("--seed", o.seed, "the search's seed (default 1)")
+        ->check(CLI::Range(0ULL, 1ULL << 40));
+    generate->add_option("--toys", o.toys, "toys in the level (default: chosen by the search)")
+        ->type_name("K");
+    generate->add_option("--slots", o.slots, "toy slots, 3 or 4 (default: chosen)")->type_name("S");
+    generate->add_option("--colours", o.colours, "colours of the toys (default: chosen)")->type_name("C");
+    generate->add_option("--out", o.out, "the level file to write")->type_name("FILE");
+    generate->add_option("--count", o.count, "make a curve of N levels instead (with --out-dir)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 10000));
+    generate->add_option("--from", o.from, "the curve's first difficulty (default 1)")->type_name("D");
+    generate->add_option("--to", o.to, "the curve's last difficulty (default 9)")->type_name("D");
+    generate->add_option("--out-dir", o.outDir, "the folder for the curve's Level1.json ... LevelN.json")
+        ->type_name("DIR");
+    generate
+        ->add_option("--content", o.content, "content folder the levels are built from (default: content)")
+        ->type_name("DIR");
+    generate->add_option("--fps", o.fps, "fixed frames per game second (default 60)")
+        ->check(CLI::Range(1, 1000));
+    generate
+        ->add_option("--jobs", o.jobs, "processes run side by side for the random player's games (default 4)")
+        ->check(CLI::Range(1, 64));
+    generate->callback([&o] { o.command = LevelToolOptions::Command::Generate; });
 }
 
 // CLI11's messages, shortened to one line that names the flag.

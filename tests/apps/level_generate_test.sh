@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Whole-program checks of `toybelt level generate`: levels asked at difficulties 2, 5 and 8 pass
+# the check, are won by the solver and measure within 10% of what was asked when `level difficulty`
+# measures them again; the same flags give the same bytes; impossible constraints exit 2 with one
+# line, a search that finds nothing exits 1 and writes nothing. Small levels, so that it stays quick.
+# usage: level_generate_test.sh <toybelt binary> <content dir> <scratch dir>
+set -u
+bin=$1 content=$2 scratch=$3
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+rm -rf "$scratch" && mkdir -p "$scratch" && cp -r "$content" "$scratch/c"
+levels=$scratch/c/Levels
+
+within() {  # within MEASURED ASKED: |m - a| <= 0.1 a
+    python3 -c "import sys; m, a = float(sys.argv[1]), float(sys.argv[2]); sys.exit(0 if abs(m - a) <= 0.1 * a + 1e-9 else 1)" "$1" "$2"
+}
+
+for case in "2 6" "5 8" "8 9"; do
+    read -r d toys <<< "$case"
+    file=$levels/Gen$d.json
+    "$bin" level generate --difficulty "$d" --toys "$toys" --seed 4 --out "$file" > "$scratch/gen$d.txt" 2>&1; rc=$?
+    check "D=$d: written (exit 0)" '[[ $rc -eq 0 && -f $file ]]'
+    [[ -f $file ]] || { cat "$scratch/gen$d.txt"; continue; }
+    check "D=$d: the first comment line states the level's idea" 'head -n 1 "$file" | grep -q "^// Level 1: $toys toys in "'
+    check "D=$d: the comments say how it was made" 'grep -q "^// Made by \`toybelt level generate --difficulty $d.00 --seed 4 --toys $toys\`" "$file"'
+    "$bin" level check "$file" > "$scratch/check$d.txt" 2>&1; rc=$?
+    check "D=$d: passes level check" '[[ $rc -eq 0 ]] && grep -q ": ok: $toys toys" "$scratch/check$d.txt"'
+    "$bin" level solve "$file" --no-tightness > "$scratch/solve$d.txt" 2>&1; rc=$?
+    check "D=$d: level solve finds a winning script that replays to a win" \
+        '[[ $rc -eq 0 ]] && grep -q "winning tap script found" "$scratch/solve$d.txt" && grep -q "Completed" "$scratch/solve$d.txt"'
+    "$bin" level difficulty "$file" > "$scratch/diff$d.txt" 2>&1
+    measured=$(sed -n 's/.*: difficulty \([0-9.]*\) (.*/\1/p' "$scratch/diff$d.txt")
+    check "D=$d: level difficulty measures $measured, within 10%" '[[ -n $measured ]] && within "$measured" "$d"'
+    stated=$(sed -n 's|^// Measured by the game: difficulty \([0-9.]*\) of.*|\1|p' "$file")
+    check "D=$d: the figure the file states is the one measured" \
+        '[[ -n $stated ]] && [[ $(printf "%.1f" "$stated") == "$measured" ]]'
+done
+
+"$bin" level generate --difficulty 2 --toys 6 --seed 4 --out "$scratch/again.json" > /dev/null 2>&1
+check "the same flags give the same bytes" 'cmp -s "$levels/Gen2.json" "$scratch/again.json"'
+"$bin" level generate --difficulty 2 --toys 6 --seed 5 --out "$scratch/other.json" > /dev/null 2>&1
+check "another seed gives another level" '! cmp -s "$levels/Gen2.json" "$scratch/other.json"'
+
+while IFS='|' read -r what flags message; do
+    # shellcheck disable=SC2086
+    "$bin" level generate $flags --out "$scratch/bad.json" > "$scratch/out" 2> "$scratch/err"; rc=$?
+    check "impossible: $what (exit 2, one line)" \
+        '[[ $rc -eq 2 && $(wc -l < "$scratch/err") -eq 1 && ! -e $scratch/bad.json ]] && grep -q -- "$message" "$scratch/err"'
+done <<'CASES'
+more colours than toys|--difficulty 3 --toys 3 --colours 5|--colours 5 is more colours than --toys 3
+no slots|--difficulty 3 --slots 0|--slots: 3 or 4 slots
+a difficulty above the range|--difficulty 12|--difficulty: a difficulty from 0.5 to 9, got 12.00
+a difficulty below the range|--difficulty 0.1|--difficulty: a difficulty from 0.5 to 9, got 0.10
+more toys than the table holds|--difficulty 3 --toys 40|--toys: from 1 to 16 toys
+CASES
+
+"$bin" level generate --difficulty 9 --toys 2 --out "$scratch/none.json" > "$scratch/out" 2> "$scratch/err"; rc=$?
+check "nothing found within the bound: exit 1, saying so, nothing written" \
+    '[[ $rc -eq 1 && ! -e $scratch/none.json ]] && grep -q "level generate: level 1: no level within 10% of difficulty 9.00" "$scratch/err" && grep -q "nothing written" "$scratch/err"'
+check "no temporary file is left" '[[ -z $(ls "$scratch" | grep "\.tmp-") ]]'
+exit $fail

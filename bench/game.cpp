@@ -1,7 +1,8 @@
 // What a frame of the game costs: the game step on the busiest shipped level and on that level with
 // 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per frame in steady
 // play, the physics queries the game makes (the toy probe's overlap box, a tap ray), the bot's
-// decision, start-up with 5, 50 and 500 level files (the engine's, and the runner's with and without
+// decision, allocations per frame and the cost of a level's first frame in bot play, start-up with 5, 50 and
+// 500 level files (the engine's, and the runner's with and without
 // --validate), and building one copy of a template (a pooled part box, a toy, the busiest level).
 // Counters: per_step (seconds), components, allocs_per_frame, allocs_per_copy.
 //
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,91 @@ void BM_BotStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BotStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// One frame of bot play: the bot's decision and the step. Two functions of their own, the same code,
+// (not merged: noipa) so that a profiler tells the frames in which a level loads from the others
+// (valgrind --tool=callgrind --toggle-collect='*BotFrameSteady*', then '*BotFrameLoading*').
+[[gnu::noipa]] void BotFrameSteady(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
+    bot.BeforeFrame(engine, feed);
+    engine.Step(DT);
+}
+[[gnu::noipa]] void BotFrameLoading(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
+    bot.BeforeFrame(engine, feed);
+    engine.Step(DT);
+}
+
+// The bot playing the busiest level and those after it (Retry after a loss, Next after a win), from
+// the end of its second level on: the pools have been used by then.
+struct BotPlay {
+    World world{1};
+    Template::BaseLevelManager* levels = nullptr;
+    Toybelt::Bot bot;
+    Toybelt::InputFeed feed{*world.engine, nullptr};
+    BotPlay() {
+        levels = world.engine->FindFirstActive<Template::BaseLevelManager>();
+        if (!levels) std::abort();
+        const int startSerial = levels->LoadSerial();
+        for (int i = 0; i < 60 * 240 && levels->LoadSerial() < startSerial + 2; ++i) Warm();
+        for (int i = 0; i < 120; ++i) Warm();
+    }
+    // A frame outside the measured ones.
+    void Warm() {
+        bot.BeforeFrame(*world.engine, feed);
+        world.engine->Step(DT);
+    }
+    void Frame(bool loading) {
+        if (loading)
+            BotFrameLoading(bot, feed, *world.engine);
+        else
+            BotFrameSteady(bot, feed, *world.engine);
+    }
+};
+
+// Frames of bot play. Counters: allocs_per_frame (frames in which no level loads: the goal is 0),
+// allocs_per_load_frame (frames in which the next level is built), loads, and first_frame_ratio: the
+// time of a frame in which a level loads over that of a steady frame (the goal is 3 at most). Runs
+// are deterministic: a first pass finds the frames that load a level, and the measured pass calls
+// BotFrameLoading for those alone, so callgrind's counts of the two functions give the same ratio in
+// instructions.
+void BM_BotPlayFrames(benchmark::State& state) {
+    constexpr int FRAMES = 60 * 90;
+    std::vector<bool> loads(FRAMES, false);
+    {
+        BotPlay dry;
+        for (int i = 0; i < FRAMES; ++i) {
+            const int serial = dry.levels->LoadSerial();
+            dry.Warm();
+            loads[static_cast<size_t>(i)] = dry.levels->LoadSerial() != serial;
+        }
+    }
+    uint64_t steadyAllocs = 0, loadAllocs = 0;
+    double steadyFrames = 0, loadFrames = 0, steadySeconds = 0, loadSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BotPlay play;
+        state.ResumeTiming();
+        for (int i = 0; i < FRAMES; ++i) {
+            const bool loading = loads[static_cast<size_t>(i)];
+            const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+            const auto start = std::chrono::steady_clock::now();
+            play.Frame(loading);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const uint64_t made = g_allocations.load(std::memory_order_relaxed) - before;
+            (loading ? loadAllocs : steadyAllocs) += made;
+            (loading ? loadSeconds : steadySeconds) += seconds;
+            ++(loading ? loadFrames : steadyFrames);
+        }
+    }
+    state.counters["allocs_per_frame"] =
+        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / steadyFrames : 0;
+    state.counters["allocs_per_load_frame"] =
+        loadFrames > 0 ? static_cast<double>(loadAllocs) / loadFrames : 0;
+    state.counters["loads"] = loadFrames / static_cast<double>(state.iterations());
+    state.counters["first_frame_ratio"] =
+        loadFrames > 0 && steadySeconds > 0 ? (loadSeconds / loadFrames) / (steadySeconds / steadyFrames) : 0;
+}
+BENCHMARK(BM_BotPlayFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One copy of a template as a root of the active scene; a function of its own so that profilers can
 // count what a copy costs (valgrind --tool=callgrind --toggle-collect='*CopyOfTemplate*').

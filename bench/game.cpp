@@ -32,10 +32,12 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Taps.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
 #include "template/LevelModule/LevelManager.h"
@@ -159,6 +161,41 @@ void BM_BotStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BotStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// A tap on a screen point, as a finger's down and up (the UI ray and the hover, then the world's
+// ray), and the pointer moving over the screen (the hover alone); functions of their own for
+// valgrind --tool=callgrind --toggle-collect='*TapAtScreen*' (or '*HoverAtScreen*'). Goal: a tap
+// under 20,000 instructions.
+[[gnu::noipa]] bool TapAtScreen(tb::Taps& taps, tb::Vec2 point) {
+    return taps.TapNowAtScreen(point);
+}
+[[gnu::noipa]] void HoverAtScreen(tb::Taps& taps, tb::Vec2 point) {
+    taps.PointerMoveNow(point);
+}
+
+// Points: 0, the table's near edge where no toy stands (nothing takes it); 1, the top bar of the UI
+// (the level badge: an element that takes no press).
+tb::Vec2 TapPoint(int which) {
+    const auto w = static_cast<float>(tb::Screen::Width()), h = static_cast<float>(tb::Screen::Height());
+    return which == 0 ? tb::Vec2(w * 0.5f, h * 0.08f) : tb::Vec2(w * 0.5f, h * 0.95f);
+}
+
+void BM_Tap(benchmark::State& state) {
+    World world(1);
+    tb::Taps& taps = world.engine->Service<tb::Taps>();
+    const tb::Vec2 point = TapPoint(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(TapAtScreen(taps, point));
+}
+BENCHMARK(BM_Tap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Hover(benchmark::State& state) {
+    World world(1);
+    tb::Taps& taps = world.engine->Service<tb::Taps>();
+    const tb::Vec2 point = TapPoint(static_cast<int>(state.range(0)));
+    for (auto _ : state) HoverAtScreen(taps, point);
+    taps.PointerLeaveNow();
+}
+BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One frame of bot play: the bot's decision and the step. Two functions of their own, the same code,
 // (not merged: noipa) so that a profiler tells the frames in which a level loads from the others

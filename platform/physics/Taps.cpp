@@ -14,19 +14,20 @@
 namespace tb {
 namespace {
 
-// Calls `fn` on every enabled handler of kind H on the object, gathered as handles first because
+// Calls `fn` on every enabled handler of kind H on the object (ComponentAs: a kind found not to be
+// an H is not cast again), gathered as handles first because
 // handlers may change the object.
 template <class H, class Fn>
 bool Deliver(GameObject& object, Fn&& fn) {
     std::vector<Ref<Component>> handlers;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* c = object.ComponentAt(i);
-        if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) handlers.emplace_back(c);
+        if (ComponentAs<H>(c) && c->IsActiveAndEnabled()) handlers.emplace_back(c);
     }
     for (const Ref<Component>& ref : handlers) {
         Component* c = ref.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
-        fn(*dynamic_cast<H*>(c));
+        fn(*ComponentAs<H>(c));
     }
     return !handlers.empty();
 }
@@ -35,7 +36,7 @@ template <class H>
 bool HasHandler(const GameObject& object) {
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* c = object.ComponentAt(i);
-        if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) return true;
+        if (ComponentAs<H>(c) && c->IsActiveAndEnabled()) return true;
     }
     return false;
 }

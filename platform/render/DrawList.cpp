@@ -42,41 +42,6 @@ std::string PathOf(const GameObject& o) {
     return path;
 }
 
-// Where an object stands in a depth-first walk of the loaded scenes: the scene's place, then the
-// place among its siblings of each transform from the root down (at most MAX_DEPTH levels).
-constexpr size_t MAX_DEPTH = 32;
-struct HierarchyPlace {
-    size_t steps[MAX_DEPTH + 1] = {};
-    size_t count = 0;
-};
-HierarchyPlace PlaceOf(const Engine& engine, const Transform& t) {
-    const Transform* chain[MAX_DEPTH];
-    size_t depth = 0;
-    for (const Transform* at = &t; at && depth < MAX_DEPTH; at = at->Parent()) chain[depth++] = at;
-    HierarchyPlace place;
-    const Transform* root = chain[depth - 1];
-    const int scene = root->GetGameObject().GetScene();
-    const auto& scenes = engine.Scenes();
-    for (size_t i = 0; i < scenes.size(); ++i) {
-        if (scenes[i]->handle != scene) continue;
-        const auto& roots = scenes[i]->roots;
-        place.steps[place.count++] = i;
-        place.steps[place.count++] =
-            static_cast<size_t>(std::find(roots.begin(), roots.end(), root) - roots.begin());
-        break;
-    }
-    for (size_t k = depth - 1; k-- > 0 && place.count <= MAX_DEPTH;) {
-        const auto& siblings = chain[k + 1]->Children();
-        place.steps[place.count++] =
-            static_cast<size_t>(std::find(siblings.begin(), siblings.end(), chain[k]) - siblings.begin());
-    }
-    return place;
-}
-bool HierarchyBefore(const Engine& engine, const Transform& a, const Transform& b) {
-    const HierarchyPlace pa = PlaceOf(engine, a), pb = PlaceOf(engine, b);
-    return std::lexicographical_compare(pa.steps, pa.steps + pa.count, pb.steps, pb.steps + pb.count);
-}
-
 void SetCamera(const Camera& cam, int width, int height, DrawList& out) {
     out.hasCamera = true;
     out.view = cam.WorldToCameraMatrix();
@@ -447,6 +412,7 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
                     c.Billboards(*source);
                 break;
             case DrawableKind::Light:
+            case DrawableKind::Image:  // with its canvas
                 break;
         }
     }
@@ -470,7 +436,7 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
     // By sorting order; canvases of one order in the order of the scene's hierarchy.
     std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return HierarchyBefore(engine, a->GetTransform(), b->GetTransform());
+        return HierarchyBefore(a->GetTransform(), b->GetTransform());
     });
     for (const Canvas* canvas : canvases) {
         const Camera* cam = canvas->renderMode == RenderMode::ScreenSpaceOverlay  ? nullptr

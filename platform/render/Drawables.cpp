@@ -1,6 +1,9 @@
 #include "platform/render/Drawables.h"
 
+#include <algorithm>
+
 #include "platform/scene/Engine.h"
+#include "platform/scene/Transform.h"
 
 namespace tb {
 
@@ -20,6 +23,47 @@ void Drawables::Leave(Component& c) {
         ++d->_version;
         return;
     }
+}
+
+namespace {
+
+// Where an object stands in a depth-first walk of the loaded scenes: the scene's place, then the
+// place among its siblings of each transform from the root down (at most MAX_DEPTH levels).
+constexpr size_t MAX_DEPTH = 32;
+struct HierarchyPlace {
+    size_t steps[MAX_DEPTH + 1] = {};
+    size_t count = 0;
+};
+
+HierarchyPlace PlaceOf(const Transform& t) {
+    const Transform* chain[MAX_DEPTH];
+    size_t depth = 0;
+    for (const Transform* at = &t; at && depth < MAX_DEPTH; at = at->Parent()) chain[depth++] = at;
+    HierarchyPlace place;
+    const Transform* root = chain[depth - 1];
+    const int scene = root->GetGameObject().GetScene();
+    const auto& scenes = root->GetGameObject().GetEngine().Scenes();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i]->handle != scene) continue;
+        const auto& roots = scenes[i]->roots;
+        place.steps[place.count++] = i;
+        place.steps[place.count++] =
+            static_cast<size_t>(std::find(roots.begin(), roots.end(), root) - roots.begin());
+        break;
+    }
+    for (size_t k = depth - 1; k-- > 0 && place.count <= MAX_DEPTH;) {
+        const auto& siblings = chain[k + 1]->Children();
+        place.steps[place.count++] =
+            static_cast<size_t>(std::find(siblings.begin(), siblings.end(), chain[k]) - siblings.begin());
+    }
+    return place;
+}
+
+}  // namespace
+
+bool HierarchyBefore(const Transform& a, const Transform& b) {
+    const HierarchyPlace pa = PlaceOf(a), pb = PlaceOf(b);
+    return std::lexicographical_compare(pa.steps, pa.steps + pa.count, pb.steps, pb.steps + pb.count);
 }
 
 }  // namespace tb

@@ -4,12 +4,12 @@
 // WebGL 2 offers, so a browser build can reuse it.
 //
 // A frame: the shadow map (one directional light, the instances that cast shadows, in the view or
-// thrown into it from outside (MeshBatch::shadowOnly), fitted around them; those that stand still are kept in a map of their own, drawn again only when one of them
-// moves or another comes to rest), then the meshes (one instanced draw call per mesh, material
-// colour per instance, soft hemisphere ambient, wrapped diffuse, a little specular and rim, distance
-// fog into the backdrop), the backdrop gradient behind them (left out when one convex mesh, the
-// floor, fills the view), the line ribbons, the world quads (sprites and billboards, blended), and
-// last the UI canvas in screen pixels (images with optional rounded corners, glyphs of the font
+// thrown into it from outside (MeshBatch::shadowOnly), fitted around them; those that stand still are kept in
+// a map of their own, drawn again only when one of them moves or another comes to rest), then the meshes (one
+// instanced draw call per mesh, material colour per instance, soft hemisphere ambient, wrapped diffuse, a
+// little specular and rim, distance fog into the backdrop), the backdrop gradient behind them (left out when
+// one convex mesh, the floor, fills the view), the line ribbons, the world quads (sprites and billboards,
+// blended), and last the UI canvas in screen pixels (images with optional rounded corners, glyphs of the font
 // atlas). A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta
 // and white checker, each with one warning (from the asset libraries) naming the file.
 #include <memory>

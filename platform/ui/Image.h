@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/math/Math.h"
+#include "platform/render/Drawables.h"
 #include "platform/scene/Component.h"
 
 namespace tb {
@@ -14,6 +15,11 @@ public:
     std::string sprite;         // sprite name; empty draws a plain rectangle
     bool raycastTarget = true;  // pointer rays stop on it
     float cornerRadius = 0;     // rounded corners, canvas units; 0: square
+
+protected:
+    // Drawn while enabled: on the engine's list of drawables.
+    void OnEnable() override { Drawables::Join(*this, DrawableKind::Image); }
+    void OnDisable() override { Drawables::Leave(*this); }
 };
 
 }  // namespace tb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/render/Drawables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -14,24 +15,19 @@
 namespace tb {
 namespace {
 
-bool IsRaycastTarget(const GameObject& o) {
-    if (const Image* image = o.GetComponent<Image>(); image && image->Enabled() && image->raycastTarget)
-        return true;
-    const Text* text = o.GetComponent<Text>();
-    return text && text->Enabled() && text->raycastTarget;
-}
+// Root canvases looked at (a screen has a handful).
+constexpr size_t MAX_ROOT_CANVASES = 64;
 
-// Visits `t` and its subtree in draw order while the objects are active; keeps the last hit.
-void Walk(const Transform& t, Vec2 screen, const Camera* cam, GameObject*& hit) {
-    GameObject& o = t.GetGameObject();
-    if (!o.ActiveInHierarchy() || o.IsPendingDestroy()) return;
-    if (IsRaycastTarget(o)) {
-        const RectTransform* rect = o.GetComponent<RectTransform>();
-        if (rect && BlocksRaycasts(o) &&
-            RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, cam))
-            hit = &o;
+// The root canvas an element is drawn with: the topmost enabled canvas on it or above it; nullptr
+// when there is none, or the element or an object above it goes at the end of the frame.
+Canvas* RootCanvasOf(const GameObject& element) {
+    Canvas* root = nullptr;
+    for (const Transform* t = &element.GetTransform(); t; t = t->Parent()) {
+        const GameObject& o = t->GetGameObject();
+        if (o.IsPendingDestroy()) return nullptr;
+        if (Canvas* c = o.GetComponent<Canvas>(); c && c->Enabled()) root = c;
     }
-    for (const Transform* child : t.Children()) Walk(*child, screen, cam, hit);
+    return root;
 }
 
 template <class Fn>
@@ -56,20 +52,48 @@ bool GroupsAllowInteraction(const GameObject& object) {
 }
 
 UIRaycastResult RaycastUI(const Engine& engine, Vec2 screenPoint) {
-    std::vector<Canvas*> roots;
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.ActiveInHierarchy() || o.IsPendingDestroy()) return true;
-        if (Canvas* c = o.GetComponent<Canvas>(); c && c->Enabled() && c->IsRootCanvas()) roots.push_back(c);
-        return true;
+    // The engine's list of drawables holds every enabled canvas, image and label on an active
+    // object: the root canvases, in draw order, and the raycast targets are found on it.
+    const Drawables* drawables = engine.FindService<Drawables>();
+    if (!drawables) return {};
+    Canvas* roots[MAX_ROOT_CANVASES];
+    size_t rootCount = 0;
+    for (const Drawable& d : drawables->List()) {
+        if (d.kind != DrawableKind::Canvas || rootCount == MAX_ROOT_CANVASES) continue;
+        auto* c = static_cast<Canvas*>(d.component);
+        if (c->IsRootCanvas() && !c->GetGameObject().IsPendingDestroyInHierarchy()) roots[rootCount++] = c;
+    }
+    // Stable: canvases of one sorting order in scene order; the last drawn is on top.
+    std::stable_sort(roots, roots + rootCount, [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return HierarchyBefore(a->GetTransform(), b->GetTransform());
     });
-    // Stable: canvases of one sorting order keep their scene order; the last drawn is on top.
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     UIRaycastResult result;
-    for (Canvas* canvas : roots) {
-        GameObject* hit = nullptr;
-        Walk(canvas->GetTransform(), screenPoint, canvas->RenderCamera(), hit);
-        if (hit) result = {hit, canvas};
+    size_t resultRank = 0;
+    for (const Drawable& d : drawables->List()) {
+        bool target = false;
+        if (d.kind == DrawableKind::Image)
+            target = static_cast<const Image*>(d.component)->raycastTarget;
+        else if (d.kind == DrawableKind::Label)
+            target = static_cast<const Text*>(d.component)->raycastTarget;
+        if (!target) continue;
+        GameObject& o = d.component->GetGameObject();
+        const RectTransform* rect = o.GetComponent<RectTransform>();
+        if (!rect) continue;
+        Canvas* root = RootCanvasOf(o);
+        if (!root) continue;
+        const size_t rank = static_cast<size_t>(std::find(roots, roots + rootCount, root) - roots);
+        if (rank == rootCount) continue;
+        // Under the hit so far: a canvas drawn before its canvas, or an element drawn before it.
+        if (result.object &&
+            (rank < resultRank ||
+             (rank == resultRank && HierarchyBefore(o.GetTransform(), result.object->GetTransform()))))
+            continue;
+        if (!RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, root->RenderCamera()) ||
+            !BlocksRaycasts(o))
+            continue;
+        result = {&o, root};
+        resultRank = rank;
     }
     return result;
 }

@@ -96,6 +96,14 @@ TEST_F(MainSceneCameraTest, TheLevelOpensOnTheOverviewGlidesToPlayAndAWinMovesOu
     ExpectAt("Win View");
 }
 
+TEST_F(MainSceneCameraTest, AWinWhileTheOverviewHoldsCancelsTheGlideToPlay) {
+    UntilLevelStarted();
+    Seconds(0.2f);  // the glide to the play view is still pending
+    Template::GameStateEvents::OnLevelCompleted.Raise();
+    Seconds(2.5f);
+    ExpectAt("Win View");
+}
+
 TEST_F(MainSceneCameraTest, DeveloperKeysSwitchTheAngle) {
     UntilLevelStarted();
     Seconds(2.0f);

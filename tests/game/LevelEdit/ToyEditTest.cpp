@@ -58,6 +58,8 @@ TEST_F(ToyEditTest, AddingAPartThatIsThereDoesNothing) {
 
 TEST_F(ToyEditTest, AddingAMissingPartPutsItOnItsConnectionPoint) {
     ToyEdit* edit = PlaceToy("Blue", {"Head", "LeftLeg"});
+    // A type listed twice: the first entry's template is the one made.
+    storage.parts.push_back({ToyPartType::Head, tb::Resources::Load<tb::Prefab>("Templates/Parts/LeftArm")});
     EXPECT_EQ(edit->MissingPartCount(), 2);
     ToyPart* head = edit->CreatePart(ToyPartType::Head);
     ASSERT_NE(head, nullptr);

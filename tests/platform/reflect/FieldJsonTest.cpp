@@ -231,6 +231,8 @@ TEST_F(FieldJsonTest, BadValuesNameTheFieldPath) {
         {R"({"shade": 5})", R"(fields.shade: expected a ReflectTestShade name (one of Light, Dark), got 5)"},
         {R"({"count": 1.5})", "fields.count: expected a whole number, got 1.5"},
         {R"({"count": 3000000000})", "fields.count: expected a whole number, got 3000000000"},
+        {R"({"count": -3000000000})", "fields.count: expected a whole number, got -3000000000"},
+        {R"({"count": -3000000000.0})", "fields.count: expected a whole number, got -3000000000.0"},
         {R"({"flag": 1})", "fields.flag: expected true or false, got 1"},
         {R"({"label": 3})", "fields.label: expected a string, got 3"},
         {R"({"offset": [1, 2]})", "fields.offset: expected [x, y, z], got [1,2]"},

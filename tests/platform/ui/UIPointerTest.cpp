@@ -2,6 +2,7 @@
 // buttons click on a release over themselves, hover enter and exit follow the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ TEST_F(UIPointerTest, ElementsThatTakeNoRaysLetTheTapThrough) {
     struct Case {
         const char* what;
         void (*setUp)(RectTransform& rect);
+        bool panelTakesIt = false;  // otherwise the tap goes through to the toy
     } cases[] = {
         {"raycastTarget off",
          [](RectTransform& r) { r.GetGameObject().GetComponent<Image>()->raycastTarget = false; }},
@@ -110,16 +112,43 @@ TEST_F(UIPointerTest, ElementsThatTakeNoRaysLetTheTapThrough) {
          [](RectTransform& r) { r.GetGameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
         {"canvas disabled",
          [](RectTransform& r) { r.GetGameObject().GetComponentInParent<Canvas>()->SetEnabled(false); }},
+        {"a group above blocks no rays",
+         [](RectTransform& r) {
+             r.GetGameObject()
+                 .GetComponentInParent<Canvas>()
+                 ->GetGameObject()
+                 .AddComponent<CanvasGroup>()
+                 ->blocksRaycasts = false;
+             r.GetGameObject().AddComponent<CanvasGroup>();  // a group of its own that does not say otherwise
+         }},
+        {"a group above blocks no rays, the element's own group ignores it",
+         [](RectTransform& r) {
+             r.GetGameObject()
+                 .GetComponentInParent<Canvas>()
+                 ->GetGameObject()
+                 .AddComponent<CanvasGroup>()
+                 ->blocksRaycasts = false;
+             r.GetGameObject().AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RectTransform* panel = Element(std::string("Panel ") + c.what, {500, 1000}, {1000, 2000});
+        Record(*panel, "panel");
         c.setUp(*panel);
         events.clear();
         taps().TapNowAtScreen({500, 1000});
-        EXPECT_EQ(events, (std::vector<std::string>{"toy:down"}));
+        if (c.panelTakesIt) {
+            ASSERT_GE(events.size(), 2u);
+            EXPECT_EQ(events[1], "panel:down");
+            EXPECT_EQ(std::count(events.begin(), events.end(), "toy:down"), 0);
+        } else {
+            EXPECT_EQ(events, (std::vector<std::string>{"toy:down"}));
+        }
         engine.DestroyImmediate(&panel->GetGameObject());
         canvas->SetEnabled(true);
+        if (auto* group = canvas->GetGameObject().GetComponent<CanvasGroup>()) engine.DestroyImmediate(group);
     }
 }
 

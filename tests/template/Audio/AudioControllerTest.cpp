@@ -70,9 +70,14 @@ TEST_F(AudioControllerTest, InitGivesEachSoundItsOwnStoppedSource) {
 
 TEST_F(AudioControllerTest, PlaysByRoleEachListSearchedOnItsOwn) {
     tb::LogCapture log;
-    AudioController* c = Make({"BGMusic"}, {"PartAttached", "LevelWin"});
+    // A role listed twice: the first entry in list order plays, the later one never.
+    Load("LevelFail")->soundType = SoundType::BGMusic;
+    Load("ToyPlacedOnSlot")->soundType = SoundType::PartAttached;
+    AudioController* c = Make({"BGMusic", "LevelFail"}, {"PartAttached", "LevelWin", "ToyPlacedOnSlot"});
     tb::AudioSource* music = Source(*c, "BGMusic");
     tb::AudioSource* pop = Source(*c, "PartAttached");
+    tb::AudioSource* laterMusic = Source(*c, "LevelFail");
+    tb::AudioSource* laterPop = Source(*c, "ToyPlacedOnSlot");
 
     c->PlayLooping(SoundType::BGMusic);
     EXPECT_TRUE(music->IsPlaying());
@@ -91,6 +96,9 @@ TEST_F(AudioControllerTest, PlaysByRoleEachListSearchedOnItsOwn) {
     EXPECT_EQ(pop->PlayCount(), 2);
     EXPECT_TRUE(pop->IsPlaying());
     EXPECT_EQ(pop->PlaybackTime(), 0);
+
+    EXPECT_EQ(laterMusic->PlayCount(), 0);
+    EXPECT_EQ(laterPop->PlayCount(), 0);
 
     c->StopLooping();
     EXPECT_FALSE(music->IsPlaying());

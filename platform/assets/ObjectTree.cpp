@@ -18,6 +18,11 @@ namespace {
 
 // Deeper object nesting than this (children, or templates inside templates) is bad content.
 constexpr int MAX_TREE_DEPTH = 64;
+// The most objects and components one file's tree (a template, a level or a scene) may hold, its
+// templates' objects included. Templates inside templates multiply: a few kilobytes nesting ten
+// instances seven deep would make ten million objects. The largest shipped level holds about 1,150.
+constexpr size_t MAX_TREE_OBJECTS = 20000;
+constexpr size_t MAX_TREE_COMPONENTS = 100000;
 constexpr int MAX_LAYER = 31;
 
 const std::vector<std::string> OBJECT_KEYS = {"name",     "tag",   "layer", "active",     "static",
@@ -89,6 +94,7 @@ public:
             return Fail(path, "expected an object {\"name\": ..., \"components\": [...]}" + Got(j));
         if (j.contains("template")) return Instance(j, parent, path, depth, out);
         if (!CheckKeys(j, path, OBJECT_KEYS, "an object")) return false;
+        if (!Budget(1, 0, path, "")) return false;
         const int n = NewNode(parent);
         _tree.nodes[n].name = defaultName;
         if (!Common(j, n, path)) return false;
@@ -123,6 +129,23 @@ private:
             if (!Contains(keys, it.key()))
                 return Fail(JoinPath(path, it.key()),
                             "unknown key \"" + it.key() + "\" in " + what + DidYouMean(it.key(), keys));
+        return true;
+    }
+
+    // Whether `objects` more objects and `components` more components fit the file's budget; fails
+    // naming `path` otherwise. `bringer` names what brings them when it is more than one.
+    bool Budget(size_t objects, size_t components, const std::string& path, const std::string& bringer) {
+        auto fail = [&](const char* what, size_t max, size_t have, size_t adds) {
+            std::string detail = "it holds " + std::to_string(have) + " so far";
+            if (!bringer.empty()) detail += " and " + bringer + " brings " + std::to_string(adds);
+            return Fail(path, std::string("the file would hold more than ") + std::to_string(max) + " " +
+                                  what + ", the budget of one file with its templates (" + detail + ")");
+        };
+        if (_tree.nodes.size() + objects > MAX_TREE_OBJECTS)
+            return fail("objects", MAX_TREE_OBJECTS, _tree.nodes.size(), objects);
+        if (_components + components > MAX_TREE_COMPONENTS)
+            return fail("components", MAX_TREE_COMPONENTS, _components, components);
+        _components += components;
         return true;
     }
 
@@ -226,6 +249,7 @@ private:
                                                       _context, part.fields, _error))
                 return false;
         }
+        if (!Budget(0, 1, path, "")) return false;
         _tree.nodes[n].components.push_back(std::move(part));
         return true;
     }
@@ -243,6 +267,11 @@ private:
 
         // Copy the template's tree; its references (already resolved) move with it.
         const ObjectTree& source = prefab->Tree();
+        size_t sourceComponents = 0;
+        for (const TreeNode& node : source.nodes) sourceComponents += node.components.size();
+        if (!Budget(source.nodes.size(), sourceComponents, templatePath,
+                    "this instance of \"" + t.get<std::string>() + "\""))
+            return false;
         const int offset = static_cast<int>(_tree.nodes.size());
         for (const TreeNode& sourceNode : source.nodes) {
             TreeNode node = sourceNode;
@@ -441,6 +470,7 @@ private:
     const std::string& _file;
     bool _scene;
     ObjectTree& _tree;
+    size_t _components = 0;  // in _tree, for the budget
     ContentError& _error;
     FieldReadContext _context;
 };

@@ -67,4 +67,23 @@ python3 -c "import sys; sys.stdout.write('{\"type\":\"Prefab\",\"' + 'k'*3000000
 check "a level with a 30 MB key: one short message naming the file, exit 1" \
     '[[ $rc -eq 1 && $(wc -c < "$scratch/err") -lt 1000 ]] && grep -q "Level2.json" "$scratch/err"'
 
+# A template bomb: ten instances of the template below, seven deep (ten million objects from a few
+# kilobytes). Checking it stops at the object budget at once, naming the file and the field.
+rm -rf "$scratch/bomb" && cp -r "$content" "$scratch/bomb"
+mkdir -p "$scratch/bomb/Templates/Bomb"
+echo '{"type": "Prefab", "root": {"name": "B0"}}' > "$scratch/bomb/Templates/Bomb/B0.json"
+for n in 1 2 3 4 5 6 7; do
+    children=$(for i in 0 1 2 3 4 5 6 7 8 9; do printf '{"template": "Templates/Bomb/B%d"}' $((n - 1)); [[ $i -lt 9 ]] && printf ','; done)
+    echo "{\"type\": \"Prefab\", \"root\": {\"name\": \"B$n\", \"children\": [$children]}}" > "$scratch/bomb/Templates/Bomb/B$n.json"
+done
+timeout 60 "$bin" sim --content "$scratch/bomb" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+check "a template bomb: --validate stops at the object budget naming the file and field, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "B5.json: root.children\[[0-9]\].template: the file would hold more than 20000 objects" "$scratch/err"'
+cp "$scratch/bomb/Levels/Level2.json" "$scratch/bomb/Level2.json"
+sed -i 's|"children": \[|"children": [{"template": "Templates/Bomb/B7"}, |' "$scratch/bomb/Levels/Level2.json"
+grep -q "Templates/Bomb/B7" "$scratch/bomb/Levels/Level2.json" || echo "FAIL: the bomb was not planted in Level2.json"
+timeout 60 "$bin" level check --content "$scratch/bomb" "$scratch/bomb/Levels/Level2.json" >/dev/null 2>"$scratch/err"; rc=$?
+check "a level holding the bomb: level check stops at the budget, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "the file would hold more than 20000 objects" "$scratch/err"'
+
 exit $fail

@@ -32,6 +32,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "template/InputModule/MouseDownInput.h"
+#include "template/ObjectTrailModule/ObjectTrail.h"
 
 namespace Toybelt {
 namespace {
@@ -110,6 +111,7 @@ struct LevelFacts {
     int slots = 0;
     int boxes = 0;
     bool randomConveyor = false;
+    std::vector<int> winnableSeeds;  // the draws a random conveyor lists
     std::map<ColorType, int> lack;   // parts the toys lack, by colour
     std::map<ColorType, int> bring;  // boxes the conveyor brings, by colour
     std::vector<std::string> problems;
@@ -149,6 +151,7 @@ LevelFacts ExamineLevel(const LevelRef& level, tb::Prefab& prefab) {
         trailCounter->boxTrail = trails.front();
         facts.bring = trailCounter->Count();
         facts.randomConveyor = trails.front()->objectTrailData.generateRandomly;
+        facts.winnableSeeds = trails.front()->objectTrailData.winnableSeeds;
     }
     for (const auto& [color, n] : facts.bring) facts.boxes += n;
 
@@ -433,44 +436,88 @@ SolveOptions SearchOptions(const LevelToolOptions& options, bool tightness) {
     return s;
 }
 
-// Solves the level for seeds 1..n, `jobs` at a time; returns how many have a winning script (and
-// counts those left undecided at the bound).
-int CountWinnableSeeds(const LevelRef& level, const LevelToolOptions& options, int n, int& undecided) {
-    int winnable = 0;
-    undecided = 0;
-    int next = 1;
-    std::set<pid_t> running;
+// Solves the level once for each draw of its random conveyor in `seeds`, `jobs` at a time, each
+// searched up to --seed-nodes decision points; the verdicts in the same order.
+std::vector<SolveResult::Verdict> SolveDraws(const LevelRef& level, const LevelToolOptions& options,
+                                             const std::vector<int>& seeds) {
+    std::vector<SolveResult::Verdict> verdicts(seeds.size(), SolveResult::Verdict::NoWin);
+    size_t next = 0;
+    std::map<pid_t, size_t> running;
     std::fflush(nullptr);
     SolveOptions search = SearchOptions(options, false);
-    // A seed is searched by decision points only, never by the clock, so that the count repeats
-    // on any machine; a losing seed is often decided only at its bound (undecided).
+    // A draw is searched by decision points only, never by the clock, so that the count repeats
+    // on any machine; a losing draw is often decided only at its bound (undecided).
     search.maxNodes = std::min<long long>(search.maxNodes, options.seedNodes);
     search.maxSeconds = 1e9;
-    while (next <= n || !running.empty()) {
-        while (next <= n && static_cast<int>(running.size()) < std::max(1, options.jobs)) {
+    while (next < seeds.size() || !running.empty()) {
+        while (next < seeds.size() && static_cast<int>(running.size()) < std::max(1, options.jobs)) {
             const pid_t pid = fork();
             if (pid == 0) {
+                Template::ObjectTrail::ForceDrawSeed(seeds[next]);
                 PlaySession session;
                 std::string error;
-                if (!session.Start(level, static_cast<unsigned long long>(next), options.fps, error))
-                    _exit(EXIT_FAILED);
+                if (!session.Start(level, options.seed, options.fps, error)) _exit(EXIT_FAILED);
                 const SolveResult r = SolveLevel(session, search);
                 _exit(r.verdict == SolveResult::Verdict::Win     ? EXIT_OK
                       : r.verdict == SolveResult::Verdict::NoWin ? EXIT_FAILED
                                                                  : EXIT_BOUND);
             }
-            if (pid > 0) running.insert(pid);
+            if (pid > 0) running.emplace(pid, next);
             ++next;
         }
         if (running.empty()) continue;
         int status = 0;
         const pid_t done = waitpid(-1, &status, 0);
         if (done < 0) break;
-        if (running.erase(done) == 0) continue;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_OK) ++winnable;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_BOUND) ++undecided;
+        const auto it = running.find(done);
+        if (it == running.end()) continue;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILED;
+        verdicts[it->second] = code == EXIT_OK      ? SolveResult::Verdict::Win
+                               : code == EXIT_BOUND ? SolveResult::Verdict::Bound
+                                                    : SolveResult::Verdict::NoWin;
+        running.erase(it);
+    }
+    return verdicts;
+}
+
+// Solves the level for the draws 1..n; returns how many have a winning script (and counts those
+// left undecided at the bound).
+int CountWinnableSeeds(const LevelRef& level, const LevelToolOptions& options, int n, int& undecided) {
+    std::vector<int> seeds;
+    for (int i = 1; i <= n; ++i) seeds.push_back(i);
+    int winnable = 0;
+    undecided = 0;
+    for (const SolveResult::Verdict v : SolveDraws(level, options, seeds)) {
+        if (v == SolveResult::Verdict::Win) ++winnable;
+        if (v == SolveResult::Verdict::Bound) ++undecided;
     }
     return winnable;
+}
+
+// A random conveyor is fair only when the draws it can take are listed and each is proved
+// winnable: the problems, one per draw that is not.
+std::vector<std::string> UnprovedDraws(const LevelRef& level, const LevelFacts& facts,
+                                       const LevelToolOptions& options) {
+    std::vector<std::string> problems;
+    if (!facts.randomConveyor) return problems;
+    if (facts.winnableSeeds.empty()) {
+        problems.push_back(
+            level.display +
+            ": Conveyor: BoxTrail.objectTrailData.winnableSeeds: the conveyor draws at random "
+            "but lists no draws; list the seeds `toybelt level solve --seeds N` proves winnable");
+        return problems;
+    }
+    const std::vector<SolveResult::Verdict> verdicts = SolveDraws(level, options, facts.winnableSeeds);
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        if (verdicts[i] == SolveResult::Verdict::Win) continue;
+        problems.push_back(level.display + ": Conveyor: BoxTrail.objectTrailData.winnableSeeds: draw seed " +
+                           std::to_string(facts.winnableSeeds[i]) +
+                           (verdicts[i] == SolveResult::Verdict::NoWin
+                                ? " cannot be won"
+                                : " is not proved winnable within " + std::to_string(options.seedNodes) +
+                                      " decision points (--seed-nodes)"));
+    }
+    return problems;
 }
 
 bool ValidateContent(const LevelRef& level, std::ostream& err) {
@@ -648,14 +695,31 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
     return code;
 }
 
+std::string JoinSeeds(const std::vector<int>& seeds) {
+    std::string text;
+    for (const int s : seeds) text += (text.empty() ? "" : ", ") + std::to_string(s);
+    return text;
+}
+
 int Check(const LevelToolOptions& options, std::ostream& out, std::ostream& err) {
     if (options.files.empty()) {
         err << "level check: expected one or more level files\n";
         return 2;
     }
     int code = EXIT_OK;
-    for (const std::string& file : options.files)
-        if (!CheckOne(file, options, out, err, false).ok) code = EXIT_FAILED;
+    for (const std::string& file : options.files) {
+        Examined e = CheckOne(file, options, out, err, false);
+        if (!e.ok) {
+            code = EXIT_FAILED;
+            continue;
+        }
+        const std::vector<std::string> draws = UnprovedDraws(e.level, e.facts, options);
+        for (const std::string& p : draws) err << p << "\n";
+        if (!draws.empty()) code = EXIT_FAILED;
+        if (draws.empty() && e.facts.randomConveyor)
+            out << e.level.display << ": every draw proved winnable: seeds "
+                << JoinSeeds(e.facts.winnableSeeds) << "\n";
+    }
     return code;
 }
 

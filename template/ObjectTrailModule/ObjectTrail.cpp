@@ -95,6 +95,24 @@ void ObjectTrail::FillGenerationListInOrder() {
 
 void ObjectTrail::FillGenerationListRandomly() {
     ObjectTrailData& data = objectTrailData;
+    // A listed draw: its seed alone makes the runs; the game's stream goes on from a value of its own.
+    _drawSeed.reset();
+    if (_forcedDrawSeed)
+        _drawSeed = *_forcedDrawSeed;
+    else if (!data.winnableSeeds.empty())
+        _drawSeed = data.winnableSeeds[static_cast<size_t>(
+            tb::Random::Range(0, static_cast<int>(data.winnableSeeds.size())))];
+    std::optional<uint64_t> resume;
+    if (_drawSeed) {
+        resume = (uint64_t{tb::Random::NextUInt()} << 32) | tb::Random::NextUInt();
+        tb::Random::InitState(static_cast<uint64_t>(static_cast<uint32_t>(*_drawSeed)));
+    }
+    FillRuns();
+    if (resume) tb::Random::InitState(*resume);
+}
+
+void ObjectTrail::FillRuns() {
+    ObjectTrailData& data = objectTrailData;
     // A group that contributes nothing would never be used up; drop it before the first pick.
     for (size_t i = data.generationGroups.size(); i-- > 0;)
         if (data.generationGroups[i].CountWithColor < 1) data.RemoveGroup(i);

@@ -7,8 +7,12 @@
 // colour is generated at the back. A counter label shows how many objects are still to come. A
 // front object that cannot be handed over blocks the whole trail.
 //
+// Random runs with listed draws (objectTrailData.winnableSeeds) pick one seed from the list and make
+// the runs from that seed alone; the level tools force a seed through ForceDrawSeed to prove each.
+//
 // Subclasses implement CreateObject (make an object of a colour), CanTransfer (may the front object
 // go now?) and TransferObject (take the object that has just left the trail).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,12 @@ namespace Template {
 
 class ObjectTrail : public BaseMono, public IModuleInit {
 public:
+    // Every trail started from now on draws its random runs from `seed` (nothing: as its data says).
+    // For tools that prove draws; the game never sets it.
+    static void ForceDrawSeed(std::optional<int> seed) { _forcedDrawSeed = seed; }
+    // The seed the runs were made from; nothing when they follow the game's random stream.
+    std::optional<int> DrawSeed() const { return _drawSeed; }
+
     ObjectTrailData objectTrailData;
     tb::Ref<PathPoints> pathPoints;        // the path the objects sit on
     tb::Ref<tb::Transform> objectHolder;   // parent of every generated object
@@ -71,9 +81,12 @@ protected:
     Action OnObjectTransfer;
 
 private:
+    static inline std::optional<int> _forcedDrawSeed;
+    std::optional<int> _drawSeed;
     tb::Routine GenerateWheelsCo();
     void FillGenerationListInOrder();
     void FillGenerationListRandomly();
+    void FillRuns();
     void GenerateNextObject();
     // Normalized distance of index i along the path.
     float PlaceOf(size_t index) const;

@@ -19,6 +19,11 @@ struct ObjectTrailData {
     static constexpr int MAX_VISUAL_COUNT = 1000;   // the most content may ask for
     std::vector<GenerationGroup> generationGroups;  // consumed by random generation
     bool generateRandomly = false;                  // random runs instead of the groups' order
+    // The draws random runs may take, each a seed of the runs' own random sequence (so a seed always
+    // gives the same runs): one is picked per level start. Empty: the runs follow the game's random
+    // stream and any draw may come. Level designers list the seeds `toybelt level check` proves
+    // winnable.
+    std::vector<int> winnableSeeds;
     int maxVisualCount = 32;     // objects generated at start, and the spacing unit (1/maxVisualCount)
     float objScale = 1;          // uniform local scale of every generated object
     float tweenDuration = 0.3f;  // seconds for an object to slide and turn to its new place

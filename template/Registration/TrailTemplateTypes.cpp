@@ -21,6 +21,7 @@ void RegisterTrailTemplateTypes(tb::TypeRegistry& reg) {
     reg.Record<ObjectTrailData>("ObjectTrailData")
         .Field("generationGroups", &ObjectTrailData::generationGroups)
         .Field("generateRandomly", &ObjectTrailData::generateRandomly)
+        .Field("winnableSeeds", &ObjectTrailData::winnableSeeds)
         .Field("maxVisualCount", &ObjectTrailData::maxVisualCount)
         .Range(INT_MIN, ObjectTrailData::MAX_VISUAL_COUNT)
         .Field("objScale", &ObjectTrailData::objScale)

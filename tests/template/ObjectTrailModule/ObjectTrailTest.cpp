@@ -220,6 +220,52 @@ TEST_F(ObjectTrailTest, RandomRunsUseEveryColourExactlyItsCount) {
     }
 }
 
+TEST_F(ObjectTrailTest, ListedDrawsAreTheOnlyRunsTakenAndEachAlwaysGivesTheSameRuns) {
+    const std::vector<GenerationGroup> groups = {
+        {4, R}, {4, ColorType::Green}, {4, B}, {4, ColorType::Purple}};
+    // A draw's runs depend on its seed alone, not on the game's stream before it.
+    std::map<int, std::vector<ColorType>> runs;
+    for (int draw : {5, 9}) {
+        for (uint64_t stream = 1; stream <= 6; ++stream) {
+            SetUp();
+            tb::Random::InitState(stream * 977);
+            ObjectTrail::ForceDrawSeed(draw);
+            Groups(groups, 32, true);
+            trail->Init();
+            ObjectTrail::ForceDrawSeed(std::nullopt);
+            EXPECT_EQ(trail->DrawSeed(), draw);
+            if (stream == 1)
+                runs[draw] = ColorsOnTrail();
+            else
+                EXPECT_EQ(ColorsOnTrail(), runs[draw]) << "draw " << draw << ", stream " << stream;
+        }
+    }
+    ASSERT_NE(runs[5], runs[9]);
+
+    std::map<int, int> taken;
+    for (uint64_t stream = 1; stream <= 30; ++stream) {
+        SetUp();
+        tb::Random::InitState(stream);
+        Groups(groups, 32, true);
+        trail->objectTrailData.winnableSeeds = {5, 9};
+        trail->Init();
+        ASSERT_TRUE(trail->DrawSeed().has_value());
+        const int draw = *trail->DrawSeed();
+        ++taken[draw];
+        ASSERT_TRUE(draw == 5 || draw == 9) << "drew " << draw;
+        EXPECT_EQ(ColorsOnTrail(), runs[draw]) << "stream " << stream;
+    }
+    EXPECT_GT(taken[5], 0);
+    EXPECT_GT(taken[9], 0);
+
+    // Without a list the runs follow the game's stream.
+    SetUp();
+    tb::Random::InitState(2);
+    Groups(groups, 32, true);
+    trail->Init();
+    EXPECT_FALSE(trail->DrawSeed().has_value());
+}
+
 TEST_F(ObjectTrailTest, RandomGroupWithACountBelowOneIsDroppedBeforeTheFirstPick) {
     tb::Random::InitState(3);
     Groups({{0, ColorType::Green}, {2, R}, {-4, ColorType::Brown}, {2, B}}, 32, true);

@@ -64,4 +64,38 @@ done
 check "level 2's winning taps win after Next at any moment" \
     '[[ -z "$lost" ]] || { echo "  not won after Next at:$lost"; false; }'
 
+# Every try winnable: a conveyor in random runs draws only among the draws `level check` proves,
+# so the bot wins level 19 at its first try whatever the run's seed.
+lost=""
+for seed in $(seq 1 20); do
+    first=$("$bin" sim --content "$content" --data-dir "$scratch/bot$seed" --level 19 --seed "$seed" --bot --seconds 120 \
+        --trace - 2>/dev/null | grep -o '"event":"OnLevel\(Completed\|Failed\)"' | head -n 1 | cut -d'"' -f4)
+    [[ $first == OnLevelCompleted ]] || lost+=" $seed(${first:-undecided})"
+done
+check "the bot wins level 19 at its first try for seeds 1 to 20" \
+    '[[ -z "$lost" ]] || { echo "  first outcome not a win for seeds:$lost"; false; }'
+
+# The check proves each listed draw, and names the level and the draw that fails.
+cp -r "$content" "$scratch/draws"
+sed -i 's/"winnableSeeds": \[[0-9, ]*\]/"winnableSeeds": [7, 2]/' "$scratch/draws/Levels/Level19.json"
+"$bin" level check "$scratch/draws/Levels/Level19.json" --content "$scratch/draws" >/dev/null 2>"$scratch/draws.err"
+rc=$?
+check "level check fails a listed draw it cannot prove, naming the level and the seed" \
+    '[[ $rc -eq 1 ]] && [[ $(grep -c "Level19.json: .*winnableSeeds: draw seed" "$scratch/draws.err") -eq 1 ]] &&
+     grep -q "Level19.json: .*winnableSeeds: draw seed 2 " "$scratch/draws.err"'
+sed -i 's/"winnableSeeds": \[[0-9, ]*\], //' "$scratch/draws/Levels/Level19.json"
+"$bin" level check "$scratch/draws/Levels/Level19.json" --content "$scratch/draws" >/dev/null 2>"$scratch/draws.err"
+rc=$?
+check "level check fails a random conveyor that lists no draws" \
+    '[[ $rc -eq 1 ]] && grep -q "Level19.json: Conveyor: BoxTrail.objectTrailData.winnableSeeds: the conveyor draws at random but lists no draws" "$scratch/draws.err"'
+out=$("$bin" level check "$content/Levels/Level19.json" 2>&1)
+check "level check proves every listed draw of level 19" 'grep -q "every draw proved winnable: seeds 7, " <<<"$out"'
+
+# After the last level the game goes on with the later levels while the shown number counts.
+loads=$("$bin" sim --content "$content" --data-dir "$scratch/after" --level 20 --seconds 4 --key 1:N --key 2:N --trace - \
+    2>/dev/null | grep -o '"event":"OnLevelLoaded","level":[0-9]*' | grep -o '[0-9]*$' | tr '\n' ' ')
+state=$("$bin" sim --content "$content" --data-dir "$scratch/after2" --level 20 --seconds 2 --key 1:N --state 2>/dev/null | tail -n 1)
+check "after level 20 come level 13 shown as 21, then 14 shown as 22" \
+    '[[ "$loads" == "20 21 22 " ]] && grep -q "\"originalLevel\":13,\"fakeLevel\":21,.*\"levelObject\":\"Level13\"" <<<"$state"'
+
 exit $fail

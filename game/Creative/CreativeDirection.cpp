@@ -81,7 +81,24 @@ void CreativeFinger::Update() {
         input.MouseButtonUp(0, _pressedAt);
         _releaseAt = -1;
     }
-    if (_releaseAt >= 0 || _next >= steps.size()) return;
+    if (_releaseAt >= 0) return;
+    if (_next >= steps.size()) {  // the last press done: back to where the finger waited
+        if (_returned || steps.empty()) return;
+        if (!_gliding) {
+            _gliding = true;
+            _from = input.MousePosition();
+            _returnStart = now;
+        }
+        const tb::Vec2 home{rest.x * static_cast<float>(tb::Screen::Width()),
+                            rest.y * static_cast<float>(tb::Screen::Height())};
+        const float k = Smooth(glideTime > 0 ? (now - _returnStart) / glideTime : 1);
+        const tb::Vec2 p = _from + (home - _from) * k;
+        const tb::Vec2 before = input.MousePosition();
+        taps.QueuePointerMove(p);
+        input.MouseMoved(p, p - before);
+        if (k >= 1) _returned = true;
+        return;
+    }
     const FingerStep& step = steps[_next];
     if (now < step.time - glideTime) return;
     tb::Vec2 target;

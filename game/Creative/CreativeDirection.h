@@ -4,8 +4,8 @@
 //                   towards the set over its first seconds, on scaled game time
 //   CreativeFinger  a scripted finger: glides the pointer (and so the on-screen hand) to each step's
 //                   object in turn and presses there, through the engine's one tap path, holding the
-//                   press for the step's `hold`; a step naming no active object is one warning, and
-//                   the finger goes on with the next
+//                   press for the step's `hold`, and after the last one glides back to where it
+//                   waited; a step naming no active object is one warning, and the finger goes on
 #include <string>
 #include <vector>
 
@@ -55,6 +55,8 @@ private:
     double _releaseAt = -1;
     tb::Vec2 _pressedAt{0, 0};
     double _started = 0;
+    bool _returned = false;
+    float _returnStart = 0;
 };
 
 }  // namespace Toybelt

@@ -142,17 +142,46 @@ TEST_F(CreativeScenesTest, TheCountdownShowsEverySecondThenHidesAndRunsItsAction
     ExpectNoWarnings();
 }
 
-TEST_F(CreativeScenesTest, TheFieldHoldsBetweenThreeAndTenModelsPerStackBuiltARowAFrame) {
+// With its defaults (5 x 5 stacks of 3 to 10) a field holds between 75 and 250 models.
+TEST_F(CreativeScenesTest, AFieldWithTheDefaultsHoldsBetween75And250Models) {
+    tb::GameObject* root = engine.CreateObject("Field");
+    auto* field = root->AddComponent<AdManager4>();
+    field->toyPrefab = tb::Resources::Load<tb::Prefab>("Templates/Creatives/ToyFull");
+    ASSERT_NE(field->toyPrefab, nullptr);
+    auto corner = [&](const char* name, tb::Vec3 at) {
+        tb::GameObject* o = engine.CreateObject(name, &root->GetTransform());
+        o->GetTransform().SetPosition(at);
+        return &o->GetTransform();
+    };
+    field->pointTopLeft = corner("TopLeft", {-4, 0, 4});
+    field->pointTopRight = corner("TopRight", {4, 0, 4});
+    field->pointBottomLeft = corner("BottomLeft", {-4, 0, -4});
+    field->Init();
+    Seconds(0.2f);
+    EXPECT_GE(field->SpawnedCount(), 75);
+    EXPECT_LE(field->SpawnedCount(), 250);
+    EXPECT_FLOAT_EQ(field->disX, 2);
+    EXPECT_FLOAT_EQ(field->disZ, 2);
+}
+
+// Each stack holds between the scene's minStackSize and maxStackSize models, one row a frame.
+TEST_F(CreativeScenesTest, TheFieldHoldsBetweenMinAndMaxModelsPerStackBuiltARowAFrame) {
     Load("ToyField");
     auto* field = engine.FindFirstActive<AdManager4>();
     ASSERT_NE(field, nullptr);
+    const int across = field->horizontalCount, rows = field->verticalCount;
+    const int least = field->minStackSize, most = field->maxStackSize;
+    ASSERT_GE(rows, 2);
+    ASSERT_LT(least, most);
     engine.Step(DT);  // Start: Init, the first row
     const int firstRow = field->SpawnedCount();
-    EXPECT_GE(firstRow, 5 * 3);
-    EXPECT_LE(firstRow, 5 * 10);
+    EXPECT_GE(firstRow, across * least);
+    EXPECT_LE(firstRow, across * most);
+    engine.Step(DT);
+    EXPECT_GT(field->SpawnedCount(), firstRow) << "the next row a frame later";
     Seconds(0.5f);
-    EXPECT_GE(field->SpawnedCount(), 75);
-    EXPECT_LE(field->SpawnedCount(), 250);
+    EXPECT_GE(field->SpawnedCount(), across * rows * least);
+    EXPECT_LE(field->SpawnedCount(), across * rows * most);
     std::vector<GraphicToyFull*> models;
     engine.FindAll(models);
     EXPECT_EQ(static_cast<int>(models.size()), field->SpawnedCount());

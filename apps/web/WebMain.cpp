@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/toybelt/Bot.h"
+#include "apps/toybelt/Replay.h"
 #include "apps/toybelt/Sim.h"
 #include "game/Registration/GameTypes.h"
 #include "platform/app/Application.h"
@@ -46,6 +48,8 @@ struct WebGame {
     double lastNow = 0;      // page clock at the previous animation frame (ms); pacing only
     double accumulator = 0;  // real seconds not yet stepped
     bool paused = false;
+    std::unique_ptr<Toybelt::Bot> bot;  // the runner's bot, playing while the page asks it to
+    std::unique_ptr<Toybelt::InputFeed> botFeed;
     std::vector<std::string> trace;  // event lines, read and cleared by the page
 };
 WebGame game;
@@ -167,6 +171,7 @@ void Frame() {
     if (elapsed < 0) elapsed = 0;
     game.accumulator = std::min(game.accumulator + elapsed, STEP * MAX_STEPS_PER_FRAME);
     while (game.accumulator >= STEP) {
+        if (game.bot) game.bot->BeforeFrame(*game.engine, *game.botFeed);
         game.engine->Step(static_cast<float>(STEP));
         game.accumulator -= STEP;
     }
@@ -305,6 +310,18 @@ EMSCRIPTEN_KEEPALIVE const char* toybelt_screen_point(const char* name) {
 // Frames drawn so far (0 while nothing is drawn).
 EMSCRIPTEN_KEEPALIVE int toybelt_frames() {
     return game.frames;
+}
+
+// The runner's bot plays (1) or stops (0), as `toybelt sim --bot` does: for measuring the page.
+EMSCRIPTEN_KEEPALIVE void toybelt_bot(int on) {
+    if (!game.engine) return;
+    if (on && !game.bot) {
+        game.botFeed = std::make_unique<Toybelt::InputFeed>(*game.engine, nullptr);
+        game.bot = std::make_unique<Toybelt::Bot>();
+    } else if (!on) {
+        game.bot.reset();
+        game.botFeed.reset();
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void toybelt_set_paused(int paused) {

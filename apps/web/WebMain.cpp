@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -48,17 +49,26 @@ struct WebGame {
     double lastNow = 0;      // page clock at the previous animation frame (ms); pacing only
     double accumulator = 0;  // real seconds not yet stepped
     bool paused = false;
+    double pixelRatio = 0;              // drawing pixels per CSS pixel set by the page; 0: the default
     std::unique_ptr<Toybelt::Bot> bot;  // the runner's bot, playing while the page asks it to
     std::unique_ptr<Toybelt::InputFeed> botFeed;
     std::vector<std::string> trace;  // event lines, read and cleared by the page
 };
 WebGame game;
 
-// Canvas size in device pixels, as the game's screen.
+// Drawing pixels per CSS pixel: the device's ratio, at most MAX_PIXEL_RATIO unless the page sets
+// another (toybelt_pixel_ratio: it adapts the ratio to the measured frame time).
+constexpr double MAX_PIXEL_RATIO = 2;
+double PixelRatio() {
+    if (game.pixelRatio > 0) return game.pixelRatio;
+    return std::min(emscripten_get_device_pixel_ratio(), MAX_PIXEL_RATIO);
+}
+
+// Canvas size in drawing pixels, as the game's screen.
 void FitScreen() {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = PixelRatio();
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     emscripten_set_canvas_element_size(CANVAS, width, height);
@@ -67,7 +77,7 @@ void FitScreen() {
 
 // A point in CSS pixels from the canvas's top-left corner, in screen pixels from the bottom left.
 tb::Vec2 CanvasPoint(double x, double y) {
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = PixelRatio();
     return {static_cast<float>(x * ratio), static_cast<float>(tb::Screen::Height() - y * ratio)};
 }
 
@@ -189,10 +199,14 @@ bool StartRenderer(std::string& error) {
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // The page chooses multisampling by what it costs (Module.toybeltAntialias) and keeps the
+    // drawn picture readable for tests only (Module.toybeltPreserveDrawing).
+    // clang-format off
+    attributes.antialias = EM_ASM_INT({ return Module.toybeltAntialias === false ? 0 : 1; });
+    attributes.preserveDrawingBuffer = EM_ASM_INT({ return Module.toybeltPreserveDrawing ? 1 : 0; });
+    // clang-format on
     attributes.depth = EM_TRUE;
     attributes.premultipliedAlpha = EM_FALSE;
-    attributes.preserveDrawingBuffer = EM_TRUE;  // pictures of the page read what was drawn
     game.gl = emscripten_webgl_create_context(CANVAS, &attributes);
     if (game.gl <= 0) {
         error = "This browser cannot show the game: it has no WebGL 2.";
@@ -243,8 +257,8 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
     FitScreen();
     std::string glError;
     if (!StartRenderer(glError)) {
-        tb::LogError("no picture: " + glError);
-        ShowError(glError);
+        ShowError(glError);  // the page shows it and logs it once; the game does not start
+        return 1;
     }
     game.engine = std::make_unique<tb::Engine>();
     tb::SetTracer([](std::string_view channel, const std::vector<tb::TraceField>& payload) {
@@ -305,6 +319,16 @@ EMSCRIPTEN_KEEPALIVE const char* toybelt_screen_point(const char* name) {
     static std::string text;
     text = game.engine ? Toybelt::ScreenPointOf(*game.engine, name) : "";
     return text.c_str();
+}
+
+// Drawing pixels per CSS pixel: `ratio` > 0 sets it (the canvas is sized again), anything else
+// only reads it.
+EMSCRIPTEN_KEEPALIVE double toybelt_pixel_ratio(double ratio) {
+    if (ratio > 0 && ratio != game.pixelRatio) {
+        game.pixelRatio = ratio;
+        if (game.engine) FitScreen();
+    }
+    return PixelRatio();
 }
 
 // Frames drawn so far (0 while nothing is drawn).

@@ -3,9 +3,9 @@
 // and 2 are won by touches, the saved setting and progress survive a reload, and the game runs where
 // storage is missing. Skips with one line where chromium cannot run.
 // usage: node browser_test.mjs BUILD_DIR [SHOT.png]
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { launchChromium, phone, waitForPlaying } from './chromium.mjs';
 import { serve } from './serve.mjs';
 
 const dir = path.resolve(process.argv[2] || 'build/web');
@@ -16,56 +16,27 @@ function check(name, ok, detail = '') {
     else { failed++; console.log(`FAIL: ${name}${detail ? ': ' + detail : ''}`); }
 }
 
-function findChromium() {
-    if (process.env.TOYBELT_CHROMIUM) return process.env.TOYBELT_CHROMIUM;
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-        try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch {}
-    }
-    return null;
-}
-
-let chromium;
-try {
-    ({ chromium } = await import('playwright-core'));
-} catch {
-    console.log('browser tests skipped: playwright-core is not installed (npm install in tests/web)');
-    process.exit(0);
-}
-const executablePath = findChromium();
-if (!executablePath) {
-    console.log('browser tests skipped: no chromium on PATH');
-    process.exit(0);
-}
 if (!fs.existsSync(path.join(dir, 'index.html'))) {
     console.log(`FAIL: no web build in ${dir} (run scripts/web.sh --build-only)`);
     process.exit(1);
 }
-let browser;
-try {
-    browser = await chromium.launch({
-        executablePath,
-        args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-               '--disable-quic', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-               ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-    });
-} catch (e) {
-    console.log(`browser tests skipped: chromium does not start here (${String(e.message).split('\n')[0]})`);
+const { browser, skip } = await launchChromium();
+if (!browser) {
+    console.log(`browser tests skipped: ${skip}`);
     process.exit(0);
 }
 
 const server = await serve(dir);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-async function open(context, { log } = {}) {
+async function open(context, { log, query = '' } = {}) {
     const page = await context.newPage();
     const lines = [];
     page.on('console', (m) => lines.push(m.text()));
     page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
     const t0 = Date.now();
-    await page.goto(url);
-    await page.waitForFunction(() => window.Module && Module.toybeltRunning && toybelt.state().gameState === 'Playing',
-                               null, { timeout: 30000 });
+    await page.goto(url + query);
+    await waitForPlaying(page);
     const started = Date.now() - t0;
     if (log) log.push(...lines);
     return { page, lines, started };
@@ -90,8 +61,9 @@ async function waitForState(page, test, timeout) {
 
 try {
     // 1. Start, first picture, a touch on a toy.
-    const context = await browser.newContext(phone);
-    const { page, lines, started } = await open(context);
+    const context = await browser.newContext(phone());
+    // The picture stays readable after it is shown (?preserve), for reading the toys' colours.
+    const { page, lines, started } = await open(context, { query: '?preserve' });
     console.log(`figure: page load to first game frame ${started} ms`);
     check('the page starts level 1', (await state(page)).levelObject === 'Level1');
     // The player's game opens on the start panel: a tap anywhere starts play.
@@ -117,7 +89,7 @@ try {
         copy.height = canvas.height;
         const ctx = copy.getContext('2d');
         ctx.drawImage(canvas, 0, 0);
-        const r = window.devicePixelRatio || 1;
+        const r = toybelt.pixelRatio();
         return names.map((n) => {
             const p = toybelt.screenPoint(n);
             if (!p) return null;
@@ -192,8 +164,7 @@ try {
     });
     await page.waitForTimeout(500);
     await page.reload();
-    await page.waitForFunction(() => window.Module && Module.toybeltRunning && toybelt.state().gameState === 'Playing',
-                               null, { timeout: 30000 });
+    await waitForPlaying(page);
     const after = await page.evaluate(() => toybelt.haptic());
     check('the haptic setting is kept across a reload', after === (before ? 0 : 1), `before ${before}, after ${after}`);
     const resumed = await state(page);
@@ -206,7 +177,7 @@ try {
     await context.close();
 
     // 5. No storage: one warning, the game runs.
-    const bare = await browser.newContext(phone);
+    const bare = await browser.newContext(phone());
     await bare.addInitScript(() => { delete window.indexedDB; });
     const noStore = await open(bare);
     const warned = noStore.lines.filter((l) => l.includes('without saving'));

@@ -6,7 +6,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     libglm-dev nlohmann-json3-dev libbullet-dev libtweeny-dev librecast-dev
     mono-mcs mono-runtime
-    emscripten dpkg-dev chromium
+    emscripten dpkg-dev chromium brotli python3-fonttools
     libopenal-dev libstb-dev sox
     libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0 libtinygltf-dev
     xvfb xauth xdotool ffmpeg librsvg2-bin

@@ -1,7 +1,10 @@
 // Browser tests of the web build in headless chromium (playwright-core driving the system's
-// chromium): the page starts and draws the first level, a touch on a toy sends it to a slot, levels 1
-// and 2 are won by touches, the saved setting and progress survive a reload, and the game runs where
-// storage is missing. Skips with one line where chromium cannot run.
+// chromium): the page starts and draws the first level with sound held until the first touch, a
+// touch on a toy sends it to a slot, levels 1 and 2 are won by touches, the saved setting and
+// progress survive a reload, a session logs no error, the game runs where storage is missing, a
+// browser without WebGL 2 keeps its message, a hidden page is silent with its game time stopped, and
+// the page installs and starts again from its service worker with the server stopped. Skips with one
+// line where chromium cannot run.
 // usage: node browser_test.mjs BUILD_DIR [SHOT.png]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -31,18 +34,28 @@ const url = `http://127.0.0.1:${server.address().port}/index.html`;
 
 async function open(context, { log, query = '' } = {}) {
     const page = await context.newPage();
-    const lines = [];
-    page.on('console', (m) => lines.push(m.text()));
-    page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+    const lines = [], errors = [];
+    page.on('console', (m) => {
+        lines.push(m.text());
+        if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => {
+        lines.push('pageerror: ' + e.message);
+        errors.push('pageerror: ' + e.message);
+    });
+    page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
+    page.on('response', (r) => { if (r.status() >= 400) errors.push(`${r.status()} for ${r.url()}`); });
     const t0 = Date.now();
     await page.goto(url + query);
     await waitForPlaying(page);
     const started = Date.now() - t0;
     if (log) log.push(...lines);
-    return { page, lines, started };
+    return { page, lines, errors, started };
 }
 
 const state = (page) => page.evaluate(() => toybelt.state());
+// The state of every audio context of the game's sound.
+const states = (page) => page.evaluate(() => typeof AL === 'undefined' ? [] : Object.values(AL.contexts).map((c) => c.audioCtx.state));
 const trace = (page) => page.evaluate(() => toybelt.takeTrace());
 async function touch(page, name) {
     const p = await page.evaluate((n) => toybelt.screenPoint(n), name);
@@ -63,8 +76,13 @@ try {
     // 1. Start, first picture, a touch on a toy.
     const context = await browser.newContext(phone());
     // The picture stays readable after it is shown (?preserve), for reading the toys' colours.
-    const { page, lines, started } = await open(context, { query: '?preserve' });
+    const { page, lines, errors, started } = await open(context, { query: '?preserve' });
     console.log(`figure: page load to first game frame ${started} ms`);
+    // Phones keep sound off until the first touch; the page does so everywhere, so that nothing
+    // plays before the player has touched it, and the first touch starts it.
+    const untouched = await states(page);
+    check('audio contexts start suspended', untouched.length > 0 && untouched.every((s) => s === 'suspended'),
+          JSON.stringify(untouched));
     check('the page starts level 1', (await state(page)).levelObject === 'Level1');
     // The player's game opens on the start panel: a tap anywhere starts play.
     const opening = (await state(page)).panel;
@@ -174,6 +192,8 @@ try {
           `before ${JSON.stringify(progress)}, after ${JSON.stringify(resumed)}`);
     const problems = lines.filter((l) => /pageerror|Aborted|RuntimeError/.test(l));
     check('no page errors', problems.length === 0, problems.join(' | '));
+    check('no console error, failed request or missing file in a normal session', errors.length === 0,
+          errors.join(' | '));
     await context.close();
 
     // 5. No storage: one warning, the game runs.
@@ -183,6 +203,97 @@ try {
     const warned = noStore.lines.filter((l) => l.includes('without saving'));
     check('without storage the game runs with one warning', warned.length === 1, noStore.lines.join(' | '));
     await bare.close();
+
+    // 6. No WebGL 2: the message stays, the game does not start, the error is logged once.
+    const noGl = await browser.newContext(phone());
+    await noGl.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
+            return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+        };
+    });
+    {
+        const page = await noGl.newPage();
+        const errors = [];
+        page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+        page.on('pageerror', (e) => errors.push('pageerror: ' + e.message));
+        await page.goto(url);
+        await page.waitForLoadState('networkidle');
+        await page.waitForTimeout(3000);  // time enough for a game to have started and hidden the message
+        const shown = await page.evaluate(() => ({
+            visible: !document.getElementById('loading').classList.contains('hidden'),
+            text: document.getElementById('message').textContent,
+            running: !!(window.Module && Module.toybeltRunning),
+        }));
+        check('without WebGL 2 the message stays and the game does not start',
+              shown.visible && /WebGL 2/.test(shown.text) && !shown.running, JSON.stringify(shown));
+        check('without WebGL 2 one error is logged, once', errors.length === 1 && /WebGL 2/.test(errors[0]),
+              errors.join(' | '));
+    }
+    await noGl.close();
+
+    // 7. A hidden page is silent and its game time stands still; both go on when it shows again.
+    const hiding = await browser.newContext(phone());
+    {
+        const { page } = await open(hiding);
+        await page.touchscreen.tap(195, 422);  // the first touch: sound starts (and play, from the start panel)
+        await page.waitForTimeout(1000);
+        const setHidden = (hidden) => page.evaluate((h) => {
+            Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+            Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+            document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+        const look = async () => ({ time: (await state(page)).time, sound: await states(page) });
+        const shown = await look();
+        check('sound plays once the page has been touched', shown.sound.length > 0 && shown.sound.every((s) => s === 'running'),
+              JSON.stringify(shown.sound));
+        await setHidden(true);
+        await page.waitForTimeout(300);
+        const hidden = await look();
+        await page.waitForTimeout(1500);
+        const stillHidden = await look();
+        check('a hidden page is silent', stillHidden.sound.every((s) => s === 'suspended'), JSON.stringify(stillHidden.sound));
+        check('a hidden page\'s game time stands still', stillHidden.time === hidden.time,
+              `${hidden.time} s, then ${stillHidden.time} s`);
+        await setHidden(false);
+        await page.waitForTimeout(1500);
+        const back = await look();
+        check('back in view, sound and game time go on',
+              back.sound.every((s) => s === 'running') && back.time > stillHidden.time, JSON.stringify(back));
+    }
+    await hiding.close();
+
+    // 8. An installable page: a second visit starts from the service worker's copy with the server stopped.
+    const own = await serve(dir);
+    const ownUrl = `http://127.0.0.1:${own.address().port}/index.html`;
+    const visits = await browser.newContext(phone());
+    {
+        const page = await visits.newPage();
+        await page.goto(ownUrl);
+        await waitForPlaying(page);
+        const cdp = await visits.newCDPSession(page);
+        // A test browser's context is a private one, which chromium never installs from; every other
+        // reason (no manifest, no icon of a fitting size, no service worker) counts.
+        const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+        const reasons = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+        check('the page can be installed', reasons.length === 0, JSON.stringify(reasons));
+        const kept = await page.evaluate(() => 'serviceWorker' in navigator &&
+            Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 30000))]));
+        await page.close();
+        own.closeAllConnections();
+        await new Promise((resolve) => own.close(resolve));
+        const again = await visits.newPage();
+        let started = false, detail = kept ? '' : 'no service worker became ready';
+        try {
+            await again.goto(ownUrl);
+            await waitForPlaying(again);
+            started = true;
+        } catch (e) {
+            detail = detail || String(e.message).split('\n')[0];
+        }
+        check('a second visit starts with the server stopped', kept && started, detail);
+    }
+    await visits.close();
 } catch (e) {
     check('browser session', false, e.stack || String(e));
 } finally {

@@ -3,7 +3,8 @@
 # the figures are for reading, never a pass or fail. Full runs: build/release/bench/bench_<name>.
 #   bash scripts/bench.sh [build dir] [min time per benchmark, seconds]
 # A benchmark that needs what the machine lacks (a GPU, a sound device) is reported and passed over;
-# the headless ones (game, tween) must run.
+# the headless ones (game, tween) must run. With a browser build (build/web), the page's figures in
+# headless chromium follow (tests/web/page_bench.mjs; full runs: node tests/web/page_bench.mjs build/web).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 dir="${1:-build/release}"
@@ -29,4 +30,11 @@ for b in "${benches[@]}"; do
         fi
     fi
 done
+# The browser page's figures (bot play fps, transfer sizes, first frame), where the browser build is.
+if [ -f build/web/index.html ]; then
+    echo "== page (headless chromium)"
+    (cd tests/web && npm install --no-audit --no-fund --silent >/dev/null 2>&1)
+    timeout 600 node tests/web/page_bench.mjs build/web --seconds 5 --loads 5 --slow-loads 1 ||
+        echo "bench: the page benchmark did not run here (passed over)" >&2
+fi
 exit $failed

@@ -482,10 +482,18 @@ int RunGenerate(const LevelToolOptions& o, std::ostream& out, std::ostream& err)
         r.command = CommandOf(o, o.difficulty, o.seed);
         requests.push_back(r);
     }
-    for (const Request& r : requests) {
+    for (const Request& asked : requests) {
         Made made;
         std::string error;
-        if (!MakeLevel(o, r, scratch.dir, made, error)) {
+        // A curve's level may take another seed or two; a single level is its seed's alone.
+        Request r = asked;
+        bool found = false;
+        for (int attempt = 0; attempt < (o.count > 0 ? CURVE_SEEDS : 1) && !found; ++attempt) {
+            r.seed = asked.seed + static_cast<uint64_t>(attempt) * 7919;
+            r.command = CommandOf(o, r.difficulty, r.seed);
+            found = MakeLevel(o, r, scratch.dir, made, error);
+        }
+        if (!found) {
             err << "level generate: level " << r.number << ": " << error << "; nothing written\n";
             return 1;
         }

@@ -20,6 +20,7 @@
 // level's idea in its first comment line, files Level1.json ... LevelN.json: a level list for
 // `--levels DIR`.
 //
+// A curve's level that no proof passes is sought again from another seed (CURVE_SEEDS in all).
 // Exit codes: 0 written; 1 no level found within the search's bound (nothing written); 2 the
 // constraints cannot be met (one line naming them).
 #include <ostream>
@@ -31,8 +32,9 @@ namespace Toybelt {
 constexpr double GENERATE_MIN_DIFFICULTY = 0.5;
 constexpr double GENERATE_MAX_DIFFICULTY = 9;
 constexpr int GENERATE_MAX_TOYS = 16;  // four columns, four rows
-constexpr int MAX_PROOFS = 4;
+constexpr int MAX_PROOFS = 10;
 constexpr int BREATHER_EVERY = 5;
+constexpr int CURVE_SEEDS = 3;  // seeds a curve's level may try before the curve stops
 
 int RunGenerate(const LevelToolOptions& options, std::ostream& out, std::ostream& err);
 

@@ -766,6 +766,52 @@ std::vector<std::string> CheckLevelFile(const LevelRef& level, int fps) {
     return ExamineAll(level, *prefab, fps).problems;
 }
 
+bool LoadLevelFolder(const std::string& dir, std::vector<tb::Prefab*>& levels, std::string& error) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(tb::Resources::Root(), ec);
+    const fs::path folder = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        error = "--levels: " + dir + ": no such folder";
+        return false;
+    }
+    const fs::path relative = folder.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        error = "--levels: " + dir + " is not inside the content folder " + root.generic_string() +
+                " (write the levels there, e.g. level generate --out-dir " +
+                (root / "Generated").generic_string() + ")";
+        return false;
+    }
+    std::vector<std::pair<long, std::string>> numbered;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 10 || name.rfind("Level", 0) != 0 || name.substr(name.size() - 5) != ".json")
+            continue;
+        const std::string digits = name.substr(5, name.size() - 10);
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+            continue;
+        numbered.emplace_back(std::stol(digits), name.substr(0, name.size() - 5));
+    }
+    std::sort(numbered.begin(), numbered.end());
+    if (numbered.empty()) {
+        error = "--levels: " + dir + ": no level files (Level1.json, Level2.json, ...)";
+        return false;
+    }
+    levels.clear();
+    for (const auto& [number, name] : numbered) {
+        const std::string resource = (relative / name).generic_string();
+        const tb::Resources::LoadResult loaded = tb::Resources::TryLoad(resource);
+        auto* prefab = dynamic_cast<tb::Prefab*>(loaded.asset);
+        if (!prefab) {
+            error = loaded.error.IsSet() ? loaded.error.Text()
+                                         : tb::Resources::DisplayPath(resource) +
+                                               ": type: a level file is a \"Prefab\" template";
+            return false;
+        }
+        levels.push_back(prefab);
+    }
+    return true;
+}
+
 std::map<Template::ColorType, int> ConveyorBrings(const LevelRef& level) {
     RegisterAllTypes();
     tb::Resources::SetRoot(level.content);

@@ -22,6 +22,10 @@
 
 #include "template/ColorModule/ColorType.h"
 
+namespace tb {
+class Prefab;
+}
+
 namespace Toybelt {
 
 struct LevelToolOptions {
@@ -78,6 +82,12 @@ class PlaySession;
 struct SolveOptions;
 // The figure as `level difficulty` measures it, on a started session (left at its frame).
 MeasuredDifficulty MeasureDifficulty(PlaySession& session, int games, int jobs, const SolveOptions& search);
+
+// The level files of a folder inside the content folder (the root set), as a level list: Level1.json,
+// Level2.json, ... in the order of their numbers (what `level generate --count` writes). False with
+// one line naming the folder or the file when the folder is outside the content folder, holds no
+// such file or one does not load.
+bool LoadLevelFolder(const std::string& dir, std::vector<tb::Prefab*>& levels, std::string& error);
 
 // What the level's conveyor brings, colour by colour, counted on the level as placed (nothing has
 // started, so a conveyor in random runs still holds all its groups). Sets the resource root.

@@ -166,6 +166,10 @@ void AddRunFlags(CLI::App& app, RunOptions& o) {
     app.add_flag("--validate", o.validate,
                  "check every content file before playing (by default a level file is read and checked "
                  "when it is played)");
+    app.add_option("--levels", o.levels,
+                   "play the level files of DIR (Level1.json, Level2.json, ..., inside the content folder) as "
+                   "the level list, e.g. a curve from level generate --count")
+        ->type_name("DIR");
     app.add_option("--level", o.level, "start at level number N (1 = the first level)")
         ->type_name("N")
         ->check(CLI::Range(1, 1000000));

@@ -46,6 +46,7 @@ struct RunOptions {
     unsigned long long seed = 1;  // random seed (--seed)
     int level = 0;                // level number to start at (--level); 0: the level manager's own
     std::string scene = "Main";   // scene to start, under the content's Scenes/ (--scene)
+    std::string levels;           // a folder of level files played as the level list (--levels DIR)
     std::string record;           // write the session's input as a replay (--record FILE)
     bool validate = false;        // check every content file before playing (--validate)
 };

@@ -1,5 +1,7 @@
 #include "Sim.h"
 
+#include "LevelTools.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -356,6 +358,20 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
         return 1;
     }
 
+    if (!options.levels.empty()) {
+        auto* list = engine.FindFirstActive<Template::PrefabLevelManager>();
+        std::vector<tb::Prefab*> prefabs;
+        std::string error;
+        if (!list) {
+            err << "--levels: the scene \"" << scenePath << "\" has no PrefabLevelManager\n";
+            return 2;
+        }
+        if (!LoadLevelFolder(options.levels, prefabs, error)) {
+            err << error << "\n";
+            return 1;
+        }
+        list->levelPrefabs = prefabs;
+    }
     if (auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
         levels && levels->GetLevelCount() == 0) {
         err << (std::filesystem::path(options.content) / (scenePath + ".json")).string()

@@ -153,12 +153,7 @@ void Toy::HandleInput() {
     if (!probe)
         tb::LogWarning("Toy '" + GetName() + "': inputBlockCollider is not set; its way counts as free");
     if (probe && Template::PhysicsUtility::IsColliderOverlappingOthers(*probe, probe->GetTransform())) {
-        _inputEnabled = false;
-        const tb::Ref<Toy> self = this;
-        Template::GeneralUtils::Delay(BLOCKED_INPUT_PAUSE, [self] {
-            if (Toy* toy = self.Get()) toy->EnableInput();
-        });
-        ShakeAnimation();
+        Refuse("blocked", true);
         ToyEvents::OnToyInputBlocked.Raise(this);
         return;
     }
@@ -188,8 +183,27 @@ void Toy::HandleInput() {
                 if (Toy* toy = self.Get()) toy->JumpEnded(slotRef.Get());
             });
         }
+    } else if (handler) {
+        Refuse("slots full", false);  // taps go on: the next one may find a slot freed
     }
     OnInputHandled.Raise();
+}
+
+bool Toy::IsBlocked() const {
+    const tb::BoxCollider* probe = inputBlockCollider.Get();
+    return probe && Template::PhysicsUtility::IsColliderOverlappingOthers(*probe, probe->GetTransform());
+}
+
+void Toy::Refuse(const char* reason, bool pause) {
+    if (pause) {
+        _inputEnabled = false;
+        const tb::Ref<Toy> self = this;
+        Template::GeneralUtils::Delay(BLOCKED_INPUT_PAUSE, [self] {
+            if (Toy* toy = self.Get()) toy->EnableInput();
+        });
+    }
+    ShakeAnimation();
+    ToyEvents::OnToyRefused.Raise(this, reason);
 }
 
 void Toy::JumpEnded(ToySlot* slot) {

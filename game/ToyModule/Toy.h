@@ -2,7 +2,9 @@
 // Toy: the object the player taps. Init starts its colour, package anchor and connection points,
 // attaches the parts its template holds, and one frame later registers its tap sensors and puts
 // its tray under it. A tap whose way out (inputBlockCollider) is blocked shakes the toy, pauses its
-// taps for 0.2 s and raises OnToyInputBlocked; otherwise the toy takes the first free slot, gives
+// taps for 0.2 s and raises OnToyInputBlocked and OnToyRefused ("blocked"); a tap while every slot
+// is taken shakes it too and raises OnToyRefused ("slots full"), and taps go on (a slot may free up
+// at any moment); otherwise the toy takes the first free slot, gives
 // its tray back, jumps and turns into the slot while the slot's arm reaches out, and at the end of
 // the jump joins the slot set's arrival list, raises OnToyTransferDone and shakes at every part
 // that attaches from then on.
@@ -57,6 +59,8 @@ public:
     void ShakeAnimation();
     // The tap sensors registered one frame after Init.
     size_t InputCount() const { return _inputs.size(); }
+    // Whether another toy stands in its way out now (false without a probe).
+    bool IsBlocked() const;
 
 protected:
     // Clears the connection component's OnObjectConnected (every subscriber) and unregisters the taps.
@@ -68,6 +72,7 @@ private:
     void UnRegisterInput();
     void HandleInput();
     void JumpEnded(ToySlot* slot);
+    void Refuse(const char* reason, bool pause);
 
     std::vector<tb::Ref<Template::MouseDownInput>> _inputs;
     bool _inputEnabled = true;

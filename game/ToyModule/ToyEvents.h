@@ -2,6 +2,8 @@
 // The toy channels: a toy's arrival in its slot, part deliveries and connections, completion,
 // packaging, exit and refused taps. Raisers and listeners are the toy, slot, connection, trail and
 // outcome modules; every raise runs its subscribers synchronously in subscription order.
+#include <string>
+
 #include "platform/scene/Signal.h"
 
 namespace Toybelt {
@@ -20,6 +22,8 @@ struct ToyEvents {
     static inline tb::Signal<Toy*> OnToyPackaged{"OnToyPackaged", "toy"};
     static inline tb::Signal<> OnToyLeft{"OnToyLeft"};
     static inline tb::Signal<Toy*> OnToyInputBlocked{"OnToyInputBlocked", "toy"};
+    // Every refused tap, with why: "blocked" (another toy stands in its way) or "slots full".
+    static inline tb::Signal<Toy*, std::string> OnToyRefused{"OnToyRefused", "toy", "reason"};
 };
 
 // Drops every subscription of the toy channels (tests start each case from a clean slate).
@@ -31,6 +35,7 @@ inline void ClearToyChannels() {
     ToyEvents::OnToyPackaged.Clear();
     ToyEvents::OnToyLeft.Clear();
     ToyEvents::OnToyInputBlocked.Clear();
+    ToyEvents::OnToyRefused.Clear();
 }
 
 }  // namespace Toybelt

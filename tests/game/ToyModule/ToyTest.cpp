@@ -15,6 +15,7 @@ using test::ToyWorld;
 
 struct ToyTest : ToyWorld {
     std::vector<std::string> events;
+    std::vector<std::string> refusals;
 
     void SetUp() override {
         ToyWorld::SetUp();
@@ -27,6 +28,8 @@ struct ToyTest : ToyWorld {
             1, [this](ToyPart* p, ConnectionPoint*) { events.push_back("connected " + p->GetName()); });
         ToyEvents::OnToyCompleted.Subscribe(
             1, [this](Toy* t) { events.push_back("completed " + t->GetName()); });
+        ToyEvents::OnToyRefused.Subscribe(
+            1, [this](Toy* t, std::string why) { refusals.push_back(t->GetName() + ": " + why); });
     }
     void CountHandled(Toy* toy, int* handled) {
         toy->OnInputHandled.Subscribe(reinterpret_cast<uintptr_t>(handled), [handled] { ++*handled; });
@@ -83,6 +86,7 @@ TEST_F(ToyTest, ABlockedTapShakesAndPausesTapsForAFifthOfASecond) {
     tb::GameObject* blocker = BlockWayOf(toy);
     Tap(toy);
     EXPECT_EQ(events, (std::vector<std::string>{"blocked Toy"}));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Toy: blocked"}));
     EXPECT_TRUE(Shaking(toy));
     EXPECT_EQ(handled, 0) << "a refused tap is not handled";
     EXPECT_FALSE(toy->IsInputEnabled());
@@ -147,7 +151,7 @@ TEST_F(ToyTest, ATapSendsTheToyToTheFirstFreeSlotAndTheSlotIsTakenAtOnce) {
     EXPECT_EQ(slots->toysPlaced.size(), 1u);
 }
 
-TEST_F(ToyTest, WithNoFreeSlotNothingMovesButTheTapIsHandled) {
+TEST_F(ToyTest, WithNoFreeSlotNothingMovesTheToyShakesAndEachTapIsRefusedAsSlotsFull) {
     ToySlotHandler* slots = MakeSlots(1);
     SlotAt(slots, 0)->FillSlot(ReadyToy("Other", ColorType::Red, {ToyPartType::Head}, {}, {-5, 0, 0}));
     Toy* toy = ReadyToy("Toy", ColorType::Red, {ToyPartType::Head});
@@ -157,7 +161,8 @@ TEST_F(ToyTest, WithNoFreeSlotNothingMovesButTheTapIsHandled) {
     Tap(toy);
     EXPECT_EQ(handled, 2) << "still taking taps";
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(Shaking(toy));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Toy: slots full", "Toy: slots full"}));
+    EXPECT_TRUE(Shaking(toy)) << "the player sees the tap was refused";
     EXPECT_EQ(toy->GetTransform().Parent(), nullptr);
     EXPECT_NE(toy->Tray(), nullptr);
     EXPECT_TRUE(toy->Tray()->ActiveSelf());

@@ -164,9 +164,24 @@ const std::vector<Entry>& Entries() {
          [](MeshData& m) {
              AddSphere(m, {0, 0, 0}, 0.12f);
          }},
+        // A missing leg's puff sits on the tray in front of the toy, where the body does not hide it.
         {"cotton_leg",
          [](MeshData& m) {
-             AddSphere(m, {0, 0.02f, 0}, 0.12f);
+             AddSphere(m, {0, 0, 0}, 0.13f);
+             AddSphere(m, {-0.09f, 0.05f, -0.04f}, 0.07f);
+             AddSphere(m, {0.08f, 0.06f, 0.02f}, 0.065f);
+         }},
+        // The cross over a toy whose tap was refused: two red bars in the XY plane.
+        {"refuse_cross",
+         [](MeshData& m) {
+             constexpr Vec4 RED{0.92f, 0.16f, 0.2f, 1};
+             for (const float turn : {45.0f, -45.0f})
+                 AddRoundedBox(m, {.center = {0, 0, 0},
+                                   .half = {0.34f, 0.08f, 0.05f},
+                                   .radius = 0.05f,
+                                   .color = RED,
+                                   .euler = {0, 0, turn},
+                                   .segments = 2});
          }},
         {"toy_tray",
          [](MeshData& m) {

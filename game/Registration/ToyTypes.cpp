@@ -1,4 +1,5 @@
 #include "game/Registration/ToyTypes.h"
+#include "game/ToyModule/ToyCues.h"
 
 #include "game/GameSettings/PackageSettings.h"
 #include "game/HandleArmModule/HandleArm.h"
@@ -93,6 +94,15 @@ void RegisterToyTypes(tb::TypeRegistry& reg) {
     reg.Component<ToySlotHandler>("ToySlotHandler").Base<Template::SlotHandler>();
 
     // Toy
+    reg.Component<ToyCues>("ToyCues")
+        .Base<Template::BaseMono>()
+        .Field("toy", &ToyCues::toy)
+        .Field("graphic", &ToyCues::graphic)
+        .Field("cross", &ToyCues::cross)
+        .Field("blockedBrightness", &ToyCues::blockedBrightness)
+        .Field("blockedSaturation", &ToyCues::blockedSaturation)
+        .Field("crossTime", &ToyCues::crossTime)
+        .Field("crossPop", &ToyCues::crossPop);
     reg.Component<Toy>("Toy")
         .Base<Template::BaseMono>()
         .Field("colorComponent", &Toy::colorComponent)

@@ -1,0 +1,85 @@
+#include "game/ToyModule/ToyCues.h"
+
+#include <algorithm>
+
+#include "game/ToyModule/Toy.h"
+#include "game/ToyModule/ToyEvents.h"
+#include "game/ToySlots/ToySlotHandler.h"
+#include "platform/tween/Tween.h"
+
+namespace Toybelt {
+
+void ToyCues::OnEnable() {
+    if (!_subscribed) ToyEvents::OnToyRefused.Subscribe(this, &ToyCues::Refused);
+    _subscribed = true;
+    if (tb::Transform* c = cross.Get()) {
+        if (_crossSerial == 0) _crossScale = c->LocalScale();
+        c->GetGameObject().SetActive(false);
+    }
+}
+
+void ToyCues::OnDisable() {
+    if (_subscribed) ToyEvents::OnToyRefused.Unsubscribe(this, &ToyCues::Refused);
+    _subscribed = false;
+    Undim();
+}
+
+void ToyCues::Update() {
+    const Toy* t = toy.Get();
+    // A toy that has left for a slot (or is on its way) is never drawn blocked; one still waiting
+    // for its tray (the frame after start) is not judged yet.
+    const bool waiting = t && t->Tray() && !t->GetGameObject().GetComponentInParent<ToySlot>();
+    const bool blocked = waiting && t->IsBlocked();
+    if (blocked && !_dimmed) Dim();
+    if (!blocked && _dimmed) Undim();
+}
+
+void ToyCues::Dim() {
+    _kept.clear();
+    tb::Transform* g = graphic.Get();
+    if (!g) return;
+    std::vector<tb::Renderer*> renderers;
+    g->GetGameObject().GetComponentsInChildren(renderers);
+    const float keep = std::clamp(blockedSaturation, 0.0f, 1.0f);
+    const float bright = std::clamp(blockedBrightness, 0.0f, 1.0f);
+    for (tb::Renderer* r : renderers) {
+        Kept k{r, {}};
+        for (tb::Material& m : r->materials) {
+            k.colors.push_back(m.color);
+            const float grey = 0.3f * m.color.r + 0.59f * m.color.g + 0.11f * m.color.b;
+            m.color.r = (grey + (m.color.r - grey) * keep) * bright;
+            m.color.g = (grey + (m.color.g - grey) * keep) * bright;
+            m.color.b = (grey + (m.color.b - grey) * keep) * bright;
+        }
+        _kept.push_back(std::move(k));
+    }
+    _dimmed = true;
+}
+
+void ToyCues::Undim() {
+    for (Kept& k : _kept)
+        if (tb::Renderer* r = k.renderer.Get())
+            for (size_t i = 0; i < r->materials.size() && i < k.colors.size(); ++i)
+                r->materials[i].color = k.colors[i];
+    _kept.clear();
+    _dimmed = false;
+}
+
+void ToyCues::Refused(Toy* refused, std::string /*reason*/) {
+    if (refused != toy.Get()) return;
+    tb::Transform* c = cross.Get();
+    if (!c) return;
+    const int serial = ++_crossSerial;
+    c->GetGameObject().SetActive(true);
+    tb::Tween::Kill(*c);
+    c->SetLocalScale(_crossScale * 0.5f);
+    tb::Tween::Scale(*c, _crossScale, crossPop);
+    const tb::Ref<ToyCues> self = this;
+    tb::Tween::DelayedCall(crossTime, [self, serial] {
+        ToyCues* cues = self.Get();
+        if (!cues || cues->_crossSerial != serial) return;
+        if (tb::Transform* x = cues->cross.Get()) x->GetGameObject().SetActive(false);
+    }).SetTarget(*this);
+}
+
+}  // namespace Toybelt

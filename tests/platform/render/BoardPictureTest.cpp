@@ -1,0 +1,233 @@
+// What a phone player reads off the board, drawn offscreen at 390 x 844 by the GL renderer: the
+// stand-ins of missing legs show, a blocked toy looks blocked until its way is free, and a refused
+// tap shows a cross that goes away by itself. Each check compares two pictures of one scene that
+// differ in one thing, so it measures what that thing adds to the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/Registration/GameTypes.h"
+#include "game/ToyModule/Toy.h"
+#include "game/ToyModule/ToyCues.h"
+#include "game/UI/CanvasController.h"
+#include "platform/app/Application.h"
+#include "platform/assets/ImageData.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Taps.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Window.h"
+#include "template/LevelModule/LevelManager.h"
+
+namespace tb {
+namespace {
+
+constexpr int W = 390, H = 844;
+constexpr float DT = 1.0f / 60;
+
+struct Gl {
+    OffscreenGl gl;
+    GlRenderer renderer;
+    bool ok = false;
+    std::string error;
+    static Gl& Get() {
+        static Gl* g = [] {
+            auto* s = new Gl;
+            s->ok = s->gl.Init(s->error) && s->renderer.Init(s->error);
+            return s;
+        }();
+        return *g;
+    }
+};
+
+ImageData Draw(Engine& engine) {
+    Gl& gl = Gl::Get();
+    DrawList list;
+    const unsigned target = gl.gl.Target(W, H);
+    CollectDrawList(engine, W, H, list);
+    gl.renderer.Draw(list, target);
+    return gl.gl.ReadPixels();
+}
+
+// Pixels (of the whole picture) whose colour differs by more than a faint shading change.
+int Changed(const ImageData& a, const ImageData& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        const int d = std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
+                      std::abs(a.rgba[i + 2] - b.rgba[i + 2]);
+        if (d > 40) ++n;
+    }
+    return n;
+}
+
+struct Look {
+    float saturation = 0, brightness = 0;
+};
+// Mean saturation and brightness of the (2n+1)^2 pixels around screen point p (y from the bottom).
+Look LookAt(const ImageData& image, Vec2 p, int n = 4) {
+    Look sum;
+    int count = 0;
+    for (int dy = -n; dy <= n; ++dy)
+        for (int dx = -n; dx <= n; ++dx) {
+            const int x = static_cast<int>(p.x) + dx, y = image.height - 1 - (static_cast<int>(p.y) + dy);
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            const uint8_t* c = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+            const float hi = std::max({c[0], c[1], c[2]}) / 255.0f,
+                        lo = std::min({c[0], c[1], c[2]}) / 255.0f;
+            sum.saturation += hi > 0 ? (hi - lo) / hi : 0;
+            sum.brightness += hi;
+            ++count;
+        }
+    if (count) sum = {sum.saturation / count, sum.brightness / count};
+    return sum;
+}
+
+GameObject* FindByName(Engine& engine, const std::string& name) {
+    GameObject* found = nullptr;
+    engine.ForEachObject([&](GameObject& o) {
+        if (o.ActiveInHierarchy() && o.name == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+class BoardPictureTest : public testing::Test {
+protected:
+    std::unique_ptr<Engine> engine;
+    std::filesystem::path data;
+
+    void SetUp() override {
+        if (!Gl::Get().ok) GTEST_FAIL() << "no offscreen GL context: " << Gl::Get().error;
+        Screen::SetSize(W, H);
+    }
+    void TearDown() override {
+        engine.reset();
+        Application::SetPersistentDataPath({});
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+        Screen::ResetSize();
+        Resources::SetRoot({});
+    }
+    // The shipped game at `level` in the play view, as the runner starts it.
+    void Start(int level) {
+        Random::InitState(1);
+        data =
+            std::filesystem::temp_directory_path() / ("toybelt_board_picture_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data);
+        Application::SetPersistentDataPath(data);
+        Toybelt::RegisterAllTypes();
+        Resources::SetRoot(TOYBELT_CONTENT_DIR);
+        engine = std::make_unique<Engine>();
+        ASSERT_NE(LoadScene(*engine, "Scenes/Main"), 0);
+        auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
+        ASSERT_NE(levels, nullptr);
+        levels->originalLevel = levels->fakeLevel = level;
+        for (int i = 0; i < 60 && !Toybelt::CanvasController::instance(); ++i) engine->Step(DT);
+        if (auto* canvas = Toybelt::CanvasController::instance())
+            canvas->ShowPanelNow(Toybelt::CanvasType::GamePanel);
+        Run(2.5f);  // the glide into the play view is over
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) engine->Step(DT);
+    }
+    Toybelt::Toy* ToyNamed(const std::string& name) {
+        GameObject* o = FindByName(*engine, name);
+        return o ? o->GetComponent<Toybelt::Toy>() : nullptr;
+    }
+    Vec2 OnScreen(Vec3 world) {
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
+        return {s.x * W / Screen::Width(), s.y * H / Screen::Height()};
+    }
+    void TapOn(Toybelt::Toy& toy) {
+        const Vec3 at = Camera::Main()->WorldToScreenPoint(
+            toy.GetGameObject().GetComponentInChildren<Collider>()->Bounds().center);
+        engine->Service<Taps>().QueueTapAtScreen({at.x, at.y});
+        engine->Step(DT);
+    }
+};
+
+TEST_F(BoardPictureTest, EveryMissingLegOfLevelFiveShowsItsStandInFromThePlayView) {
+    Start(5);
+    // Level 5's toys that lack a leg, the front row and the row behind it.
+    const struct {
+        const char* toy;
+        const char* leg;
+    } missing[] = {{"Toy1", "LeftLeg"},  {"Toy3", "LeftLeg"},  {"Toy3", "RightLeg"}, {"Toy5", "LeftLeg"},
+                   {"Toy6", "RightLeg"}, {"Toy7", "RightLeg"}, {"Toy8", "LeftLeg"}};
+    const ImageData with = Draw(*engine);
+    for (const auto& m : missing) {
+        SCOPED_TRACE(std::string(m.toy) + " " + m.leg);
+        Toybelt::Toy* toy = ToyNamed(m.toy);
+        ASSERT_NE(toy, nullptr);
+        Transform* standIn =
+            toy->GetTransform().Find(std::string("Gfx/PartHolder/") + m.leg + "Point/Cotton");
+        ASSERT_NE(standIn, nullptr);
+        ASSERT_TRUE(standIn->GetGameObject().ActiveInHierarchy()) << "the leg is missing, its stand-in shows";
+        standIn->GetGameObject().SetActive(false);
+        const ImageData without = Draw(*engine);
+        standIn->GetGameObject().SetActive(true);
+        EXPECT_GE(Changed(with, without), 25) << "the stand-in covers a patch a player sees";
+    }
+}
+
+TEST_F(BoardPictureTest, ABlockedToyLooksPaleAndDimUntilTheToyInFrontHasLeft) {
+    Start(5);
+    Toybelt::Toy* front = ToyNamed("Toy1");
+    Toybelt::Toy* behind = ToyNamed("Toy5");
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(behind, nullptr);
+    const Vec2 belly = OnScreen(behind->GetTransform().Position() + Vec3(0.1f, 1.45f, -0.2f));  // its face
+    const Look blocked = LookAt(Draw(*engine), belly);
+    EXPECT_TRUE(behind->GetComponent<Toybelt::ToyCues>()->ShowsBlocked());
+    EXPECT_FALSE(front->GetComponent<Toybelt::ToyCues>()->ShowsBlocked());
+
+    TapOn(*front);  // the toy in front leaves for a slot
+    Run(0.2f);
+    EXPECT_FALSE(behind->GetComponent<Toybelt::ToyCues>()->ShowsBlocked()) << "free the moment its way is";
+    const Look free = LookAt(Draw(*engine), belly);
+    EXPECT_GT(free.saturation - blocked.saturation, 0.15f)
+        << "free " << free.saturation << ", blocked " << blocked.saturation;
+    EXPECT_GT(free.brightness - blocked.brightness, 0.08f)
+        << "free " << free.brightness << ", blocked " << blocked.brightness;
+}
+
+TEST_F(BoardPictureTest, ARefusedTapShowsACrossOverTheToyThatGoesAwayByItself) {
+    Start(5);
+    Toybelt::Toy* behind = ToyNamed("Toy5");
+    ASSERT_NE(behind, nullptr);
+    const ImageData before = Draw(*engine);
+    TapOn(*behind);  // Toy1 stands in its way
+    Run(0.25f);
+    const ImageData refused = Draw(*engine);
+    // Red pixels over the toy's head where there were none.
+    const Vec2 over = OnScreen(behind->GetTransform().Position() + Vec3(0, 2.25f, -0.3f));
+    int red = 0, redBefore = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -12; dx <= 12; ++dx) {
+            const int x = static_cast<int>(over.x) + dx, y = H - 1 - (static_cast<int>(over.y) + dy);
+            if (x < 0 || y < 0 || x >= W || y >= H) continue;
+            auto isRed = [](const ImageData& im, int px, int py) {
+                const uint8_t* c = &im.rgba[(static_cast<size_t>(py) * im.width + px) * 4];
+                return c[0] > 150 && c[1] < 90 && c[2] < 100;
+            };
+            red += isRed(refused, x, y);
+            redBefore += isRed(before, x, y);
+        }
+    EXPECT_GE(red - redBefore, 20) << "a red cross over the refused toy";
+    Run(1.0f);
+    EXPECT_LT(Changed(before, Draw(*engine)), 30) << "the cross and the shake are over";
+}
+
+}  // namespace
+}  // namespace tb

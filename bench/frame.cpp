@@ -12,15 +12,20 @@
 // frame, to see what is measured. BM_FramePlaying measures whole frames while the runner's bot plays
 // the level (toys jumping, boxes flying, packages sliding: frames in which shadow casters move), with
 // the slowest frame and the share of frames that drew any shadow casters (the moving ones over the kept
-// map, or all of them when the kept map is made again).
+// map, or all of them when the kept map is made again). BM_FrameAgainstMinimal sets the game's draw
+// against a minimal renderer of the same instances (unlit, one colour each) in one run.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "../apps/toybelt/Bot.h"
 #include "../apps/toybelt/Replay.h"
@@ -177,6 +182,184 @@ void BM_Frame(benchmark::State& state) {
     state.counters["shadowTriangles"] = shadowTriangles / frames;
 }
 BENCHMARK(BM_Frame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The least a renderer can do with the same frame: every mesh instance the game's renderer draws
+// (the same meshes, placements and view, the same target), in one colour per instance, unlit, no
+// shadow map, no backdrop, no UI: one instanced draw call per mesh, back faces culled, a depth
+// test. The game's frame (BM_Draw and BM_Present together) is measured against it: the goal is 1.25
+// times this at most.
+class MinimalRenderer {
+public:
+    bool Init() {
+        const char* vs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+flat out vec4 vColor;
+void main() {
+    vColor = iColor;
+    gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+        const char* fs = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+        std::string desktopVs = std::string("#version 330 core\n") + (std::strchr(vs, '\n') + 1);
+        std::string desktopFs = std::string("#version 330 core\n") + (std::strstr(fs, "flat"));
+        const bool desktop = epoxy_is_desktop_gl();
+        _program = Link(desktop ? desktopVs.c_str() : vs, desktop ? desktopFs.c_str() : fs);
+        glGenBuffers(1, &_instances);
+        return _program != 0;
+    }
+    // The draw calls of one frame (GL work queued, not waited for).
+    void Draw(const tb::DrawList& list, unsigned target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, list.width, list.height);
+        glClearColor(0.9f, 0.9f, 0.9f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glUseProgram(_program);
+        const tb::Mat4 viewProj = list.projection * list.view;
+        glUniformMatrix4fv(glGetUniformLocation(_program, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        _scratch.clear();
+        std::vector<size_t> offsets;
+        for (const tb::MeshBatch& b : list.batches) {
+            offsets.push_back(_scratch.size() * sizeof(float));
+            for (const tb::MeshInstance& inst : b.instances) {
+                const float* m = &inst.model[0][0];
+                _scratch.insert(_scratch.end(), m, m + 16);
+                _scratch.insert(_scratch.end(), {inst.color.x, inst.color.y, inst.color.z, 1});
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, _instances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)),
+                     _scratch.data(), GL_STREAM_DRAW);
+        triangles = 0;
+        for (size_t i = 0; i < list.batches.size(); ++i) {
+            const tb::MeshBatch& b = list.batches[i];
+            if (!b.mesh || b.instances.empty()) continue;
+            const Mesh& m = MeshOf(*b.mesh);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, _instances);
+            for (GLuint k = 0; k < 5; ++k) {
+                glEnableVertexAttribArray(3 + k);
+                glVertexAttribDivisor(3 + k, 1);
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
+                                      reinterpret_cast<void*>(offsets[i] + k * 4 * sizeof(float)));
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            triangles += static_cast<size_t>(m.count / 3) * b.instances.size();
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+    size_t triangles = 0;
+
+private:
+    struct Mesh {
+        GLuint vao = 0;
+        GLsizei count = 0;
+    };
+    const Mesh& MeshOf(const tb::MeshData& data) {
+        auto it = _meshes.find(&data);
+        if (it != _meshes.end()) return it->second;
+        Mesh m;
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        GLuint vbo = 0, ibo = 0;
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.positions.size() * sizeof(tb::Vec3)),
+                     data.positions.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(tb::Vec3), nullptr);
+        glGenBuffers(1, &ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(data.indices.size());
+        glBindVertexArray(0);
+        return _meshes.emplace(&data, m).first->second;
+    }
+    static GLuint Link(const char* vs, const char* fs) {
+        GLuint p = glCreateProgram();
+        for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+            GLuint sh = glCreateShader(kind);
+            glShaderSource(sh, 1, &text, nullptr);
+            glCompileShader(sh);
+            GLint ok = 0;
+            glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+            if (!ok) {
+                char log[1024] = {};
+                glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+                std::fprintf(stderr, "minimal renderer: %s\n", log);
+                return 0;
+            }
+            glAttachShader(p, sh);
+            glDeleteShader(sh);
+        }
+        glLinkProgram(p);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        return ok ? p : 0;
+    }
+    GLuint _program = 0, _instances = 0;
+    std::vector<float> _scratch;
+    std::unordered_map<const tb::MeshData*, Mesh> _meshes;
+};
+
+// The game's whole draw of the frame (gathering, every GL call, the GL work finished) and the
+// minimal renderer's draw of the same instances, alternating frame by frame in one run so that a
+// busy machine weighs on both alike. Counters: ratio (game over minimal: the goal is 1.25 at most),
+// gameMs and minimalMs (medians), triangles of each.
+void BM_FrameAgainstMinimal(benchmark::State& state) {
+    Game* drawn = Game::Drawn(state);
+    if (!drawn) return;
+    Game& g = *drawn;
+    MinimalRenderer minimal;
+    if (!minimal.Init()) {
+        state.SkipWithError("the minimal renderer's shader does not build");
+        return;
+    }
+    const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
+    std::vector<double> game, least;
+    tb::FrameStats stats;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
+        stats = g.renderer.Draw(g.list, target);
+        g.gl.Finish();
+        auto mid = std::chrono::steady_clock::now();
+        minimal.Draw(g.list, target);
+        g.gl.Finish();
+        auto end = std::chrono::steady_clock::now();
+        game.push_back(std::chrono::duration<double, std::milli>(mid - start).count());
+        least.push_back(std::chrono::duration<double, std::milli>(end - mid).count());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double gameMs = median(game), minimalMs = median(least);
+    state.counters["gameMs"] = gameMs;
+    state.counters["minimalMs"] = minimalMs;
+    state.counters["ratio"] = minimalMs > 0 ? gameMs / minimalMs : 0;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["minimalTriangles"] = static_cast<double>(minimal.triangles);
+}
+BENCHMARK(BM_FrameAgainstMinimal)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // Last: thousands of steps move the game on by minutes, and the drawing is measured on the level
 // as it opened.

@@ -1,7 +1,7 @@
-// Tween update cost per active tween, ours against tweeny, at 1,000 / 10,000 / 100,000 tweens of one
-// float and of three floats, plus the cost and heap allocations of starting a tween in steady state.
-// Counters: per_tween = time of one frame's update divided by the tweens updated; allocs_per_start
-// counts global operator new calls per started tween.
+// Tween update cost per active tween, ours against a flat array of the same tweens and against tweeny, at
+// 1,000 / 10,000 / 100,000 tweens of one float and of three floats, plus the cost and heap allocations of
+// starting a tween in steady state. Counters: per_tween = time of one frame's update divided by the tweens
+// updated; allocs_per_start counts global operator new calls per started tween.
 //
 //   build/release/bench/bench_tween [--benchmark_filter=Float]
 // tweeny's headers use fixed-width ints without including <cstdint>, so it comes first.
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/scene/Engine.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/SmallFunction.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 
@@ -208,13 +210,60 @@ void BM_TweenyChurn(benchmark::State& state) {
     PerTween(state, n);
 }
 
+// The least a tween update can be: a flat array of the same tweens (elapsed and duration in double
+// as the manager keeps them, the default ease, the value mixed and handed to a setter closure of the
+// same wrapper), advanced in one loop that checks only for the end. BM_ToybeltFloat and BM_ToybeltVec3
+// are measured against these: the goal is 1.1 times at most.
+template <class V>
+struct FlatTween {
+    double elapsed = 0;
+    double duration = LONG_SECONDS;
+    float invDuration = 1.0f / LONG_SECONDS;
+    tb::Ease ease = tb::DEFAULT_EASE;
+    V from{}, to{};
+    tb::SmallFunction<void(V)> setter;
+};
+
+template <class V>
+void FlatUpdate(benchmark::State& state, V to) {
+    const int64_t n = state.range(0);
+    std::vector<V> values(static_cast<size_t>(n));
+    std::vector<FlatTween<V>> tweens(static_cast<size_t>(n));
+    for (size_t i = 0; i < tweens.size(); ++i) {
+        tweens[i].to = to;
+        tweens[i].setter = [p = &values[i]](V x) { *p = x; };
+    }
+    const double dt = DT;
+    for (auto _ : state) {
+        for (FlatTween<V>& t : tweens) {
+            const double at = t.elapsed + dt;
+            if (at >= t.duration) continue;  // an end would be handled here
+            t.elapsed = at;
+            const float u = tb::EaseCurve(t.ease, static_cast<float>(at) * t.invDuration);
+            t.setter.CallUnchecked(t.from + (t.to - t.from) * u);
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    PerTween(state, n);
+}
+
+void BM_FlatFloat(benchmark::State& state) {
+    FlatUpdate<float>(state, 1.0f);
+}
+void BM_FlatVec3(benchmark::State& state) {
+    FlatUpdate<tb::Vec3>(state, tb::Vec3{1, 2, 3});
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1'000)->Arg(10'000)->Arg(100'000);
 }
 
 BENCHMARK(BM_ToybeltFloat)->Apply(Sizes);
+BENCHMARK(BM_FlatFloat)->Apply(Sizes);
 BENCHMARK(BM_TweenyFloat)->Apply(Sizes);
 BENCHMARK(BM_ToybeltVec3)->Apply(Sizes);
+BENCHMARK(BM_FlatVec3)->Apply(Sizes);
 BENCHMARK(BM_TweenyVec3)->Apply(Sizes);
 BENCHMARK(BM_ToybeltMoveTransform)->Arg(1'000)->Arg(10'000);
 BENCHMARK(BM_ToybeltChurn)->Arg(100'000);

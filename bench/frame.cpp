@@ -33,6 +33,7 @@
 #include "game/UI/CanvasController.h"
 #include "platform/app/Application.h"
 #include "platform/assets/ImageData.h"
+#include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Screen.h"
@@ -360,6 +361,40 @@ void BM_FrameAgainstMinimal(benchmark::State& state) {
     state.counters["minimalTriangles"] = static_cast<double>(minimal.triangles);
 }
 BENCHMARK(BM_FrameAgainstMinimal)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// The same view with 99 more copies of the level beside it, off screen: what is drawn should not
+// grow with them (counters as BM_Draw's). On an engine of its own.
+void BM_DrawWithCopiesOffScreen(benchmark::State& state) {
+    Game* drawn = Game::Drawn(state);
+    if (!drawn) return;
+    Game& g = *drawn;
+    std::unique_ptr<tb::Engine> engine = Game::MakeEngine();
+    auto* levels = engine ? dynamic_cast<Template::PrefabLevelManager*>(
+                                engine->FindFirstActive<Template::BaseLevelManager>())
+                          : nullptr;
+    const tb::Prefab* level = levels && levels->CurrentLevelIndex() >= 0
+                                  ? levels->levelPrefabs.at(static_cast<size_t>(levels->CurrentLevelIndex()))
+                                  : nullptr;
+    if (!level) {
+        state.SkipWithError("the content does not load");
+        return;
+    }
+    for (int i = 1; i < 100; ++i)
+        tb::Instantiate(*level, tb::Vec3(40.0f * static_cast<float>(i), 0, 0), tb::QuatIdentity());
+    engine->Step(DT);
+    const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
+    tb::FrameStats stats;
+    for (auto _ : state) {
+        tb::CollectDrawList(*engine, WIDTH, HEIGHT, g.list);
+        stats = g.renderer.Draw(g.list, target);
+        g.gl.Finish();
+    }
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["instances"] = static_cast<double>(stats.instances);
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["shadowTriangles"] = static_cast<double>(stats.shadowTriangles);
+}
+BENCHMARK(BM_DrawWithCopiesOffScreen)->Unit(benchmark::kMillisecond);
 
 // Last: thousands of steps move the game on by minutes, and the drawing is measured on the level
 // as it opened.

@@ -32,6 +32,27 @@ struct ActionChecker {
         return false;
     }
 
+    // The argument fields written beside the operation must be exactly the one it takes.
+    bool CheckArgument(const std::vector<FieldEntry>& fields, const Operations::Operation& op,
+                       const std::string& typeName, const std::string& name, const std::string& where) {
+        const std::string wanted = ToString(op.argument);
+        bool hasWanted = false;
+        for (const FieldEntry& e : fields) {
+            const std::string& field = e.field->name;
+            if (field != "number" && field != "text" && field != "flag" && field != "object") continue;
+            if (op.argument == OperationArgument::None)
+                return Fail(where + "." + field, typeName + "." + name + " takes no argument");
+            if (field != wanted)
+                return Fail(where + "." + field, typeName + "." + name + " takes a " + wanted + " (field \"" +
+                                                     wanted + "\"), not a " + field);
+            hasWanted = true;
+        }
+        if (op.argument != OperationArgument::None && !hasWanted)
+            return Fail(where + "." + wanted, typeName + "." + name + " takes a " + wanted +
+                                                  ": give it in the field \"" + wanted + "\"");
+        return true;
+    }
+
     // One BoundAction's fields, as read from the file.
     bool CheckAction(std::vector<FieldEntry>& fields, const std::string& where) {
         FieldValue* target = nullptr;
@@ -55,9 +76,9 @@ struct ActionChecker {
             // Written without ":Type": the first component of the object that has the operation.
             const auto& components = tree.nodes[static_cast<size_t>(node)].components;
             for (size_t c = 0; c < components.size(); ++c)
-                if (Operations::Find(*components[c].type, name)) {
+                if (const Operations::Operation* op = Operations::Find(*components[c].type, name)) {
                     target->component = static_cast<int>(c);
-                    return true;
+                    return CheckArgument(fields, *op, components[c].type->Name(), name, where);
                 }
             std::vector<std::string> all;
             for (const auto& c : components)
@@ -67,10 +88,11 @@ struct ActionChecker {
                                   "\" has an operation \"" + name + "\" (it has: " + Join(all) + ")");
         }
         const TypeInfo* type = TypeAt(node, target->component);
-        if (!Operations::Find(*type, name))
+        const Operations::Operation* op = Operations::Find(*type, name);
+        if (!op)
             return Fail(site, type->Name() + " has no operation \"" + name +
                                   "\" (it has: " + Join(Operations::Names(*type)) + ")");
-        return true;
+        return CheckArgument(fields, *op, type->Name(), name, where);
     }
 
     bool CheckValue(const FieldType& type, FieldValue& value, const std::string& where) {

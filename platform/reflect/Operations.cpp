@@ -6,12 +6,28 @@
 
 namespace tb {
 
-std::map<std::type_index, std::map<std::string, Operations::Call, std::less<>>>& Operations::Table() {
-    static std::map<std::type_index, std::map<std::string, Call, std::less<>>> table;
+const char* ToString(OperationArgument argument) {
+    switch (argument) {
+        case OperationArgument::None:
+            return "nothing";
+        case OperationArgument::Number:
+            return "number";
+        case OperationArgument::Text:
+            return "text";
+        case OperationArgument::Flag:
+            return "flag";
+        case OperationArgument::Object:
+            return "object";
+    }
+    return "nothing";
+}
+
+std::map<std::type_index, std::map<std::string, Operations::Operation, std::less<>>>& Operations::Table() {
+    static std::map<std::type_index, std::map<std::string, Operation, std::less<>>> table;
     return table;
 }
 
-const Operations::Call* Operations::Find(const TypeInfo& type, std::string_view name) {
+const Operations::Operation* Operations::Find(const TypeInfo& type, std::string_view name) {
     for (const TypeInfo* t = &type; t; t = t->Base()) {
         auto it = Table().find(t->CppType());
         if (it == Table().end()) continue;
@@ -30,22 +46,28 @@ std::vector<std::string> Operations::Names(const TypeInfo& type) {
     return names;
 }
 
-bool Operations::Invoke(Component& component, std::string_view name) {
+bool Operations::Invoke(Component& component, std::string_view name, const OperationArguments& arguments) {
     const TypeInfo* type = TypeRegistry::Instance().TypeOf(component);
-    const Call* call = type ? Find(*type, name) : nullptr;
-    if (!call) return false;
-    (*call)(component);
+    const Operation* operation = type ? Find(*type, name) : nullptr;
+    if (!operation) return false;
+    operation->call(component, arguments);
     return true;
 }
 
 void BoundAction::Invoke() const {
-    if (Component* c = target.Get(); c && !operation.empty()) Operations::Invoke(*c, operation);
+    Component* c = target.Get();
+    if (!c || operation.empty()) return;
+    Operations::Invoke(*c, operation, OperationArguments{number, text, flag, object});
 }
 
 void RegisterBoundAction(TypeRegistry& reg) {
     reg.Record<BoundAction>("BoundAction")
         .Field("target", &BoundAction::target)
-        .Field("operation", &BoundAction::operation);
+        .Field("operation", &BoundAction::operation)
+        .Field("number", &BoundAction::number)
+        .Field("text", &BoundAction::text)
+        .Field("flag", &BoundAction::flag)
+        .Field("object", &BoundAction::object);
 }
 
 }  // namespace tb

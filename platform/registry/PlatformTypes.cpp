@@ -7,6 +7,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Render.h"
 #include "platform/tween/Ease.h"
@@ -145,7 +146,9 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("height", &NavMeshAgent::height)
         .Field("updateRotation", &NavMeshAgent::updateRotation)
         .Field("isStopped", &NavMeshAgent::isStopped);
-    reg.Component<NavMeshObstacle>("NavMeshObstacle").Field("size", &NavMeshObstacle::size).Field("carve", &NavMeshObstacle::carve);
+    reg.Component<NavMeshObstacle>("NavMeshObstacle")
+        .Field("size", &NavMeshObstacle::size)
+        .Field("carve", &NavMeshObstacle::carve);
     reg.Component<NavMeshSource>("NavMeshSource").Field("walkable", &NavMeshSource::walkable);
     reg.Component<NavMeshSurface>("NavMeshSurface")
         .Field("agentRadius", &NavMeshSurface::agentRadius)
@@ -155,7 +158,9 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("cellSize", &NavMeshSurface::cellSize)
         .Field("cellHeight", &NavMeshSurface::cellHeight)
         .Field("maxAgents", &NavMeshSurface::maxAgents);
-    reg.Component<VideoPlayer>("VideoPlayer").Field("clip", &VideoPlayer::clip).Field("isLooping", &VideoPlayer::isLooping);
+    reg.Component<VideoPlayer>("VideoPlayer")
+        .Field("clip", &VideoPlayer::clip)
+        .Field("isLooping", &VideoPlayer::isLooping);
 
     reg.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                         {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
@@ -199,7 +204,10 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("color", &Text::color)
         .Field("raycastTarget", &Text::raycastTarget)
         .Field("alignment", &Text::alignment);
-    reg.Component<Button>("Button").Field("interactable", &Button::interactable);
+    RegisterBoundAction(reg);
+    reg.Component<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field("onClick", &Button::onClickActions);
 }
 
 }  // namespace tb

@@ -18,7 +18,11 @@ ButtonState Button::State() const {
 }
 
 void Button::Click() {
-    if (IsInteractable()) onClick.Raise();
+    if (!IsInteractable()) return;
+    // A copy: an action may change the list (or destroy the button, which then reads as gone).
+    const std::vector<BoundAction> actions = onClickActions;
+    for (const BoundAction& action : actions) action.Invoke();
+    onClick.Raise();
 }
 
 void Button::OnPointerDown() {

@@ -6,6 +6,11 @@
 //     above lets it (CanvasGroup::interactable).
 //   - State() tells the drawing side how it looks: pressed while held down, highlighted while the
 //     pointer is over it, disabled when it does not react.
+//   - A click runs the actions bound in content (field "onClick", in list order), then the code's
+//     subscribers of `onClick`.
+#include <vector>
+
+#include "platform/reflect/Operations.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Signal.h"
 #include "platform/ui/PointerEvents.h"
@@ -21,8 +26,9 @@ class Button : public Component,
                public IPointerEnterHandler,
                public IPointerExitHandler {
 public:
-    bool interactable = true;  // off: the button ignores the pointer and draws as disabled
-    Signal<> onClick;          // raised once per click
+    bool interactable = true;                 // off: the button ignores the pointer and draws as disabled
+    Signal<> onClick;                         // raised once per click
+    std::vector<BoundAction> onClickActions;  // bound in content as "onClick"; run before onClick
 
     // Enabled, active, interactable and allowed by the canvas groups above.
     bool IsInteractable() const;

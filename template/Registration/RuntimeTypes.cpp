@@ -1,5 +1,6 @@
 #include "template/Registration/RuntimeTypes.h"
 
+#include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "template/Core/BaseMono.h"
 #include "template/EventQueue/EventQueueManager.h"
@@ -27,6 +28,9 @@ void RegisterRuntimeTypes(tb::TypeRegistry& reg) {
     reg.Component<TimeScalingManager>("TimeScalingManager")
         .Base<BaseMono>()
         .Field("timeScales", &TimeScalingManager::timeScales);
+    tb::Operations::Add<TimeScalingManager>("ChangeTimeScale", &TimeScalingManager::ChangeTimeScale);
+    tb::Operations::Add<TimeScalingManager>("PauseGame", &TimeScalingManager::PauseGame);
+    tb::Operations::Add<TimeScalingManager>("ResumeGame", &TimeScalingManager::ResumeGame);
 
     // Pools
     reg.Asset<PoolObject>("PoolObject")

@@ -1,5 +1,6 @@
 #include "template/Registration/UITemplateTypes.h"
 
+#include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "template/Source/Source.h"
@@ -12,6 +13,7 @@
 #include "template/UI/SliderCustom.h"
 #include "template/UI/Texts/TextBase.h"
 #include "template/UI/UISettings.h"
+#include "template/Utility/FlowmoExtensions.h"
 
 namespace Template {
 
@@ -46,6 +48,16 @@ void RegisterUITemplateTypes(tb::TypeRegistry& reg) {
     reg.Component<BaseButton>("BaseButton").Field("initDelay", &BaseButton::initDelay);
     reg.Component<BaseClickButton>("BaseClickButton").Base<BaseButton>();
     reg.Component<BasePressButton>("BasePressButton").Base<BaseButton>();
+    // What controls set up in content may bind to (a platform Button's "onClick", for one).
+    tb::Operations::Add<BaseButton>("EnableButton", &BaseButton::EnableButton);
+    tb::Operations::Add<BaseButton>("DisableButton", &BaseButton::DisableButton);
+    tb::Operations::Add<BaseButton>("OnButtonPressed", tb::OperationArgument::Object,
+                                    std::function<void(BaseButton&, const tb::OperationArguments&)>(
+                                        [](BaseButton&, const tb::OperationArguments& a) {
+                                            FlowmoExtensions::OnButtonPressed(a.object);
+                                        }));
+    tb::Operations::Add<TextBase>("SetText", &TextBase::SetText);
+    tb::Operations::Add<SliderCustom>("SetFillAmount", &SliderCustom::SetFillAmount);
 
     // Tooltips and cut-outs
     reg.Component<ToolTip>("ToolTip")

@@ -18,6 +18,17 @@ struct Lamp : Component {
 struct BigLamp : Lamp {
     int dimmed = 0;
     void Dim() { ++dimmed; }
+    // One argument of each kind.
+    float brightness = 0;
+    int steps = 0;
+    std::string label;
+    bool on = false;
+    ObjectRef aimedAt;
+    void SetBrightness(float value) { brightness = value; }
+    void SetSteps(int value) { steps = value; }
+    void SetLabel(const std::string& value) { label = value; }
+    void SetOn(bool value) { on = value; }
+    void AimAt(ObjectRef value) { aimedAt = value; }
 };
 struct Panel : Component {
     std::vector<BoundAction> onPress;
@@ -32,6 +43,11 @@ void Register() {
     reg.Component<Panel>("OpsTestPanel").Field("onPress", &Panel::onPress).Field("single", &Panel::single);
     Operations::Add<Lamp>("Switch", &Lamp::Switch);
     Operations::Add<BigLamp>("Dim", &BigLamp::Dim);
+    Operations::Add<BigLamp>("SetBrightness", &BigLamp::SetBrightness);
+    Operations::Add<BigLamp>("SetSteps", &BigLamp::SetSteps);
+    Operations::Add<BigLamp>("SetLabel", &BigLamp::SetLabel);
+    Operations::Add<BigLamp>("SetOn", &BigLamp::SetOn);
+    Operations::Add<BigLamp>("AimAt", &BigLamp::AimAt);
 }
 
 // A scene with a panel whose actions are `actions` (JSON), a lamp and a big lamp.
@@ -62,6 +78,22 @@ TEST(OperationsTest, BoundActionsAreCheckedWhenTheFileLoads) {
         {R"([{"target": "Nowhere:OpsTestLamp", "operation": "Switch"}])", "onPress[0].target"},
         {R"([{"operation": "Switch"}])", "an action needs a target"},
         {R"([{"target": "Lamp:OpsTestLamp"}])", "an action needs an operation name"},
+        // One argument, in the field of its kind.
+        {R"([{"target": "Big", "operation": "SetBrightness", "number": 0.5},
+             {"target": "Big", "operation": "SetSteps", "number": 3},
+             {"target": "Big", "operation": "SetLabel", "text": "On air"},
+             {"target": "Big", "operation": "SetOn", "flag": false},
+             {"target": "Big", "operation": "AimAt", "object": "Lamp"}])",
+         nullptr},
+        {R"([{"target": "Big", "operation": "SetLabel"}])",
+         R"(onPress[0].text: OpsTestBigLamp.SetLabel takes a text: give it in the field "text")"},
+        {R"([{"target": "Big:OpsTestBigLamp", "operation": "SetOn", "number": 1}])",
+         R"(onPress[0].number: OpsTestBigLamp.SetOn takes a flag (field "flag"), not a number)"},
+        {R"([{"target": "Lamp", "operation": "Switch", "text": "now"}])",
+         R"(onPress[0].text: OpsTestLamp.Switch takes no argument)"},
+        {R"([{"target": "Big", "operation": "SetBrightness", "number": "bright"}])",
+         R"(onPress[0].number: expected a number, got "bright")"},
+        {R"([{"target": "Big", "operation": "AimAt", "object": "Nowhere"}])", "onPress[0].object"},
     };
     for (const Case& c : cases) {
         detail::ObjectTree tree;
@@ -97,6 +129,29 @@ TEST(OperationsTest, BoundActionsRunTheirOperationAndNothingOnceTheTargetIsGone)
     engine.DestroyImmediate(roots[2]);
     for (const BoundAction& a : panel->onPress) a.Invoke();  // the target is gone: nothing
     panel->single.Invoke();                                  // an empty action: nothing
+}
+
+TEST(OperationsTest, BoundActionsPassTheirArgument) {
+    Register();
+    detail::ObjectTree tree;
+    ContentError error;
+    ASSERT_TRUE(Compile(R"([{"target": "Big", "operation": "SetBrightness", "number": 0.25},
+                            {"target": "Big", "operation": "SetSteps", "number": -2.6},
+                            {"target": "Big", "operation": "SetLabel", "text": "On air"},
+                            {"target": "Big", "operation": "SetOn", "flag": true},
+                            {"target": "Big", "operation": "AimAt", "object": "Lamp"}])",
+                        tree, error))
+        << error.Text();
+    Engine engine;
+    const std::vector<GameObject*> roots = detail::BuildTree(engine, tree, nullptr, 0);
+    ASSERT_EQ(roots.size(), 3u);
+    for (const BoundAction& a : roots[0]->GetComponent<Panel>()->onPress) a.Invoke();
+    const auto* lamp = roots[2]->GetComponent<BigLamp>();
+    EXPECT_FLOAT_EQ(lamp->brightness, 0.25f);
+    EXPECT_EQ(lamp->steps, -3) << "a whole-number operation takes the nearest whole number";
+    EXPECT_EQ(lamp->label, "On air");
+    EXPECT_TRUE(lamp->on);
+    EXPECT_EQ(lamp->aimedAt.Get(), roots[1]);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "platform/assets/BoundActionCheck.h"
+#include "platform/assets/ImageData.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
 namespace tb::detail {
@@ -71,10 +74,18 @@ bool ParseSelector(std::string_view text, std::string& type, size_t& index) {
     return true;
 }
 
+// A scene that leaves out what it lacks says so once per run, however often it is compiled (the
+// content check at start and the load).
+void WarnOnce(const std::string& text) {
+    static std::set<std::string> said;
+    if (said.insert(text).second) LogWarning(text);
+}
+
 class Compiler {
 public:
-    Compiler(const std::string& file, bool scene, ObjectTree& tree, ContentError& error)
-        : _file(file), _scene(scene), _tree(tree), _error(error) {
+    Compiler(const std::string& file, bool scene, ObjectTree& tree, ContentError& error,
+             bool leaveOutMissing = false)
+        : _file(file), _scene(scene), _leaveOutMissing(leaveOutMissing), _tree(tree), _error(error) {
         _context.file = file;
         _context.sceneRefs = true;
         _context.loadAsset = [this](std::string_view path, const std::string& site, ContentError& e) {
@@ -103,13 +114,39 @@ public:
         return true;
     }
 
+    // An Image whose sprite has no file is switched off, with one warning: drawn without it.
+    void LeaveOutMissingSprites() {
+        for (TreeNode& node : _tree.nodes)
+            for (TreeComponent& part : node.components) {
+                if (!part.type || part.type->Name() != "Image") continue;
+                for (const FieldEntry& entry : part.fields) {
+                    if (!entry.field || entry.field->name != "sprite" || entry.value.text.empty()) continue;
+                    std::error_code ec;
+                    if (std::filesystem::exists(SpriteFile(entry.value.text), ec)) continue;
+                    WarnOnce(_file + ": object \"" + node.name + "\": Image.sprite: no sprite file \"" +
+                             entry.value.text + "\" (" + SpriteFile(entry.value.text).generic_string() +
+                             "); the image is left out");
+                    part.enabled = false;
+                }
+            }
+    }
+
     // Resolves every reference still given as a path; paths start at the file's root.
     bool ResolveReferences() {
         bool ok = true;
         for (size_t n = 0; n < _tree.nodes.size() && ok; ++n) {
             for (size_t c = 0; c < _tree.nodes[n].components.size() && ok; ++c) {
                 ForEachSceneRef(_tree.nodes[n].components[c].fields, [&](FieldValue& v) {
-                    if (ok && v.pending) ok = Resolve(v);
+                    if (!ok || !v.pending) return;
+                    ok = Resolve(v);
+                    if (!ok && _leaveOutMissing) {  // it names what was left out: the field stays empty
+                        WarnOnce(_error.file + ": " + _error.path + ": " + _error.message + "; left empty");
+                        _error = ContentError{};
+                        v.pending = false;
+                        v.node = -1;
+                        v.component = -1;
+                        ok = true;
+                    }
                 });
             }
         }
@@ -208,7 +245,7 @@ private:
             const std::string listPath = JoinPath(path, "children");
             if (!list.is_array()) return Fail(listPath, "expected a list of objects" + Got(list));
             for (size_t i = 0; i < list.size(); ++i) {
-                int child;
+                int child;  // -1: left out
                 if (!Object(list[i], n, IndexPath(listPath, i), "GameObject", depth + 1, child)) return false;
             }
         }
@@ -261,6 +298,12 @@ private:
         if (!t.is_string() || t.get<std::string>().empty())
             return Fail(templatePath, "expected the resource path of a template" + Got(t));
         Asset* asset = LoadReferencedAsset(t.get<std::string>(), _file, templatePath, _error);
+        if (!asset && _leaveOutMissing && _error.message.starts_with("no content file for")) {
+            WarnOnce(_error.file + ": " + _error.path + ": " + _error.message + "; the object is left out");
+            _error = ContentError{};
+            out = -1;
+            return true;
+        }
         if (!asset) return false;
         const auto* prefab = dynamic_cast<const Prefab*>(asset);
         if (!prefab) return Fail(templatePath, "\"" + t.get<std::string>() + "\" is not a template");
@@ -469,6 +512,7 @@ private:
 
     const std::string& _file;
     bool _scene;
+    bool _leaveOutMissing;  // a scene that leaves out what it names but cannot find (see CompileSceneFile)
     ObjectTree& _tree;
     size_t _components = 0;  // in _tree, for the budget
     ContentError& _error;
@@ -513,7 +557,20 @@ bool CompileTemplateFile(const json& file, const std::string& displayPath, const
 
 bool CompileSceneFile(const json& file, const std::string& displayPath, const std::string& defaultName,
                       ObjectTree& out, std::string& name, ContentError& error) {
-    if (!CheckFileKeys(file, displayPath, "Scene", {"type", "name", "objects"}, error)) return false;
+    if (!CheckFileKeys(file, displayPath, "Scene", {"type", "name", "objects", "leaveOutMissing"}, error))
+        return false;
+    // A staged scene (an ad clip) may ask to be played whatever it lacks: a template or sprite it
+    // names but the content does not hold is left out with one warning naming the file and the
+    // field, and so is every reference to what was left out.
+    bool leaveOutMissing = false;
+    if (file.contains("leaveOutMissing")) {
+        if (!file["leaveOutMissing"].is_boolean()) {
+            error = ContentError{displayPath, "leaveOutMissing",
+                                 "expected true or false, got " + JsonSnippet(file["leaveOutMissing"]), ""};
+            return false;
+        }
+        leaveOutMissing = file["leaveOutMissing"].get<bool>();
+    }
     name = defaultName;
     if (file.contains("name")) {
         if (!file["name"].is_string() || file["name"].get<std::string>().empty()) {
@@ -524,7 +581,7 @@ bool CompileSceneFile(const json& file, const std::string& displayPath, const st
         name = file["name"].get<std::string>();
     }
     ObjectTree tree;
-    Compiler compiler(displayPath, true, tree, error);
+    Compiler compiler(displayPath, true, tree, error, leaveOutMissing);
     if (file.contains("objects")) {
         const json& list = file["objects"];
         if (!list.is_array()) {
@@ -535,10 +592,11 @@ bool CompileSceneFile(const json& file, const std::string& displayPath, const st
         for (size_t i = 0; i < list.size(); ++i) {
             int root;
             if (!compiler.Object(list[i], -1, IndexPath("objects", i), "GameObject", 0, root)) return false;
-            tree.roots.push_back(root);
+            if (root >= 0) tree.roots.push_back(root);
         }
     }
     if (!compiler.ResolveReferences()) return false;
+    if (leaveOutMissing) compiler.LeaveOutMissingSprites();
     if (!CheckBoundActions(tree, displayPath, error)) return false;
     out = std::move(tree);
     return true;

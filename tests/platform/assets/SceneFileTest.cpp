@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/registry/PlatformTypes.h"
+#include "platform/ui/Image.h"
 #include "tests/platform/assets/AssetTestTypes.h"
 
 namespace tb::assets_test {
@@ -76,6 +78,49 @@ TEST_F(SceneFileTest, AFailingLoadLeavesNoObjectOrScene) {
         EXPECT_EQ(engine.Scenes().size(), scenes);
         EXPECT_TRUE(g_events.empty());
     }
+}
+
+// A scene that asks to be played whatever it lacks (a staged clip) leaves out a missing template,
+// empties the references into it and switches off an image whose sprite is not there, each with
+// one warning naming the file and the field; the rest loads. An ordinary scene still fails.
+TEST_F(SceneFileTest, AStagedSceneLeavesOutWhatItLacksWithOneWarningEach) {
+    RegisterPlatformTypes(TypeRegistry::Instance());
+    Resources::SetRoot(std::filesystem::path(TOYBELT_TEST_DATA_DIR) / "platform/assets/staged");
+    Resources::ClearCache();
+    LogCapture log;
+    const int staged = LoadScene(engine, "Scenes/Staged");
+    ASSERT_NE(staged, 0);
+    const SceneInfo* scene = engine.FindScene(staged);
+    ASSERT_NE(scene, nullptr);
+    std::vector<std::string> roots;
+    for (const Transform* r : scene->roots) roots.push_back(r->GetGameObject().name);
+    EXPECT_EQ(roots, (std::vector<std::string>{"Here", "Pointer", "Shown", "Lost"}));
+    auto* pointer = scene->roots[1]->GetGameObject().GetComponent<Part>();
+    EXPECT_EQ(pointer->target.Get(), nullptr) << "the reference into the left-out object is empty";
+    EXPECT_EQ(pointer->anchor.Get(), &scene->roots[0]->GetGameObject()) << "the others hold";
+    EXPECT_TRUE(scene->roots[2]->GetGameObject().GetComponent<Image>()->Enabled());
+    EXPECT_FALSE(scene->roots[3]->GetGameObject().GetComponent<Image>()->Enabled());
+    std::vector<std::string> warnings;
+    for (const auto& e : log.Entries())
+        if (e.level == LogLevel::Warning) warnings.push_back(e.text);
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_NE(warnings[0].find("Staged.json: objects[1].template: no content file for \"Templates/Gone\""),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("Staged.json: objects[2].components[0].fields.target"), std::string::npos)
+        << warnings[1];
+    EXPECT_NE(warnings[2].find("Staged.json: object \"Lost\": Image.sprite: no sprite file \"Nowhere\""),
+              std::string::npos)
+        << warnings[2];
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+
+    // Loaded again (the content check at start and the load both read it): no second warning.
+    Resources::ClearCache();
+    ASSERT_NE(LoadScene(engine, "Scenes/Staged"), 0);
+    EXPECT_EQ(log.CountAt(LogLevel::Warning), 3);
+
+    EXPECT_EQ(LoadScene(engine, "Scenes/Strict"), 0);
+    EXPECT_GE(log.CountAt(LogLevel::Error), 1);
 }
 
 }  // namespace

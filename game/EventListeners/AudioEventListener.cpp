@@ -17,9 +17,12 @@ void AudioEventListener::Init() {
         tb::LogError("AudioEventListener '" + GetName() +
                      "': field 'controller' is not set; the game stays silent");
     GameStateEvents::OnLevelStarted.Subscribe(this, &AudioEventListener::HandleGameStarted);
+    // The toy channels a second later, unless the listener is disabled (or started again) by then.
+    const int serial = ++_listenSerial;
     tb::Ref<AudioEventListener> self = this;
-    Template::GeneralUtils::Delay(1.0f, [self] {
-        if (AudioEventListener* listener = self.Get()) listener->SubscribeToyChannels();
+    Template::GeneralUtils::Delay(1.0f, [self, serial] {
+        if (AudioEventListener* listener = self.Get(); listener && listener->_listenSerial == serial)
+            listener->SubscribeToyChannels();
     });
     GameStateEvents::OnLevelCompleted.Subscribe(this, &AudioEventListener::HandleLevelWin);
     GameStateEvents::OnLevelFailed.Subscribe(this, &AudioEventListener::HandleLevelFail);
@@ -32,6 +35,7 @@ void AudioEventListener::SubscribeToyChannels() {
 }
 
 void AudioEventListener::OnDisable() {
+    ++_listenSerial;  // a subscription still pending from Init is dropped
     GameStateEvents::OnLevelStarted.Unsubscribe(this, &AudioEventListener::HandleGameStarted);
     ToyEvents::OnToyTransferDone.Unsubscribe(this, &AudioEventListener::HandleToyTransferDone);
     ToyEvents::OnPartConnected.Unsubscribe(this, &AudioEventListener::HandlePartConnected);

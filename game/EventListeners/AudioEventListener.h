@@ -30,6 +30,7 @@ protected:
 
 private:
     void SubscribeToyChannels();
+    int _listenSerial = 0;  // which Init the pending toy-channel subscription belongs to
     void HandleGameStarted();
     void HandleToyTransferDone(Toy* toy, ToySlot* slot);
     void HandlePartConnected(ToyPart* part, ConnectionPoint* point);

@@ -28,9 +28,12 @@ void Spawn(VFXType type, tb::Vec3 position, tb::Vec3 euler) {
 }  // namespace
 
 void VFXEventListener::Init() {
+    // The toy channels a second later, unless the listener is disabled (or started again) by then.
+    const int serial = ++_listenSerial;
     tb::Ref<VFXEventListener> self = this;
-    Template::GeneralUtils::Delay(1.0f, [self] {
-        if (VFXEventListener* listener = self.Get()) listener->SubscribeToyChannels();
+    Template::GeneralUtils::Delay(1.0f, [self, serial] {
+        if (VFXEventListener* listener = self.Get(); listener && listener->_listenSerial == serial)
+            listener->SubscribeToyChannels();
     });
     Template::SourceEvents::OnUpdatedSource.Subscribe(this, &VFXEventListener::HandleSourceUpdated);
 }
@@ -42,6 +45,7 @@ void VFXEventListener::SubscribeToyChannels() {
 }
 
 void VFXEventListener::OnDisable() {
+    ++_listenSerial;  // a subscription still pending from Init is dropped
     ToyEvents::OnPartConnected.Unsubscribe(this, &VFXEventListener::HandlePartConnected);
     ToyEvents::OnToyCompleted.Unsubscribe(this, &VFXEventListener::HandleToyCompleted);
     ToyEvents::OnToyPackaged.Unsubscribe(this, &VFXEventListener::HandleToyPackaged);

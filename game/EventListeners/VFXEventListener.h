@@ -29,6 +29,7 @@ protected:
 
 private:
     void SubscribeToyChannels();
+    int _listenSerial = 0;  // which Init the pending toy-channel subscription belongs to
     void HandlePartConnected(ToyPart* toyPart, ConnectionPoint* connectionPoint);
     void HandleToyCompleted(Toy* toy);
     void HandleToyPackaged(Toy* toy);

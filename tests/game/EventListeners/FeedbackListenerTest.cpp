@@ -152,6 +152,14 @@ TEST_F(AudioListenerTest, ADisabledListenerPlaysNothing) {
         EXPECT_EQ(Plays(n), 0) << n;
 }
 
+TEST_F(AudioListenerTest, ADisableWithinTheFirstSecondKeepsTheToyChannelsSilentAfterIt) {
+    Frames(10);
+    listener->SetEnabled(false);  // before the toy channels are taken up
+    Frames(61);
+    RaiseToyMoments();
+    for (const char* n : {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1"}) EXPECT_EQ(Plays(n), 0) << n;
+}
+
 // --- Effects ------------------------------------------------------------------------------------
 
 struct VFXListenerTest : FeedbackTest {
@@ -231,6 +239,17 @@ TEST_F(VFXListenerTest, EffectsSpawnWhereTheMomentsHappen) {
     listener->SetEnabled(false);
     ToyEvents::OnToyCompleted.Raise(toy);
     EXPECT_EQ(pools[1].poolingPattern->ObjPool().size(), size_t{2});
+}
+
+TEST_F(VFXListenerTest, ADisableWithinTheFirstSecondSpawnsNothingAfterIt) {
+    tb::GameObject* toyObject = engine.CreateObject("Toy");
+    Toy* toy = toyObject->AddComponent<Toy>();
+    Frames(10);
+    listener->SetEnabled(false);  // before the toy channels are taken up
+    Frames(61);
+    ToyEvents::OnToyCompleted.Raise(toy);
+    ToyEvents::OnToyPackaged.Raise(toy);
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(pools[i].poolingPattern->ObjPool().size(), size_t{2}) << i;
 }
 
 // Gold changes play the burst at the counter at once (not only after the first second), while the

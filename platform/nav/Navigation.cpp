@@ -28,6 +28,15 @@ namespace tb {
 
 namespace {
 
+// Field by field: the struct has padding after its byte fields, which a byte compare would read.
+bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed && a.collisionQueryRange == b.collisionQueryRange &&
+           a.pathOptimizationRange == b.pathOptimizationRange && a.separationWeight == b.separationWeight &&
+           a.updateFlags == b.updateFlags && a.obstacleAvoidanceType == b.obstacleAvoidanceType &&
+           a.queryFilterType == b.queryFilterType && a.userData == b.userData;
+}
+
 constexpr unsigned short POLY_FLAG_WALK = 1;  // every polygon; the default query filter needs a flag
 constexpr int MAX_PATH_POLYS = 256;           // the crowd's corridors hold this many
 constexpr int MAX_CORNERS = 256;
@@ -545,8 +554,7 @@ void Navigation::UpdateAgents(float dt) {
             a->_hasPath && !a->_arrived && a->_lastRemaining < std::max(1.0f, 2 * a->radius);
         const dtCrowdAgentParams params = Impl::ParamsOf(*a, nearGoal);
         const dtCrowdAgent* ag = m.CrowdAgent(*a);
-        if (ag && std::memcmp(&ag->params, &params, sizeof params) != 0)
-            m.crowd->updateAgentParameters(a->_crowdIndex, &params);
+        if (ag && !SameParams(ag->params, params)) m.crowd->updateAgentParameters(a->_crowdIndex, &params);
     }
     m.crowd->update(dt, nullptr);
     for (const auto& ref : m.agents) {

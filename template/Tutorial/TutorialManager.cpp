@@ -35,8 +35,6 @@ void TutorialManager::Start() {
     for (std::size_t i = 0; i < tutorialUnits.size(); ++i) {
         if (tutorialUnits[i]) tutorialUnits[i]->tutorialIndex = static_cast<int>(i);
     }
-    if (!tutorialUnits.empty() && tutorialUnits[0] && !tutorialUnits[0]->isShown)
-        tutorialUnits[0]->ShowTutorial();
 }
 
 std::size_t TutorialManager::KeptUnitCount() {

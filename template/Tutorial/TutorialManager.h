@@ -1,7 +1,8 @@
 #pragma once
 // TutorialManager: the ordered tutorial hints of the game. It keeps their shown flags in the save
 // record (one flag per unit, at most SaveData::TUTORIAL_COUNT units; extra units are reported once
-// and not kept) and, on its first frame, numbers the units and marks the first one shown.
+// and not kept) and, on its first frame, numbers the units. A hint is marked shown by whoever shows
+// it (the game's TutorialHints), when it is on screen.
 #include <cstddef>
 #include <vector>
 

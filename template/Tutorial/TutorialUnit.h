@@ -1,7 +1,7 @@
 #pragma once
 // The tutorial module: TutorialUnit is one hint (a data asset) with its shown flag; TutorialManager
-// (TutorialManager.h) holds the hints in order, keeps their flags in the save file and marks the
-// first hint shown on its first frame.
+// (TutorialManager.h) holds the hints in order and keeps their flags in the save file. initialDelay
+// is the wait from the hint's moment to its showing, stayTime how long it stays.
 #include <string>
 
 #include "platform/assets/Asset.h"

@@ -68,9 +68,9 @@ TEST_F(SavingTypesTest, ASceneWithTheThreeManagersKeepsTheFlagsOfItsTutorialAsse
     EXPECT_EQ(Stored(), FreshRecord());
 
     engine.Step(0.1f);
-    EXPECT_TRUE(tap->isShown);
-    EXPECT_FALSE(wait->isShown);
+    EXPECT_FALSE(tap->isShown) << "marked when it is shown";
     EXPECT_EQ(wait->tutorialIndex, 1);
+    tap->ShowTutorial();
     HapticManager::instance()->EnableHaptic(true);
     tb::Application::SetPaused(engine, true);
 

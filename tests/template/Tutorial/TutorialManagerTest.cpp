@@ -37,16 +37,16 @@ protected:
     std::vector<std::unique_ptr<TutorialUnit>> units;
 };
 
-TEST_F(TutorialTest, FirstRunMarksUnitZeroAndTheNextPauseStoresIt) {
+TEST_F(TutorialTest, FirstRunNumbersTheUnitsAndAHintShownReachesTheFileAtTheNextPause) {
     MakeUnits(12);
     AddManager();
     StartSaveManager(true);
-    EXPECT_EQ(Shown(), Flags(12, false)) << "nothing is shown before the first frame";
 
     engine.Step(0.1f);
 
-    EXPECT_EQ(Shown(), FirstOf(12));
+    EXPECT_EQ(Shown(), Flags(12, false)) << "a hint is marked when it is shown, not at start";
     for (std::size_t i = 0; i < units.size(); ++i) EXPECT_EQ(units[i]->tutorialIndex, static_cast<int>(i));
+    units[0]->ShowTutorial();
     EXPECT_EQ(Stored()->tutorials, Flags(12, false)) << "the flag reaches the file only when saving";
     tb::Application::SetPaused(engine, true);
     EXPECT_EQ(Stored()->tutorials, FirstOf(12));
@@ -59,12 +59,11 @@ TEST_F(TutorialTest, StoredFlagsComeBackWithSavingOnAndAreIgnoredWithSavingOff) 
         Flags afterStart;
     };
     const std::vector<Case> cases = {
-        // A later run: unit 0 was marked before and stays so; the others come from the file.
+        // A later run: the flags come from the file.
         {true, {true, false, true, false}, {true, false, true, false}},
-        // A stored unit 0 that is not shown is marked now.
-        {true, {false, true, false, false}, {true, true, false, false}},
-        // Saving off: every run starts with all flags false and marks unit 0 again.
-        {false, {true, true, true, true}, {true, false, false, false}},
+        {true, {false, true, false, false}, {false, true, false, false}},
+        // Saving off: every run starts with all flags false, so every hint comes again.
+        {false, {true, true, true, true}, {false, false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "saving " << (c.savingOn ? "on" : "off") << ", stored "
@@ -165,7 +164,7 @@ TEST_F(TutorialTest, UnitsPastTwelveAreReportedOnceAndNotKept) {
     tb::LogCapture capture;
     StartSaveManager(true);
     engine.Step(0.1f);
-    units[12]->isShown = units[13]->isShown = true;
+    units[0]->isShown = units[12]->isShown = units[13]->isShown = true;
     tb::Application::SetPaused(engine, true);
 
     EXPECT_EQ(capture.Entries().size(), 1u);
@@ -188,7 +187,7 @@ TEST_F(TutorialTest, MissingUnitsAreSkippedWithOneWarning) {
     EXPECT_EQ(capture.Entries().size(), 1u);
     EXPECT_EQ(capture.Count(tb::LogLevel::Warning, "TutorialManager 'Hints': no tutorial unit at index 0, 4"),
               1);
-    EXPECT_EQ(Shown(), (Flags{false, true, false})) << "a missing first unit marks nothing";
+    EXPECT_EQ(Shown(), (Flags{false, true, false}));
     EXPECT_EQ(units[0]->tutorialIndex, 1);
     EXPECT_EQ(Stored()->tutorials,
               (Flags{false, false, true, false, false, false, false, false, false, false, false, false}));

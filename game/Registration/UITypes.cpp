@@ -4,6 +4,7 @@
 #include "game/UI/Buttons/LevelButtons.h"
 #include "game/UI/CanvasController.h"
 #include "game/UI/LandscapePlacement.h"
+#include "game/UI/TutorialHints.h"
 #include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -27,6 +28,12 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
         .Field("anchorMax", &LandscapePlacement::anchorMax)
         .Field("pivot", &LandscapePlacement::pivot)
         .Field("anchoredPosition", &LandscapePlacement::anchoredPosition);
+    reg.Component<TutorialHints>("TutorialHints")
+        .Base<Template::BaseMono>()
+        .Field("canvas", &TutorialHints::canvas)
+        .Field("hand", &TutorialHints::hand)
+        .Field("bubble", &TutorialHints::bubble)
+        .Field("text", &TutorialHints::text);
     reg.Component<VFXUI>("VFXUI").Base<Template::BaseMono>().Field("coinEffect", &VFXUI::coinEffect);
     reg.Component<CanvasController>("CanvasController")
         .Base<Template::BaseMono>()

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "game/ToyModule/Toy.h"
 #include "game/UI/CanvasController.h"
+#include "game/UI/TutorialHints.h"
 #include "platform/physics/Taps.h"
 #include "platform/scene/Trace.h"
 #include "platform/ui/Canvas.h"
@@ -91,6 +93,18 @@ void DescribeUIState(tb::Engine& engine, const OutcomeCounter* outcomes, std::os
     const tb::Text* text = labels.empty() ? nullptr : labels.front()->Label();
     s << ",\"levelText\":" << (text ? tb::JsonQuote(text->text) : "null");
     if (outcomes) s << ",\"levelsWon\":" << outcomes->won << ",\"levelsFailed\":" << outcomes->failed;
+    // The tutorial hint on screen: its place in the list, its words and the toy its hand points at.
+    if (const TutorialHints* hints = engine.FindFirstActive<TutorialHints>()) {
+        s << ",\"hint\":";
+        if (hints->Showing() < 0) {
+            s << "null";
+        } else {
+            const Toy* toy = hints->Target();
+            const tb::Text* words = hints->text.Get();
+            s << "{\"index\":" << hints->Showing() << ",\"text\":" << tb::JsonQuote(words ? words->text : "")
+              << ",\"hand\":" << (toy ? tb::JsonQuote(toy->GetName()) : "null") << "}";
+        }
+    }
 }
 
 }  // namespace Toybelt

@@ -5,7 +5,11 @@
 // - first frame (page opened to the first game frame drawn): median of cold loads on loopback, and
 //   a load at 1.6 Mbps down with 150 ms latency (chromium's network emulation).
 // The machine's load average is printed beside the figures: other work on it slows the page.
-// usage: node page_bench.mjs BUILD_DIR [--seconds S] [--loads N] [--slow-loads N]
+// usage: node page_bench.mjs BUILD_DIR [--seconds S] [--loads N] [--slow-loads N] [--ratios 2,3]
+//                                      [--query '?ratio=RATIO&antialias=1&preserve']
+// --query opens the page for the fps figures with page options, RATIO standing for the device's
+// pixel ratio (the example draws as the page did before it chose its resolution and multisampling
+// by cost); --ratios '' leaves the fps figures out.
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,15 +17,18 @@ import { launchChromium, phone, waitForPlaying } from './chromium.mjs';
 import { serve } from './serve.mjs';
 
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
+const text = (name, fallback) => {
     const i = args.indexOf(name);
-    return i >= 0 ? Number(args[i + 1]) : fallback;
+    return i >= 0 ? args[i + 1] : fallback;
 };
+const option = (name, fallback) => Number(text(name, fallback));
 const dir = path.resolve(args.find((a, i) => !a.startsWith('--') && !(i > 0 && args[i - 1].startsWith('--'))) ||
                          'build/web');
 const seconds = option('--seconds', 10);
 const loads = option('--loads', 5);
 const slowLoads = option('--slow-loads', 1);
+const ratios = text('--ratios', '2,3').split(',').filter(Boolean).map(Number);
+const query = text('--query', '');
 const FILES = ['index.html', 'index.js', 'index.wasm', 'index.data'];
 
 const { browser, skip } = await launchChromium();
@@ -73,7 +80,7 @@ async function firstFrame(network) {
 async function botFps(ratio) {
     const context = await browser.newContext(phone(ratio));
     const page = await context.newPage();
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`${origin}/index.html${query.replaceAll('RATIO', ratio)}`);
     await waitForPlaying(page);
     await page.evaluate(() => Module._toybelt_bot(1));
     await page.waitForTimeout(3000);  // the bot leaves the start panel and the level settles
@@ -88,10 +95,10 @@ async function botFps(ratio) {
 }
 
 try {
-    for (const ratio of [2, 3]) {
+    for (const ratio of ratios) {
         const r = await botFps(ratio);
-        console.log(`figure: bot play at 390x844, ratio ${ratio}: ${r.fps.toFixed(1)} fps, game speed ` +
-                    `${r.speed.toFixed(2)}, drawing ${r.size} (load ${load()})`);
+        console.log(`figure: bot play at 390x844, ratio ${ratio}${query ? ' (' + query + ')' : ''}: ${r.fps.toFixed(1)} ` +
+                    `fps, game speed ${r.speed.toFixed(2)}, drawing ${r.size} (load ${load()})`);
     }
     const sizes = {};
     for (const encoding of ['identity', 'gzip', 'br']) {
@@ -107,8 +114,9 @@ try {
     }
     const cold = [];
     for (let i = 0; i < loads; i++) cold.push(await firstFrame(null));
-    console.log(`figure: first frame on loopback: median ${median(cold).toFixed(0)} ms of ${loads} cold loads ` +
-                `(${cold.map((t) => t.toFixed(0)).join(', ')}; load ${load()})`);
+    if (loads)
+        console.log(`figure: first frame on loopback: median ${median(cold).toFixed(0)} ms of ${loads} cold loads ` +
+                    `(${cold.map((t) => t.toFixed(0)).join(', ')}; load ${load()})`);
     const slow = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
     const throttled = [];
     for (let i = 0; i < slowLoads; i++) throttled.push(await firstFrame(slow));

@@ -1,5 +1,7 @@
 #include "template/Tooltip/ToolTip.h"
 
+#include <algorithm>
+
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Taps.h"
@@ -47,7 +49,26 @@ void ToolTip::PlaceBox(tb::Vec2 pointer) {
     tb::Vec2 sign{1, 1};
     if (pointer.x + size.x * scale.x > static_cast<float>(tb::Screen::Width())) sign.x = -1;
     if (pointer.y + size.y * scale.y > static_cast<float>(tb::Screen::Height())) sign.y = -1;
-    const tb::Vec3 corner{sign.x * size.x * 0.5f, sign.y * size.y * 0.5f, 0};
+    tb::Vec3 corner{sign.x * size.x * 0.5f, sign.y * size.y * 0.5f, 0};
+    if (const tb::RectTransform* control = _control.Get(); control && scale.y > 0) {
+        // The control's rect on the screen; a box over it moves below it, or above it.
+        const auto c = control->WorldCorners();
+        float bottom = c[0].y, top = c[0].y, left = c[0].x, right = c[0].x;
+        for (const tb::Vec3& p : c) {
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+        const float h = size.y * scale.y, w = size.x * scale.x, gap = 4;
+        const float cx = pointer.x + corner.x * scale.x, cy = pointer.y + corner.y * scale.y;
+        const bool over = cx - w / 2 < right && cx + w / 2 > left && cy - h / 2 < top && cy + h / 2 > bottom;
+        if (over) {
+            const float below = bottom - gap - h / 2, above = top + gap + h / 2;
+            const float y = below - h / 2 >= 0 ? below : above;
+            corner.y = (y - pointer.y) / scale.y;
+        }
+    }
     back->GetTransform().SetLocalPosition(corner);
     back->UpdateLayout();
     if (tb::Text* label = txt.Get()) {
@@ -56,7 +77,17 @@ void ToolTip::PlaceBox(tb::Vec2 pointer) {
     }
 }
 
+void ToolTip::Show(const std::string& text, const tb::RectTransform& control) {
+    _control = &control;
+    Open(text);
+}
+
 void ToolTip::Show(const std::string& text) {
+    _control.Reset();
+    Open(text);
+}
+
+void ToolTip::Open(const std::string& text) {
     if (tb::CanvasGroup* group = canvasGroup.Get()) {
         tb::Tween::Kill(*group);  // a fade still running would hide it again
         group->alpha = 1;
@@ -113,7 +144,10 @@ void ToolTipOnHover::OnPointerEnter() {
         tb::LogWarning("ToolTipOnHover on '" + GetName() + "': there is no ToolTip in the scene");
         return;
     }
-    tip->Show(message);
+    if (const auto* rect = GetGameObject().GetComponent<tb::RectTransform>())
+        tip->Show(message, *rect);
+    else
+        tip->Show(message);
     _showing = true;
 }
 

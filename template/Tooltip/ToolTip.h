@@ -16,7 +16,8 @@ namespace Template {
 
 // The tooltip's origin sits at the pointer; the box extends up and to the right of it (to the left or
 // downwards where it would leave the screen). The follow rule places `rectThis` (anchored at the
-// centre of a screen canvas) at the pointer, in canvas units.
+// centre of a screen canvas) at the pointer, in canvas units. Shown for a control, the box also
+// keeps clear of the control's rect: it moves below the control, or above it where there is no room.
 class ToolTip : public Singleton<ToolTip> {
 public:
     tb::Ref<tb::CanvasGroup> canvasGroup;  // alpha 1 shows, 0 hides
@@ -29,6 +30,8 @@ public:
     static constexpr float PADDING_Y = 20;  // box height beyond the text
 
     void Show(const std::string& text);
+    // As Show, keeping the box off `control` (the element the text explains).
+    void Show(const std::string& text, const tb::RectTransform& control);
     // Hidden at once; stops following the pointer.
     void Hide();
     // Fades out over `duration` seconds; keeps following the pointer.
@@ -44,10 +47,12 @@ private:
     float WidthHalf() const;
     float HeightHalf() const;
     void Follow();
+    void Open(const std::string& text);
     // Puts the box beside the pointer, on the side that keeps it on the screen.
     void PlaceBox(tb::Vec2 pointer);
 
     bool _isActive = false;
+    tb::Ref<tb::RectTransform> _control;  // the rect the box keeps clear of, if any
 };
 
 // Shows `message` in the ToolTip while the pointer is over this element.

@@ -1,5 +1,7 @@
 #pragma once
 // ObjectCounter: the label that shows how many objects a trail still has to come.
+#include <string>
+
 #include "platform/scene/Ref.h"
 #include "platform/ui/Text.h"
 #include "template/Core/BaseMono.h"
@@ -9,8 +11,10 @@ namespace Template {
 class ObjectCounter : public BaseMono {
 public:
     tb::Ref<tb::Text> txtCount;
+    std::string suffix;          // written after the count, e.g. " boxes to come"
+    bool hideWhenEmpty = false;  // an empty label once nothing is left to come
 
-    // Writes the count as a plain decimal integer.
+    // Writes the count as a plain decimal integer, then the suffix.
     void UpdateCounter(int wheelCount);
 };
 

@@ -41,7 +41,15 @@ void ObjectTrailData::RemoveGroup(size_t index) {
 // --- ObjectCounter ----------------------------------------------------------------------------
 
 void ObjectCounter::UpdateCounter(int wheelCount) {
-    if (tb::Text* label = txtCount.Get()) label->text = std::to_string(wheelCount);
+    tb::Text* label = txtCount.Get();
+    if (!label) return;
+    if (hideWhenEmpty && wheelCount <= 0) {
+        label->text.clear();
+        return;
+    }
+    std::string text = std::to_string(wheelCount);
+    text.append(suffix);
+    label->text = std::move(text);
 }
 
 // --- ObjectTrail ------------------------------------------------------------------------------

@@ -35,7 +35,9 @@ void RegisterTrailTemplateTypes(tb::TypeRegistry& reg) {
         .Field("objectCounter", &ObjectTrail::objectCounter);
     reg.Component<ObjectCounter>("ObjectCounter")
         .Base<BaseMono>()
-        .Field("txtCount", &ObjectCounter::txtCount);
+        .Field("txtCount", &ObjectCounter::txtCount)
+        .Field("suffix", &ObjectCounter::suffix)
+        .Field("hideWhenEmpty", &ObjectCounter::hideWhenEmpty);
     // The level designer's scene tools.
     reg.Component<EditorApplyReset>("EditorApplyReset")
         .Base<BaseMono>()

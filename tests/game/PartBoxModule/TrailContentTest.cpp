@@ -132,7 +132,7 @@ TEST_F(TrailContentTest, LevelOfShippedTemplatesIsPlayedToItsEnd) {
     engine.Step(DT);
     EXPECT_EQ(handler->totalToyCount, 2);
     EXPECT_EQ(trail->_objects.size(), 3u);
-    EXPECT_EQ(trail->objectCounter->txtCount->text, "3");
+    EXPECT_EQ(trail->objectCounter->txtCount->text, "3 boxes to come");
 
     for (tb::GameObject* toy : {red, blue}) {
         const tb::Vec3 p = toy->GetTransform().Find("TapArea")->Position();
@@ -141,6 +141,7 @@ TEST_F(TrailContentTest, LevelOfShippedTemplatesIsPlayedToItsEnd) {
     ASSERT_TRUE(Until("OnLevelCompleted", 20));
     EXPECT_EQ(handler->toyLeftCount, 2);
     EXPECT_EQ(state->currentState, Template::GameState::Completed);
+    EXPECT_EQ(trail->objectCounter->txtCount->text, "") << "no stray 0 on the won board";
     // Brisk: from the last part's landing to the panel in under three seconds.
     double lastCompleted = 0;
     for (size_t i = 0; i < events.size(); ++i)

@@ -5,6 +5,7 @@
 #include "game/UI/CanvasController.h"
 #include "game/UI/LandscapePlacement.h"
 #include "game/UI/TutorialHints.h"
+#include "game/UI/WinMoment.h"
 #include "platform/reflect/Operations.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -22,6 +23,9 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
     reg.Component<AffirmationText>("AffirmationText")
         .Base<Template::BaseMono>()
         .Field("affirmationLists", &AffirmationText::affirmationLists);
+    reg.Component<LevelEarnings>("LevelEarnings")
+        .Base<Template::BaseMono>()
+        .Field("txtEarned", &LevelEarnings::txtEarned);
     reg.Component<LandscapePlacement>("LandscapePlacement")
         .Base<Template::BaseMono>()
         .Field("anchorMin", &LandscapePlacement::anchorMin)

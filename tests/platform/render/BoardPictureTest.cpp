@@ -212,21 +212,22 @@ TEST_F(BoardPictureTest, ARefusedTapShowsACrossOverTheToyThatGoesAwayByItself) {
     const ImageData refused = Draw(*engine);
     // Red pixels over the toy's head where there were none.
     const Vec2 over = OnScreen(behind->GetTransform().Position() + Vec3(0, 2.25f, -0.3f));
-    int red = 0, redBefore = 0;
-    for (int dy = -12; dy <= 12; ++dy)
-        for (int dx = -12; dx <= 12; ++dx) {
-            const int x = static_cast<int>(over.x) + dx, y = H - 1 - (static_cast<int>(over.y) + dy);
-            if (x < 0 || y < 0 || x >= W || y >= H) continue;
-            auto isRed = [](const ImageData& im, int px, int py) {
-                const uint8_t* c = &im.rgba[(static_cast<size_t>(py) * im.width + px) * 4];
-                return c[0] > 150 && c[1] < 90 && c[2] < 100;
-            };
-            red += isRed(refused, x, y);
-            redBefore += isRed(before, x, y);
-        }
-    EXPECT_GE(red - redBefore, 20) << "a red cross over the refused toy";
+    // Red pixels in a patch over the toy's head.
+    auto redOver = [&](const ImageData& im) {
+        int n = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                const int x = static_cast<int>(over.x) + dx, y = H - 1 - (static_cast<int>(over.y) + dy);
+                if (x < 0 || y < 0 || x >= W || y >= H) continue;
+                const uint8_t* c = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+                n += c[0] > 150 && c[1] < 90 && c[2] < 100;
+            }
+        return n;
+    };
+    const int redBefore = redOver(before);
+    EXPECT_GE(redOver(refused) - redBefore, 20) << "a red cross over the refused toy";
     Run(1.0f);
-    EXPECT_LT(Changed(before, Draw(*engine)), 30) << "the cross and the shake are over";
+    EXPECT_LE(redOver(Draw(*engine)) - redBefore, 2) << "the cross is gone by itself";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/CameraAngles/BoardFraming.h"
+#include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyEvents.h"
@@ -178,6 +179,30 @@ TEST_F(ShippedBoardTest, TheBoardFillsPortraitWidthsAndLandscapeHeightsOnScreen)
             } else {
                 EXPECT_GE(seen.top - seen.bottom, 0.8f) << "landscape: the board spans the height";
             }
+        }
+    }
+}
+
+TEST_F(ShippedBoardTest, TheBoxAboutToDeliverIsWhollyOnScreen) {
+    for (const auto& s : {std::pair{390, 844}, std::pair{1170, 2532}, std::pair{844, 390}}) {
+        SCOPED_TRACE(std::to_string(s.first) + "x" + std::to_string(s.second));
+        Play(5, s.first, s.second);
+        auto* trail = engine->FindFirstActive<BoxTrail>();
+        ASSERT_NE(trail, nullptr);
+        ASSERT_FALSE(trail->_objects.empty());
+        Template::BaseMono* front = trail->_objects.front().Get();
+        ASSERT_NE(front, nullptr);
+        const std::optional<tb::Bounds> box = DrawnBounds(front->GetGameObject());
+        ASSERT_TRUE(box.has_value());
+        const tb::Camera* cam = tb::Camera::Main();
+        for (int i = 0; i < 8; ++i) {
+            const tb::Vec3 v = cam->WorldToViewportPoint({(i & 1) ? box->Max().x : box->Min().x,
+                                                          (i & 2) ? box->Max().y : box->Min().y,
+                                                          (i & 4) ? box->Max().z : box->Min().z});
+            EXPECT_GE(v.x, 0.0f);
+            EXPECT_LE(v.x, 1.0f);
+            EXPECT_GE(v.y, 0.0f);
+            EXPECT_LE(v.y, 1.0f);
         }
     }
 }

@@ -171,6 +171,19 @@ const std::vector<Entry>& Entries() {
              AddSphere(m, {-0.09f, 0.05f, -0.04f}, 0.07f);
              AddSphere(m, {0.08f, 0.06f, 0.02f}, 0.065f);
          }},
+        // On a part box's lid: a flat white limb with its round joint, saying "a part inside".
+        {"lid_icon",
+         [](MeshData& m) {
+             AddRoundedBox(m, {.center = {0.03f, 0, -0.04f},
+                               .half = {0.07f, 0.02f, 0.17f},
+                               .radius = 0.02f,
+                               .euler = {0, 35, 0},
+                               .segments = 2});
+             AddRoundedBox(m, {.center = {-0.09f, 0, 0.14f},
+                               .half = {0.09f, 0.025f, 0.09f},
+                               .radius = 0.025f,
+                               .segments = 2});
+         }},
         // The cross over a toy whose tap was refused: two red bars in the XY plane.
         {"refuse_cross",
          [](MeshData& m) {

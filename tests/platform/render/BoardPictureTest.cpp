@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyCues.h"
@@ -178,6 +179,25 @@ TEST_F(BoardPictureTest, EveryMissingLegOfLevelFiveShowsItsStandInFromThePlayVie
         const ImageData without = Draw(*engine);
         standIn->GetGameObject().SetActive(true);
         EXPECT_GE(Changed(with, without), 25) << "the stand-in covers a patch a player sees";
+    }
+}
+
+TEST_F(BoardPictureTest, EveryBoxOnTheBeltShowsThePartIconOnItsLid) {
+    Start(5);
+    auto* trail = engine->FindFirstActive<Toybelt::BoxTrail>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_GE(trail->_objects.size(), 8u);
+    const ImageData with = Draw(*engine);
+    for (size_t i = 0; i < trail->_objects.size(); ++i) {
+        SCOPED_TRACE("box " + std::to_string(i));
+        Template::BaseMono* box = trail->_objects[i].Get();
+        ASSERT_NE(box, nullptr);
+        Transform* icon = box->GetTransform().Find("LidIcon");
+        ASSERT_NE(icon, nullptr);
+        icon->GetGameObject().SetActive(false);
+        const ImageData without = Draw(*engine);
+        icon->GetGameObject().SetActive(true);
+        EXPECT_GE(Changed(with, without), 12) << "the icon shows on the lid";
     }
 }
 

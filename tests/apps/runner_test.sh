@@ -86,6 +86,14 @@ state=$("$bin" sim --content "$content" --data-dir "$scratch/data" --scene Creat
     --invoke 0.2:Set:StartShaking --invoke 0.3:Set:Explode --state 2>"$scratch/err" | tail -n 1)
 check "--invoke runs an operation and warns about an unknown one" \
     '[[ "$state" == *"\"scenes\":[\"DamagedSet\"]"* ]] && grep -q -- "--invoke 0.3000:Set:Explode: no component" "$scratch/err" && [[ $(wc -l < "$scratch/err") -eq 1 ]]'
+# --press holds the primary button: the creative hand shows its pressed pose for as long as it is held.
+"$bin" sim --content "$content" --data-dir "$scratch/data" --scene Creatives/HandCues --seconds 1.5 \
+    --press 0.5:300,400:0.5 >/dev/null 2>"$scratch/err"; rc=$?
+check "--press at a point with a hold runs without a message" '[[ $rc -eq 0 ]] && ! grep -qv "publisher SDK" "$scratch/err"'
+for bad in "0.5:300" "0.5:300,400:soon" "x:300,400"; do
+    "$bin" sim --press "$bad" >/dev/null 2>"$scratch/err"; rc=$?
+    check "a malformed --press $bad exits 2 naming the flag" '[[ $rc -eq 2 ]] && grep -q -- "--press" "$scratch/err"'
+done
 "$bin" sim --invoke 1:Set >/dev/null 2>"$scratch/err"; rc=$?
 check "a malformed --invoke exits 2" '[[ $rc -eq 2 ]] && grep -q -- "--invoke" "$scratch/err"'
 

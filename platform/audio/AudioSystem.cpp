@@ -78,7 +78,7 @@ void AudioSystem::Sync(AudioSource& source) {
                        "; the source stays silent");
         _backend->SetClip(source._voice, source._loaded);
     }
-    const float volume = SafeVolume(source.volume);
+    const float volume = _muted ? 0.0f : SafeVolume(source.volume);
     const float pitch = SafePitch(source.pitch);
     const int loop = source.loop ? 1 : 0;
     if (volume != source._appliedVolume || pitch != source._appliedPitch || loop != source._appliedLoop) {

@@ -39,6 +39,11 @@ public:
 
     void OnFramePhase(FramePhase phase) override;
 
+    // Muted: every source plays at volume 0 from this frame's end on (the game's sound switch);
+    // sources keep their own volumes for when it is lifted.
+    void SetMuted(bool muted) { _muted = muted; }
+    bool IsMuted() const { return _muted; }
+
     // Used by AudioSource.
     // An enabled source: at the end of the frame (its clip set by then) its clip starts decoding on
     // a worker thread, when the backend plays samples, so that its first play finds it decoded.
@@ -55,6 +60,7 @@ private:
 
     Engine& _engine;
     std::unique_ptr<IAudioBackend> _backend;
+    bool _muted = false;
     void PrefetchNoticed();
 
     std::vector<Ref<AudioSource>> _sources;

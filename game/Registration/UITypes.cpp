@@ -4,6 +4,7 @@
 #include "game/UI/Buttons/LevelButtons.h"
 #include "game/UI/CanvasController.h"
 #include "game/UI/LandscapePlacement.h"
+#include "game/UI/SettingsPanel.h"
 #include "game/UI/TutorialHints.h"
 #include "game/UI/WinMoment.h"
 #include "platform/reflect/Operations.h"
@@ -32,6 +33,20 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
         .Field("anchorMax", &LandscapePlacement::anchorMax)
         .Field("pivot", &LandscapePlacement::pivot)
         .Field("anchoredPosition", &LandscapePlacement::anchoredPosition);
+    reg.Asset<BoosterSettings>("BoosterSettings").Field("extraSlotPrice", &BoosterSettings::extraSlotPrice);
+    reg.Component<SettingsPanel>("SettingsPanel")
+        .Base<Template::BaseMono>()
+        .Field("panel", &SettingsPanel::panel)
+        .Field("soundLabel", &SettingsPanel::soundLabel)
+        .Field("vibrationLabel", &SettingsPanel::vibrationLabel)
+        .Field("extraSlotButton", &SettingsPanel::extraSlotButton)
+        .Field("extraSlotLabel", &SettingsPanel::extraSlotLabel);
+    tb::Operations::Add<SettingsPanel>("Open", &SettingsPanel::Open);
+    tb::Operations::Add<SettingsPanel>("Close", &SettingsPanel::Close);
+    tb::Operations::Add<SettingsPanel>("ToggleSound", &SettingsPanel::ToggleSound);
+    tb::Operations::Add<SettingsPanel>("ToggleVibration", &SettingsPanel::ToggleVibration);
+    tb::Operations::Add<SettingsPanel>("RestartLevel", &SettingsPanel::RestartLevel);
+    tb::Operations::Add<SettingsPanel>("BuyExtraSlot", &SettingsPanel::BuyExtraSlot);
     reg.Component<TutorialHints>("TutorialHints")
         .Base<Template::BaseMono>()
         .Field("canvas", &TutorialHints::canvas)

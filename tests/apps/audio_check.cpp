@@ -127,6 +127,8 @@ int main(int argc, char** argv) {
     }
     const std::string bin = argv[1], content = argv[2], scratch = argv[3];
     std::filesystem::create_directories(scratch);
+    // A new player's run: a save file left by an earlier run would bring its settings (sound off).
+    std::filesystem::remove_all(scratch + "/data");
     const std::string wav = scratch + "/level.wav", trace = scratch + "/trace.jsonl";
     const std::string cmd = "'" + bin + "' sim --content '" + content + "' --data-dir '" + scratch +
                             "/data' --level " + std::to_string(LEVEL) + " --bot --seconds 20 --fps " +

@@ -30,6 +30,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/window/Window.h"
 #include "template/LevelModule/LevelManager.h"
+#include "template/Tutorial/TutorialManager.h"
 
 namespace tb {
 namespace {
@@ -131,6 +132,10 @@ protected:
         Resources::SetRoot(TOYBELT_CONTENT_DIR);
         engine = std::make_unique<Engine>();
         ASSERT_NE(LoadScene(*engine, "Scenes/Main"), 0);
+        // A player who has seen the tutorial: no hints over the board.
+        if (auto* tutorial = engine->FindFirstActive<Template::TutorialManager>())
+            for (Template::TutorialUnit* unit : tutorial->tutorialUnits)
+                if (unit) unit->isShown = true;
         auto* levels = engine->FindFirstActive<Template::BaseLevelManager>();
         ASSERT_NE(levels, nullptr);
         levels->originalLevel = levels->fakeLevel = level;

@@ -1,4 +1,5 @@
 #include "platform/assets/ImageData.h"
+#include "platform/core/OutputFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -34,12 +35,19 @@ bool SavePng(const std::filesystem::path& file, const ImageData& image, std::str
         error = "empty picture";
         return false;
     }
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4)) {
-        error = "cannot write the file";
+    // Encoded into the output's stream, so that a failed write (a full disk) is seen and leaves no
+    // cut picture under the name.
+    OutputFile out;
+    if (!out.Open(file, error)) return false;
+    auto sink = [](void* context, void* data, int size) {
+        static_cast<OutputFile*>(context)->Stream().write(static_cast<const char*>(data), size);
+    };
+    if (!stbi_write_png_to_func(sink, &out, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
+        error = "cannot encode the picture";
         return false;
     }
-    return true;
+    return out.Commit(error);
 }
 
 std::filesystem::path SpriteFile(std::string_view name) {

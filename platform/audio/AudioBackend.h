@@ -7,6 +7,8 @@
 // A voice is one playing channel of one AudioSource; the service creates, feeds and destroys them.
 #include <cstdint>
 
+#include <string>
+
 #include "platform/audio/AudioClip.h"
 
 namespace tb {
@@ -31,6 +33,8 @@ public:
     // `frameStep` long: the sound of this frame, [frameTime, frameTime + frameStep), is due. A sound
     // started in the frame thus starts at the frame's time.
     virtual void EndFrame(double /*frameTime*/, double /*frameStep*/) {}
+    // Ends what the backend writes (the loopback's WAV file); false with `error` when that failed.
+    virtual bool Finish(std::string& /*error*/) { return true; }
 };
 
 class SilentAudio final : public IAudioBackend {

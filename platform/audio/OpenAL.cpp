@@ -68,6 +68,7 @@ public:
     }
 
     const char* Name() const override { return _loopback ? "loopback" : "device"; }
+    bool Finish(std::string& error) override { return _wav.Close(error); }
     bool PlaysSamples() const override { return true; }
 
     bool OpenDevice(std::string& reason) {

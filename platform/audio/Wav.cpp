@@ -39,36 +39,32 @@ void Header(unsigned char (&h)[44], int rate, int channels, uint32_t dataBytes) 
 
 bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std::string& error) {
     Close();
-    _file = std::fopen(path.c_str(), "wb");
-    if (!_file) {
-        error = "cannot write '" + path + "'";
-        return false;
-    }
+    if (!_file.Open(path, error)) return false;
     _channels = channels;
     _samples = 0;
     unsigned char h[44];
     Header(h, sampleRate, channels, 0);
-    std::fwrite(h, 1, sizeof h, _file);
+    _file.Stream().write(reinterpret_cast<const char*>(h), sizeof h);
     // The rate is kept in the header written at Close.
     _rate = sampleRate;
     return true;
 }
 
 void WavWriter::Write(const int16_t* samples, size_t count) {
-    if (!_file || count == 0) return;
+    if (!_file.IsOpen() || count == 0) return;
     // Little-endian on every platform we build for.
-    std::fwrite(samples, sizeof(int16_t), count, _file);
+    _file.Stream().write(reinterpret_cast<const char*>(samples),
+                         static_cast<std::streamsize>(count * sizeof(int16_t)));
     _samples += count;
 }
 
-void WavWriter::Close() {
-    if (!_file) return;
+bool WavWriter::Close(std::string& error) {
+    if (!_file.IsOpen()) return true;
     unsigned char h[44];
     Header(h, _rate, _channels, static_cast<uint32_t>(_samples * 2));
-    std::fseek(_file, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, _file);
-    std::fclose(_file);
-    _file = nullptr;
+    // A device or a pipe takes the stream as it comes; a file gets its header completed.
+    _file.WriteAt(0, h, sizeof h);
+    return _file.Commit(error);
 }
 
 bool ReadWav(const std::string& path, WavData& out, std::string& error) {

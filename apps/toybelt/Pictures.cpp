@@ -58,7 +58,7 @@ bool PictureTaker::Take(tb::Engine& engine, int width, int height, const std::st
     const tb::ImageData image = _impl->gl.ReadPixels();
     std::string error;
     if (!tb::SavePng(file, image, error)) {
-        err << "--shot: cannot write '" << file << "': " << error << "\n";
+        err << "--shot: " << error << "\n";
         return false;
     }
     return true;

@@ -178,11 +178,13 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         window->Present();
     }
     window->SetInputSink(nullptr);
-    recorder.End(engine.GetTime().frameCount, engine.GetTime().time);
+    std::string recordError;
+    const bool recorded = recorder.End(engine.GetTime().frameCount, engine.GetTime().time, recordError);
     // Closing the window is the application quitting on a phone: the save file is written.
     engine.Quit();
     if (options.state) out << session.DescribeState() << "\n";
-    out.flush();
+    if (!recorded) err << recordError << "\n";
+    if (!session.Finish() || !recorded) return 1;
     return session.ContentFailed() ? 1 : 0;  // a level that failed to load said so when played
 }
 

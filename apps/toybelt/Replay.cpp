@@ -216,11 +216,14 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
 // --- Recording -------------------------------------------------------------------------------
 
 bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std::string& error) {
-    auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
-    if (!*file) {
-        error = "--record: cannot write '" + path + "'";
+    // Written under its name as the session goes, so that a crash keeps what was played so far; a
+    // failed write (a full disk) removes it and fails the run.
+    auto output = std::make_unique<tb::OutputFile>();
+    if (!output->Open(path, error, /*inPlace=*/true)) {
+        error = "--record: " + error;
         return false;
     }
+    std::ostream* file = &output->Stream();
     *file << "{\"replay\":" << REPLAY_VERSION << ",\"scene\":" << tb::JsonQuote(start.scene)
           << ",\"seed\":" << start.seed << ",\"level\":" << start.level << ",\"fps\":" << start.fps
           << ",\"screen\":[" << start.width << "," << start.height << "]"
@@ -232,14 +235,14 @@ bool ReplayRecorder::Open(const std::string& path, const ReplayStart& start, std
         *file << ",\"gold\":" << gold;
     }
     *file << "}\n";
-    _file = std::move(file);
+    _file = std::move(output);
     _path = path;
     return true;
 }
 
 void ReplayRecorder::Write(const ReplayEvent& e, double time) {
     if (!_file) return;
-    std::ofstream& f = *_file;
+    std::ostream& f = _file->Stream();
     f << "{\"frame\":" << e.frame << ",\"time\":" << Time4(time);
     switch (e.kind) {
         case ReplayEvent::Kind::Tap:
@@ -263,15 +266,18 @@ void ReplayRecorder::Write(const ReplayEvent& e, double time) {
     f.flush();  // a crash keeps what was played so far
 }
 
-void ReplayRecorder::End(int64_t frame, double time) {
-    if (!_file) return;
-    *_file << "{\"frame\":" << frame << ",\"time\":" << Time4(time) << ",\"end\":true}\n";
-    _file->close();
+bool ReplayRecorder::End(int64_t frame, double time, std::string& error) {
+    if (!_file) return true;
+    _file->Stream() << "{\"frame\":" << frame << ",\"time\":" << Time4(time) << ",\"end\":true}\n";
+    const bool written = _file->Commit(error);
+    if (!written) error = "--record: " + error;
     _file.reset();
+    return written;
 }
 
 ReplayRecorder::~ReplayRecorder() {
-    if (_file) _file->close();
+    std::string ignored;
+    if (_file) _file->Commit(ignored);
 }
 
 bool OpenRecording(ReplayRecorder& recorder, tb::Engine& engine, const RunOptions& options, bool fromStart,

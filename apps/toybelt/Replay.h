@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/OutputFile.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyCode.h"
 #include "platform/math/Math.h"
@@ -69,12 +70,13 @@ public:
     bool Open(const std::string& path, const ReplayStart& start, std::string& error);
     bool IsOpen() const { return _file != nullptr; }
     void Write(const ReplayEvent& event, double time);
-    // Writes the end line and closes the file.
-    void End(int64_t frame, double time);
+    // Writes the end line and closes the file; false with `error` when any write failed (the file is
+    // then not left under its name). True when nothing was being recorded.
+    bool End(int64_t frame, double time, std::string& error);
     ~ReplayRecorder();
 
 private:
-    std::unique_ptr<std::ofstream> _file;
+    std::unique_ptr<tb::OutputFile> _file;
     std::string _path;
 };
 

@@ -321,12 +321,14 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
     if (traceTarget == "-") {
         trace = &_out;
     } else if (!traceTarget.empty()) {
-        _traceFile = std::make_unique<std::ofstream>(traceTarget, std::ios::trunc);
-        if (!*_traceFile) {
-            err << "--trace: cannot write '" << traceTarget << "'\n";
+        std::string error;
+        // Written under its name line by line, so that it can be followed while the game runs; a
+        // failed write removes it and fails the run.
+        if (!_traceFile.Open(traceTarget, error, /*inPlace=*/true)) {
+            err << "--trace: " << error << "\n";
             return 1;
         }
-        trace = _traceFile.get();
+        trace = &_traceFile.Stream();
     }
 
     _engine = std::make_unique<tb::Engine>();
@@ -398,6 +400,25 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
 
 bool GameSession::ContentFailed() const {
     return tb::Resources::FailedLoadCount() != _failedLoadsAtStart;
+}
+
+bool GameSession::Finish() {
+    bool ok = true;
+    std::string error;
+    if (_engine && !_engine->Service<tb::AudioSystem>().Backend().Finish(error)) {
+        _err << "--audio-out: " << error << "\n";
+        ok = false;
+    }
+    if (_traceFile.IsOpen() && !_traceFile.Commit(error)) {
+        _err << "--trace: " << error << "\n";
+        ok = false;
+    }
+    _out.flush();
+    if (!_out) {
+        _err << "toybelt: cannot write the standard output\n";
+        ok = false;
+    }
+    return ok;
 }
 
 std::string GameSession::DescribeState() {
@@ -539,11 +560,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     for (const Waiting& w : waiting)
         Perform(engine, feed, w.action, held);  // never tapped: the warning, or the tap
-    recorder.End(engine.GetTime().frameCount, engine.GetTime().time);
+    std::string recordError;
+    const bool recorded = recorder.End(engine.GetTime().frameCount, engine.GetTime().time, recordError);
     engine.Quit();
 
     if (options.state) out << DescribeState(engine, &outcomes) << "\n";
-    out.flush();
+    // Every output is checked: one that could not be written whole fails the run.
+    if (!recorded) err << recordError << "\n";
+    if (!session.Finish() || !recorded) return 1;
     // A content file that failed to load while playing (a malformed level) said so when it did; the
     // run fails too, so that it never passes for a clean one.
     if (session.ContentFailed()) return 1;

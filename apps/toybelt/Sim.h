@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Options.h"
+#include "platform/core/OutputFile.h"
 #include "platform/scene/Engine.h"
 
 namespace tb {
@@ -33,6 +34,10 @@ public:
     tb::Engine& Engine() { return *_engine; }
     // The final state line ({"event":"State",...}).
     std::string DescribeState();
+    // Ends the session's outputs: the trace file and the sound file are completed and put in place,
+    // and standard output is flushed. False after one line on `err` per output that could not be
+    // written (a full disk): such a file is not left under its name, and the run must fail.
+    bool Finish();
     // True when a content file failed to load (and said so) since Start: a malformed level file is
     // read when it is played, and a run that met one ends with a failing exit code.
     bool ContentFailed() const;
@@ -40,7 +45,7 @@ public:
 private:
     std::ostream& _out;
     std::ostream& _err;
-    std::unique_ptr<std::ofstream> _traceFile;
+    tb::OutputFile _traceFile;
     std::unique_ptr<tb::Engine> _engine;
     uint64_t _failedLoadsAtStart = 0;
 };

@@ -86,4 +86,27 @@ timeout 60 "$bin" level check --content "$scratch/bomb" "$scratch/bomb/Levels/Le
 check "a level holding the bomb: level check stops at the budget, exit 1" \
     '[[ $rc -eq 1 ]] && grep -q "the file would hold more than 20000 objects" "$scratch/err"'
 
+# Outputs on a full disk: /dev/full fails every write; a file size limit (ulimit -f) fails a regular
+# file part way. Each is one error naming the flag and the file and exit 1, and no cut file is left
+# under the name.
+run="--content $content --data-dir $scratch/data --level 1 --seconds 2"
+for target in trace record audio-out; do
+    "$bin" sim $run --$target /dev/full >/dev/null 2>"$scratch/err"; rc=$?
+    check "--$target /dev/full: one error naming it, exit 1" \
+        '[[ $rc -eq 1 ]] && grep -q -- "--$target: cannot write ./dev/full.: No space left on device" "$scratch/err"'
+done
+"$bin" sim $run --shot 1:/dev/full >/dev/null 2>"$scratch/err"; rc=$?
+check "--shot 1:/dev/full: one error naming it, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q -- "--shot: cannot write ./dev/full.: No space left on device" "$scratch/err"'
+"$bin" sim $run --trace - >/dev/full 2>"$scratch/err"; rc=$?
+check "--trace - on a full standard output: an error, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "cannot write the standard output" "$scratch/err"'
+for target in trace record audio-out shot; do
+    rm -f "$scratch/out.file"
+    value="$scratch/out.file"; [[ $target == shot ]] && value="1:$scratch/out.file"
+    (ulimit -f 1; trap '' XFSZ; exec "$bin" sim --content "$content" --data-dir "$scratch/data" --level 1 --bot --seconds 40 --$target "$value") >/dev/null 2>"$scratch/err"; rc=$?
+    check "--$target on a disk that fills up part way: an error, exit 1, no cut file left" \
+        '[[ $rc -eq 1 ]] && grep -q -- "--$target: cannot write" "$scratch/err" && [[ -z "$(ls "$scratch" | grep "^out.file")" ]]'
+done
+
 exit $fail

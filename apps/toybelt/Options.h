@@ -41,7 +41,7 @@ struct ScriptedAction {
 // Flags shared by every way of running the game.
 struct RunOptions {
     std::string content;          // content folder (--content); default: the project's content/
-    std::string dataDir;          // persistent data folder (--data-dir); default: per-user folder
+    std::string dataDir;          // persistent data folder (--data-dir); play: the per-user folder, sim: a scratch one
     int fps = 60;                 // fixed frame rate of the game step (--fps)
     unsigned long long seed = 1;  // random seed (--seed)
     int level = 0;                // level number to start at (--level); 0: the level manager's own

@@ -127,6 +127,16 @@ check "--video without ffmpeg exits 1 saying so in one line" '[[ $rc -eq 1 && $(
 rm -rf "$scratch/save"
 "$bin" sim --content "$content" --data-dir "$scratch/save" --seconds 1 --pause-at 0.5 --resume-at 0.7 >/dev/null 2>&1
 check "the save file is written in --data-dir" '[[ -s "$scratch/save/SaveData.quorl" ]]'
+
+# Without --data-dir a run keeps its save to itself: the player's save (here at level 3) is neither
+# read nor changed, and the run leaves no folder behind.
+"$bin" sim --content "$content" --data-dir "$scratch/xdg/toybelt" --level 3 --seconds 1 >/dev/null 2>&1
+player_save=$(md5sum <"$scratch/xdg/toybelt/SaveData.quorl")
+export TMPDIR="$scratch/tmp" && mkdir -p "$TMPDIR"
+state=$(XDG_DATA_HOME="$scratch/xdg" "$bin" sim --content "$content" --seconds 1 --pause-at 0.5 --state 2>/dev/null | tail -n 1)
+unset TMPDIR
+check "without --data-dir: level 1 whatever the player saved, the player's save untouched, no folder left" \
+    '[[ "$state" == *"\"originalLevel\":1,"* && "$(md5sum <"$scratch/xdg/toybelt/SaveData.quorl")" == "$player_save" && -z "$(ls -A "$scratch/tmp")" ]]'
 timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" play --content "$content" \
     --data-dir "$scratch/data" >/dev/null 2>"$scratch/err"; rc=$?
 check "play without a display: exit 1 naming the headless runner" '[[ $rc -eq 1 ]] && grep -q "toybelt sim" "$scratch/err"'

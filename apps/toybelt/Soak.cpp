@@ -28,9 +28,6 @@ namespace {
 constexpr const char* MAIN_SCENE = "Scenes/Main";
 // A level the bot has not decided in this many game seconds counts as undecided.
 constexpr double UNDECIDED_AFTER = 240;
-// Object counts at the start of one level may rise this many times in a row (pools fill up to their
-// peak use) before it counts as drift.
-constexpr int MAX_RISES_IN_A_ROW = 3;
 
 // The soak's own dice (PCG32), apart from the game's random stream so that the game plays as it would.
 class Dice {
@@ -62,6 +59,22 @@ size_t PooledCount() {
 enum class Disruption { None, Reload, Next, Retry };
 
 }  // namespace
+
+bool Drifts(const std::vector<size_t>& series, std::string& why) {
+    constexpr size_t W = DRIFT_WINDOW;
+    const size_t n = series.size();
+    if (n < 2 * W) return false;
+    // The window that ends halfway through, against the latest one: a bounded count overlaps.
+    const auto earlier = series.begin() + static_cast<std::ptrdiff_t>(n / 2 - W);
+    const size_t earlierMax = *std::max_element(earlier, earlier + W);
+    const size_t recentMin = *std::min_element(series.end() - W, series.end());
+    if (recentMin <= earlierMax) return false;
+    why = "keeps rising: every one of the last " + std::to_string(W) + " starts (from " +
+          std::to_string(recentMin) + ") above every one of the " + std::to_string(W) +
+          " around the middle of the run (at most " + std::to_string(earlierMax) + "), " + std::to_string(n) +
+          " starts in all";
+    return true;
+}
 
 int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
     tb::SetLogSink([&err](tb::LogLevel level, std::string_view text) {
@@ -151,12 +164,10 @@ int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
         if (countIn >= 0 && --countIn < 0 && playing >= 0) {
             std::vector<size_t>& counts = startCounts[playing];
             counts.push_back(engine.ObjectCount());
-            int rises = 0;
-            for (size_t i = counts.size(); i-- > 1 && counts[i] > counts[i - 1];) ++rises;
-            if (rises >= MAX_RISES_IN_A_ROW) {
-                r.failure = "object count at the start of level index " + std::to_string(playing) +
-                            " keeps rising: " + std::to_string(counts[counts.size() - 1 - rises]) + " to " +
-                            std::to_string(counts.back());
+            std::string drift;
+            if (Drifts(counts, drift)) {
+                r.failure =
+                    "object count at the start of level index " + std::to_string(playing) + " " + drift;
                 break;
             }
         }

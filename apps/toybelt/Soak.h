@@ -5,7 +5,10 @@
 // outcomes and the peak object and pool counts. It fails (exit 1) on a level that is never decided
 // or on object counts that keep climbing from one start of a level to the next; sanitizer findings
 // end the process on their own.
+#include <cstddef>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "Options.h"
 
@@ -20,6 +23,15 @@ struct SoakReport {
     size_t peakPooled = 0;  // objects waiting in pools, at most at once
     std::string failure;    // empty when the soak passed
 };
+
+// Drift in a series of object counts taken at each start of one level: the counts of a sound game
+// stay in a band (pools fill up to their peak use early on, and then vary with what the level did),
+// while a leak lifts them without bound. The series drifts when each of its last DRIFT_WINDOW counts
+// is above each of the DRIFT_WINDOW counts that end halfway through it: for counts that merely vary
+// in a band that happens about once in 2.7 million checks, and a leak of any steady rate gets there
+// once the series is long enough. `why` says so with the figures.
+inline constexpr size_t DRIFT_WINDOW = 12;
+bool Drifts(const std::vector<size_t>& series, std::string& why);
 
 // Plays `options.soakLevels` levels; writes the report line to `out`; returns the exit code.
 int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err);

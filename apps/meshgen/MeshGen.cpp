@@ -184,10 +184,18 @@ const std::vector<Entry>& Entries() {
                                .radius = 0.025f,
                                .segments = 2});
          }},
-        // The cross over a toy whose tap was refused: two red bars in the XY plane.
+        // The cross over a toy whose tap was refused: two red bars in the XY plane, edged in white
+        // (a white cross just behind them) so that it reads over a red toy too.
         {"refuse_cross",
          [](MeshData& m) {
              constexpr Vec4 RED{0.92f, 0.16f, 0.2f, 1};
+             for (const float turn : {45.0f, -45.0f})
+                 AddRoundedBox(m, {.center = {0, 0, 0.04f},
+                                   .half = {0.41f, 0.14f, 0.03f},
+                                   .radius = 0.03f,
+                                   .color = WHITE,
+                                   .euler = {0, 0, turn},
+                                   .segments = 2});
              for (const float turn : {45.0f, -45.0f})
                  AddRoundedBox(m, {.center = {0, 0, 0},
                                    .half = {0.34f, 0.08f, 0.05f},

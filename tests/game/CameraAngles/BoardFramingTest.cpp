@@ -1,6 +1,7 @@
 // The board fills the phone: the fit itself on made-up boards, then the shipped levels through the
 // main camera at the screen sizes players have (portrait 3:4 to 9:21, and landscape).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -100,11 +101,13 @@ TEST(BoardFit, ATallScreenTiltsTheViewDownNoFurtherThanItsLimit) {
 struct ShippedBoardTest : testing::Test {
     std::filesystem::path data =
         std::filesystem::temp_directory_path() /
-        (std::string("toybelt_framing_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        (std::string("toybelt_framing_") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + std::to_string(::getpid()));
     std::unique_ptr<tb::Engine> engine;
 
     void SetUp() override {
-        std::filesystem::remove_all(data);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
         std::filesystem::create_directories(data);
         tb::Application::SetPersistentDataPath(data);
         RegisterAllTypes();
@@ -116,7 +119,8 @@ struct ShippedBoardTest : testing::Test {
         Template::ClearTemplateChannels();
         tb::Resources::ClearCache();
         tb::Screen::ResetSize();
-        std::filesystem::remove_all(data);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
     }
     // The shipped game at `level` on a w x h screen, once the camera has glided into the play view.
     void Play(int level, int w, int h) {

@@ -2,6 +2,7 @@
 // a safe margin at the top (notches), and no two of them touching; the restart button's tooltip
 // never covers the button it explains.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -48,11 +49,13 @@ ScreenRect RectOf(const tb::RectTransform& r) {
 struct HudLayoutTest : testing::Test {
     std::filesystem::path data =
         std::filesystem::temp_directory_path() /
-        (std::string("toybelt_hud_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        (std::string("toybelt_hud_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         std::to_string(::getpid()));
     std::unique_ptr<tb::Engine> engine;
 
     void SetUp() override {
-        std::filesystem::remove_all(data);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
         std::filesystem::create_directories(data);
         tb::Application::SetPersistentDataPath(data);
         RegisterAllTypes();
@@ -64,7 +67,8 @@ struct HudLayoutTest : testing::Test {
         Template::ClearTemplateChannels();
         tb::Resources::ClearCache();
         tb::Screen::ResetSize();
-        std::filesystem::remove_all(data);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
     }
     void Open(int w, int h) {
         engine.reset();

@@ -1,5 +1,6 @@
 #include "Sim.h"
 
+#include "LevelPlay.h"
 #include "LevelTools.h"
 
 #include <cstdio>
@@ -310,6 +311,32 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
             report += font.string() + ": not a usable font (" + error + ")\n";
             valid = false;
         }
+    }
+    // Every level file then gets the checks `level check` makes (counts that add up, toys that can
+    // leave, the layout): the one check function both share.
+    if (options.validate && valid) {
+        std::error_code ec;
+        std::vector<std::filesystem::path> levelFiles;
+        for (const auto& entry : std::filesystem::directory_iterator(tb::Resources::Root() / "Levels", ec))
+            if (entry.path().extension() == ".json" &&
+                entry.path().filename().string().rfind("Level", 0) == 0)
+                levelFiles.push_back(entry.path());
+        std::sort(levelFiles.begin(), levelFiles.end());
+        const std::filesystem::path root = tb::Resources::Root();
+        for (const std::filesystem::path& file : levelFiles) {
+            LevelRef level;
+            std::string error;
+            if (!ResolveLevelFile(file.string(), root.string(), root.string(), level, error)) {
+                report += error + "\n";
+                valid = false;
+                continue;
+            }
+            for (const std::string& problem : CheckLevelFile(level, options.fps)) {
+                report += problem + "\n";
+                valid = false;
+            }
+        }
+        tb::Resources::SetRoot(root);
     }
     if (!valid) {
         err << report;

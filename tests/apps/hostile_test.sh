@@ -109,4 +109,17 @@ for target in trace record audio-out shot; do
         '[[ $rc -eq 1 ]] && grep -q -- "--$target: cannot write" "$scratch/err" && [[ -z "$(ls "$scratch" | grep "^out.file")" ]]'
 done
 
+# --validate makes the checks `level check` makes: a level that check rejects does not start.
+for fault in count scale; do
+    rm -rf "$scratch/lv" && cp -r "$content" "$scratch/lv"
+    case $fault in
+        count) sed -i '0,/"CountWithColor": 2/s//"CountWithColor": -1/' "$scratch/lv/Levels/Level2.json" ;;
+        scale) sed -i '0,/"name": "Toy1",/s//"name": "Toy1", "scale": 0,/' "$scratch/lv/Levels/Level2.json" ;;
+    esac
+    "$bin" level check "$scratch/lv/Levels/Level2.json" >/dev/null 2>&1; check_rc=$?
+    "$bin" sim --content "$scratch/lv" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?
+    check "a level with a $fault fault: level check and --validate both refuse it naming the file" \
+        '[[ $check_rc -eq 1 && $rc -eq 1 ]] && grep -q "Level2.json: " "$scratch/err"'
+done
+
 exit $fail

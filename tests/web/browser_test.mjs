@@ -190,13 +190,49 @@ try {
           resumed.originalLevel === 3 && resumed.fakeLevel === 3 && resumed.levelObject === 'Level3' &&
           resumed.gold === progress.gold && progress.gold > 0,
           `before ${JSON.stringify(progress)}, after ${JSON.stringify(resumed)}`);
+    // 5. The settings panel by touch: sound off (the whole game at once), vibration switched, the
+    // booster greyed while the coins do not pay for it; the switches survive a reload.
+    const opened = await touch(page, 'SettingsButton') &&
+                   await waitForState(page, () => !!toybelt.screenPoint('SoundButton'), 30000);
+    check('a touch on Settings opens the panel', opened);
+    const soundBefore = (await state(page)).sound;
+    await touch(page, 'SoundButton');
+    const soundOff = await waitForState(page, () => toybelt.state().sound === false, 30000);
+    const vibrationBefore = (await state(page)).vibration;
+    await touch(page, 'VibrationButton');
+    const vibrationSwitched = vibrationBefore
+        ? await waitForState(page, () => toybelt.state().vibration === false, 30000)
+        : await waitForState(page, () => toybelt.state().vibration === true, 30000);
+    const goldBefore = (await state(page)).gold;
+    await touch(page, 'ExtraSlotButton');
+    await page.waitForTimeout(1000);
+    const afterBooster = await state(page);
+    check('touches switch the sound and the vibration', soundBefore === true && soundOff && vibrationSwitched,
+          JSON.stringify(afterBooster));
+    check('the booster does not sell what the coins do not pay for',
+          goldBefore < 20 && afterBooster.slotsBought === 0 && afterBooster.gold === goldBefore,
+          JSON.stringify(afterBooster));
+    await touch(page, 'CloseButton');
+    await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForTimeout(500);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.toybeltRunning && toybelt.state().gameState === 'Playing',
+                               null, { timeout: 30000 });
+    const reloaded = await state(page);
+    check('the sound and vibration switches are kept across a reload',
+          reloaded.sound === false && reloaded.vibration === !vibrationBefore, JSON.stringify(reloaded));
+
     const problems = lines.filter((l) => /pageerror|Aborted|RuntimeError/.test(l));
     check('no page errors', problems.length === 0, problems.join(' | '));
     check('no console error, failed request or missing file in a normal session', errors.length === 0,
           errors.join(' | '));
     await context.close();
 
-    // 5. No storage: one warning, the game runs.
+    // 6. No storage: one warning, the game runs.
     const bare = await browser.newContext(phone());
     await bare.addInitScript(() => { delete window.indexedDB; });
     const noStore = await open(bare);

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr int CANDIDATES = 800;            // candidates the rules model weighs for one level
 constexpr int MODEL_GAMES = 200;           // the random player's games on each candidate
+constexpr size_t REFINED = 40;             // the nearest candidates, weighed again with ten times the games
 constexpr long long MODEL_STATES = 60000;  // the model solver's bound on each candidate
 constexpr int GAMES = 100;                 // the random player's games on the level itself
 constexpr long long PROOF_NODES = 200000;  // the game solver's bound (decision points)
@@ -327,12 +328,24 @@ bool MakeLevel(const LevelToolOptions& o, const Request& r, const fs::path& scra
         error = "no winnable candidate among " + std::to_string(CANDIDATES) + " drawn";
         return false;
     }
+    // The nearest few weighed again with ten times the games: the random player's share of losses
+    // on 200 games alone is too rough to tell 1.0 from 1.2.
+    std::vector<size_t> nearest(kept.size());
+    for (size_t i = 0; i < nearest.size(); ++i) nearest[i] = i;
+    std::stable_sort(nearest.begin(), nearest.end(), [&](size_t a, size_t b) {
+        return std::fabs(kept[a].estimate - d) < std::fabs(kept[b].estimate - d);
+    });
+    nearest.resize(std::min<size_t>(nearest.size(), REFINED));
+    for (size_t i : nearest) {
+        kept[i].modelLoss = PlayModelRandom(kept[i].model, 10 * MODEL_GAMES);
+        kept[i].estimate = Estimate(kept[i].modelLoss, kept[i].modelTightness);
+    }
     double correction = 0;  // what the game measured minus what the model estimated, on average
     std::vector<bool> tried(kept.size(), false);
     std::string last;
     for (int proof = 0; proof < MAX_PROOFS; ++proof) {
         size_t best = kept.size();
-        for (size_t i = 0; i < kept.size(); ++i)
+        for (size_t i : nearest)
             if (!tried[i] && (best == kept.size() || std::fabs(kept[i].estimate + correction - d) <
                                                          std::fabs(kept[best].estimate + correction - d)))
                 best = i;

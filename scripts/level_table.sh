@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the difficulty table of content/Levels/README.md with the level tools (release build):
-# the random player's losses, the solver's tightness and, for conveyors in random runs, the seeds
-# 1 to 100 that can be won, for every level of the Main scene's list. Levels are measured side by
+# the random player's losses, the solver's tightness, the player model's first tries and, for
+# conveyors in random runs, the seeds 1 to 100 that can be won, for every level of the Main scene's
+# list, and the rank correlation of the difficulty figure with the player model's losses. Levels are measured side by
 # side, JOBS processes at a time (default 5, at most 5); every search is bounded by decision points,
 # so the table repeats on any machine.
 # usage: scripts/level_table.sh [toybelt binary]
@@ -32,9 +33,37 @@ fi
 python3 - "$readme" "$table" <<'PY'
 import sys
 path, table = sys.argv[1], sys.argv[2]
+# How well the difficulty figure predicts the player model's first tries: Spearman's rank
+# correlation over the levels (ties share their mean rank), of the figure against the share lost.
+rows = [[c.strip() for c in line.strip().strip("|").split("|")] for line in table.strip().splitlines()[2:]]
+figure = [float(r[8]) for r in rows]
+lost = [100 - float(r[9].rstrip("%")) for r in rows]
+def ranks(v):
+    order = sorted(range(len(v)), key=lambda i: v[i])
+    r = [0.0] * len(v)
+    i = 0
+    while i < len(order):
+        j = i
+        while j + 1 < len(order) and v[order[j + 1]] == v[order[i]]:
+            j += 1
+        for k in range(i, j + 1):
+            r[order[k]] = (i + j) / 2 + 1
+        i = j + 1
+    return r
+def pearson(x, y):
+    n = len(x)
+    mx, my = sum(x) / n, sum(y) / n
+    sxy = sum((a - mx) * (b - my) for a, b in zip(x, y))
+    sx = sum((a - mx) ** 2 for a in x) ** 0.5
+    sy = sum((b - my) ** 2 for b in y) ** 0.5
+    return sxy / (sx * sy) if sx and sy else 0.0
+rho = pearson(ranks(figure), ranks(lost))
+note = ("\nRank correlation (Spearman) of the difficulty figure with the player model's first-try losses "
+        "over the %d levels: %.2f.\n" % (len(rows), rho))
 text = open(path).read()
 begin, end = "<!-- difficulty table: scripts/level_table.sh -->", "<!-- end of table -->"
 a, b = text.index(begin) + len(begin), text.index(end)
-open(path, "w").write(text[:a] + "\n" + table.strip() + "\n" + text[b:])
+open(path, "w").write(text[:a] + "\n" + table.strip() + "\n" + note + text[b:])
+print("rank correlation %.2f" % rho)
 PY
 echo "updated $readme"

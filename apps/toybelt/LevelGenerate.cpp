@@ -503,6 +503,8 @@ int RunGenerate(const LevelToolOptions& o, std::ostream& out, std::ostream& err)
         bool found = false;
         for (int attempt = 0; attempt < (o.count > 0 ? CURVE_SEEDS : 1) && !found; ++attempt) {
             r.seed = asked.seed + static_cast<uint64_t>(attempt) * 7919;
+            // A curve may take a level a little harder than planned rather than none.
+            r.difficulty = std::min(GENERATE_MAX_DIFFICULTY, asked.difficulty * (1 + 0.08 * attempt));
             r.command = CommandOf(o, r.difficulty, r.seed);
             found = MakeLevel(o, r, scratch.dir, made, error);
         }

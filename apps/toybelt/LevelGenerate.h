@@ -20,7 +20,8 @@
 // level's idea in its first comment line, files Level1.json ... LevelN.json: a level list for
 // `--levels DIR`.
 //
-// A curve's level that no proof passes is sought again from another seed (CURVE_SEEDS in all).
+// A curve's level that no proof passes is sought again from another seed, asked 8% harder each
+// time (CURVE_SEEDS tries in all).
 // Exit codes: 0 written; 1 no level found within the search's bound (nothing written); 2 the
 // constraints cannot be met (one line naming them).
 #include <ostream>

@@ -813,6 +813,142 @@ bool PlayRandomGame(PlaySession& session, unsigned long long seed, double dt) {
 
 }  // namespace
 
+namespace {
+
+// The colours of the boxes on the belt, front first: what a player sees of the conveyor.
+std::vector<ColorType> BoxesOnBelt(PlaySession& session) {
+    std::vector<ColorType> colors;
+    auto* trail = session.Engine().FindFirstActive<BoxTrail>();
+    if (!trail) return colors;
+    for (const auto& o : trail->_objects)
+        if (const auto* box = dynamic_cast<const PartBox*>(o.Get()))
+            if (const auto* color = box->colorComponent.Get()) colors.push_back(color->currentColor);
+    return colors;
+}
+
+// What the player sees that matters to it: free slots, the toys it could tap, the boxes it reads.
+std::vector<uint64_t> Seen(PlaySession& session) {
+    std::vector<uint64_t> seen{static_cast<uint64_t>(session.FreeSlots())};
+    for (const Toy* t : session.TappableToys()) seen.push_back(t->GetId().index);
+    const std::vector<ColorType> boxes = BoxesOnBelt(session);
+    for (size_t i = 0; i < boxes.size() && i < static_cast<size_t>(HUMAN_LOOKAHEAD); ++i)
+        seen.push_back(1000 + static_cast<uint64_t>(boxes[i]));
+    return seen;
+}
+
+// The toy the player taps now, or nullptr to wait.
+Toy* HumanChoice(PlaySession& session, std::mt19937_64& rng) {
+    const std::vector<Toy*> taps = session.TappableToys();
+    if (taps.empty()) return nullptr;
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    if (chance(rng) < HUMAN_SLIP) {
+        std::uniform_int_distribution<size_t> pick(0, taps.size() - 1);
+        return taps[pick(rng)];
+    }
+    // The boxes it reads that no slotted toy will take.
+    std::map<ColorType, int> demand;
+    bool served = false;
+    if (ToySlotHandler* slots = session.Slots())
+        for (const auto& ref : slots->slots)
+            if (const Template::Slot* slot = ref.Get())
+                if (const auto* toy = dynamic_cast<const Toy*>(slot->currentObject.Get()))
+                    demand[ColorOf(*toy)] += Unbooked(*toy);
+    std::vector<ColorType> read = BoxesOnBelt(session);
+    if (read.size() > static_cast<size_t>(HUMAN_LOOKAHEAD)) read.resize(static_cast<size_t>(HUMAN_LOOKAHEAD));
+    std::vector<ColorType> asked;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (demand[read[i]] > 0) {
+            --demand[read[i]];
+            if (i == 0) served = true;
+        } else {
+            asked.push_back(read[i]);
+        }
+    }
+    // How soon each waiting toy is asked for: its own colour, or that of a toy behind it.
+    std::map<const Toy*, size_t> want;
+    for (Toy* toy : session.Toys()) {
+        if (!toy->IsInputEnabled()) continue;
+        const auto at = std::find(asked.begin(), asked.end(), ColorOf(*toy));
+        want[toy] = at == asked.end() ? asked.size() + 1 : static_cast<size_t>(at - asked.begin());
+    }
+    const auto inFront = session.WaitingToysInFront();
+    for (const auto& [behind, blockers] : inFront)
+        for (const Toy* b : blockers)
+            if (want.count(b) && want.count(behind)) want[b] = std::min(want[b], want[behind]);
+    Toy* best = nullptr;
+    for (Toy* t : taps)
+        if (want.count(t) && want[t] <= asked.size() && (!best || want[t] < want[best])) best = t;
+    if (best && want[best] < asked.size()) return best;
+    if (served) return nullptr;  // the front box is on its way to a slotted toy: watch
+    if (best) return best;
+    // Nothing it reads asks for a waiting toy and nothing is served: it taps something.
+    std::uniform_int_distribution<size_t> pick(0, taps.size() - 1);
+    return taps[pick(rng)];
+}
+
+bool PlayHumanGame(PlaySession& session, unsigned long long seed) {
+    std::mt19937_64 rng(seed * 7919 + 17);
+    std::lognormal_distribution<double> reaction(std::log(HUMAN_REACTION_MEDIAN), HUMAN_REACTION_SIGMA);
+    double actAt = session.Time() + reaction(rng);
+    std::vector<uint64_t> seen = Seen(session);
+    int frame = 0;
+    while (session.Time() < RANDOM_GAME_LIMIT) {
+        if (session.Won()) return true;
+        if (session.Lost()) return false;
+        if (++frame % 3 == 0) {
+            // A change on screen: the player takes it in and acts a reaction time later.
+            if (std::vector<uint64_t> now = Seen(session); now != seen) {
+                seen = std::move(now);
+                actAt = std::min(actAt, session.Time() + reaction(rng));
+            }
+        }
+        if (session.Time() >= actAt) {
+            Toy* toy = HumanChoice(session, rng);
+            actAt = session.Time() + reaction(rng);
+            if (toy) {
+                session.Tap(*toy);
+                seen = Seen(session);
+                continue;
+            }
+        }
+        session.Frame();
+    }
+    return session.Won();
+}
+
+template <class Play>
+int CountInChildren(int games, int jobs, Play&& play) {
+    int won = 0;
+    int next = 1;
+    std::set<pid_t> running;
+    std::fflush(nullptr);
+    while (next <= games || !running.empty()) {
+        while (next <= games && static_cast<int>(running.size()) < std::max(1, jobs)) {
+            const pid_t pid = fork();
+            if (pid == 0) _exit(play(static_cast<unsigned long long>(next)) ? 0 : 1);
+            if (pid > 0) running.insert(pid);
+            ++next;
+        }
+        if (running.empty()) continue;
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (running.erase(done) == 0) continue;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++won;
+    }
+    return won;
+}
+
+}  // namespace
+
+int PlayHumanGames(PlaySession& session, int games, int jobs) {
+    return CountInChildren(games, jobs,
+                           [&](unsigned long long seed) { return PlayHumanGame(session, seed); });
+}
+
 int PlayRandomGames(PlaySession& session, int games, int jobs) {
     const double dt = session.FrameTime();
     int lost = 0;

@@ -122,6 +122,25 @@ struct SolveOptions {
 // the session itself is left as it was.
 SolveResult SolveLevel(PlaySession& session, const SolveOptions& options);
 
+// A player closer to a person than the random one, trying a level for the first time:
+//   - sees only what is on screen: the toys a tap can reach and the boxes on the belt, of which it
+//     reads the first HUMAN_LOOKAHEAD (the colours of boxes not yet on the belt it cannot know);
+//   - acts after a reaction time drawn from a log-normal distribution (median HUMAN_REACTION_MEDIAN
+//     seconds, HUMAN_REACTION_SIGMA the spread of its logarithm) once something on screen changed
+//     or it last acted;
+//   - taps the toy whose colour the boxes it reads ask for soonest, or the toy standing in front of
+//     such a toy; with none asked for it waits while a slotted toy is still served, and else taps
+//     the toy whose colour comes soonest (or any);
+//   - slips on HUMAN_SLIP of its taps: it taps a toy at random instead.
+constexpr int HUMAN_LOOKAHEAD = 2;
+constexpr double HUMAN_REACTION_MEDIAN = 0.9;
+constexpr double HUMAN_REACTION_SIGMA = 0.35;
+constexpr double HUMAN_SLIP = 0.4;
+
+// First tries of `games` such players (player g on seed g), `jobs` at a time; returns how many won.
+// The session stays at its frame.
+int PlayHumanGames(PlaySession& session, int games, int jobs);
+
 // Games of a random player (a random tappable toy at random moments; game g uses seed g of the
 // player), `jobs` at a time; returns how many were lost. The session stays at its frame.
 int PlayRandomGames(PlaySession& session, int games, int jobs);

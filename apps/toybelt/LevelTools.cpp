@@ -625,6 +625,7 @@ struct DifficultyRow {
     double figure = 0;
     std::string seeds;  // "87/100" for a random conveyor
     bool solved = false;
+    int humanWon = 0;  // first tries the player model won, of `games`
 };
 
 int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream& err) {
@@ -658,6 +659,7 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
         row.tightness.losing = m.losing;
         row.tightness.undecided = m.undecided;
         row.figure = m.figure;
+        row.humanWon = PlayHumanGames(session, options.games, options.jobs);
         if (e.facts.randomConveyor && options.seeds > 0) {
             int undecided = 0;
             const int winnable = CountWinnableSeeds(e.level, options, options.seeds, undecided);
@@ -673,7 +675,8 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
                 "lose%s)",
                 row.figure, row.lost, row.games, row.tightness.Ratio(), row.tightness.losing,
                 row.tightness.choices, row.solved ? "" : "; no winning script found");
-            out << file << line << (row.seeds.empty() ? "" : "; seeds winnable " + row.seeds) << "\n";
+            out << file << line << (row.seeds.empty() ? "" : "; seeds winnable " + row.seeds)
+                << "; the player model won " << row.humanWon << " of " << row.games << " first tries\n";
         }
         rows.push_back(row);
     }
@@ -681,14 +684,15 @@ int Difficulty(const LevelToolOptions& options, std::ostream& out, std::ostream&
         std::stable_sort(rows.begin(), rows.end(),
                          [](const DifficultyRow& a, const DifficultyRow& b) { return a.number < b.number; });
         out << "| Level | Idea | Toys | Slots | Boxes | Random player lost | Tightness | Seeds winnable | "
-               "Difficulty |\n";
-        out << "|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+               "Difficulty | Player model won (first try) |\n";
+        out << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         for (const DifficultyRow& row : rows) {
             char line[512];
-            std::snprintf(line, sizeof line, "| %d | %s | %d | %d | %d | %d%% | %.2f | %s | %.1f |\n",
+            std::snprintf(line, sizeof line, "| %d | %s | %d | %d | %d | %d%% | %.2f | %s | %.1f | %d%% |\n",
                           row.number, row.idea.c_str(), row.facts.toys, row.facts.slots, row.facts.boxes,
                           row.games > 0 ? (100 * row.lost + row.games / 2) / row.games : 0,
-                          row.tightness.Ratio(), row.seeds.empty() ? "-" : row.seeds.c_str(), row.figure);
+                          row.tightness.Ratio(), row.seeds.empty() ? "-" : row.seeds.c_str(), row.figure,
+                          row.games > 0 ? (100 * row.humanWon + row.games / 2) / row.games : 0);
             out << line;
         }
     }

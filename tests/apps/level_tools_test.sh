@@ -70,4 +70,7 @@ check "solve prints the tightness" '[[ $rc -eq 0 ]] && grep -q "^tightness " "$s
     > "$scratch/seeds.txt" 2>&1; rc=$?
 check "--seeds counts the winnable seeds, those past --seed-nodes undecided" \
     '[[ $rc -eq 0 ]] && grep -Eq "^seeds: [1-4] of 4 winnable( \([0-3] undecided\))?$" "$scratch/seeds.txt"'
+"$bin" level difficulty "$content/Levels/Level3.json" --games 20 > "$scratch/difficulty.txt" 2>&1; rc=$?
+check "difficulty reports the figure and the player model's first tries" \
+    '[[ $rc -eq 0 ]] && grep -Eq "Level3.json: difficulty [0-9.]+ \(the random player lost [0-9]+ of 20 games; .*; the player model won [0-9]+ of 20 first tries$" "$scratch/difficulty.txt"'
 exit $fail

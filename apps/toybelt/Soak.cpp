@@ -163,7 +163,9 @@ int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
 
         if (countIn >= 0 && --countIn < 0 && playing >= 0) {
             std::vector<size_t>& counts = startCounts[playing];
-            counts.push_back(engine.ObjectCount());
+            // Objects waiting in pools are left out: pools grow in steps up to the most a level has
+            // used at once, a rise that ends. What a leak leaves behind is live and counts.
+            counts.push_back(engine.ObjectCount() - PooledCount());
             std::string drift;
             if (Drifts(counts, drift)) {
                 r.failure =

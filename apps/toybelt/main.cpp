@@ -1,6 +1,6 @@
 // toybelt: the game. `toybelt sim [flags]` is the scriptable headless runner, `toybelt play` the
-// window; plain `toybelt` plays the first level headless (the bot taps for the player) and prints
-// what happens. `toybelt --help` lists the subcommands, `toybelt SUBCOMMAND --help` their flags.
+// window; plain `toybelt` (like `toybelt --help`) lists the subcommands, `toybelt SUBCOMMAND --help`
+// their flags.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -41,8 +41,8 @@ struct ScratchDataFolder {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const bool plain = args.empty();
-    if (plain) args = {"sim", "--bot", "--seconds", "30", "--trace", "-", "--state"};
+    // Without a subcommand there is nothing to guess: the help says what there is.
+    if (args.empty()) args = {"--help"};
 
     std::string error;
     auto command = Toybelt::ParseCommandLine(args, error);

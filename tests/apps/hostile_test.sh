@@ -122,4 +122,10 @@ for fault in count scale; do
         '[[ $check_rc -eq 1 && $rc -eq 1 ]] && grep -q "Level2.json: " "$scratch/err"'
 done
 
+# A newcomer's first command: bare `toybelt` prints its help and exits 0.
+"$bin" >"$scratch/out" 2>"$scratch/err"; rc=$?
+check "bare toybelt prints its help, exit 0" '[[ $rc -eq 0 ]] && grep -q "play" "$scratch/out" && grep -q "sim" "$scratch/out" && ! grep -q "\"event\"" "$scratch/out"'
+"$bin" sim --seconds NaN >/dev/null 2>"$scratch/err"; rc=$?
+check "--seconds NaN is refused as a bad flag, exit 2" '[[ $rc -eq 2 ]] && grep -q -- "--seconds" "$scratch/err"'
+
 exit $fail

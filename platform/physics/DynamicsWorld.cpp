@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BulletShared.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -20,10 +21,10 @@
 
 namespace tb {
 
+using namespace bullet;
+
 namespace {
 
-// Contacts closer than this count as touching (Bullet reports exact touches as tiny distances).
-constexpr float TOUCH_TOLERANCE = 1e-4f;
 // A body's collider counts as moved on the body when its local pose changes by more than this.
 constexpr float LOCAL_POSE_TOLERANCE = 1e-5f;
 
@@ -36,47 +37,12 @@ constexpr int MASK_BODY = GROUP_BODY | GROUP_STATIC;
 constexpr int MASK_STATIC = GROUP_BODY;
 constexpr int MASK_TRIGGER = 0;
 
-btVector3 ToBt(Vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-Vec3 FromBt(const btVector3& v) {
-    return Vec3(v.x(), v.y(), v.z());
-}
-btQuaternion ToBt(Quat q) {
-    return btQuaternion(q.x, q.y, q.z, q.w);
-}
-Quat FromBt(const btQuaternion& q) {
-    return Quat(q.w(), q.x(), q.y(), q.z());
-}
-btTransform ToBt(Vec3 position, Quat rotation) {
-    return btTransform(ToBt(rotation), ToBt(position));
-}
-bool Finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool Finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 bool Near(Vec3 a, Vec3 b, float tolerance) {
     const Vec3 d = glm::abs(a - b);
     return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
 }
 bool Near(Quat a, Quat b, float tolerance) {
     return std::abs(std::abs(glm::dot(a, b)) - 1.0f) <= tolerance;
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
-    switch (s.kind) {
-        case ColliderShape::Kind::Box:
-            return std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-        case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(s.radius);
-        case ColliderShape::Kind::Capsule:
-            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfHeight);
-            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfHeight);
-            return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfHeight);
-    }
-    return nullptr;
 }
 
 bool MayReceive(const Component* c) {
@@ -402,7 +368,7 @@ struct DynamicsWorld::Impl {
     }
 
     Vec3 CleanVector(BodyEntry& b, const Rigidbody& rb, Vec3 v, const char* what) {
-        if (Finite(v)) return v;
+        if (IsFinite(v)) return v;
         if (!b.warnedVelocity)
             LogWarning("Rigidbody on '" + rb.GetName() + "': " + what + " is not finite; using 0");
         b.warnedVelocity = true;
@@ -441,7 +407,7 @@ struct DynamicsWorld::Impl {
         Transform& t = rb->GetTransform();
         Vec3 position = t.Position();
         Quat rotation = t.Rotation();
-        if (!Finite(position) || !Finite(rotation)) {
+        if (!IsFinite(position) || !IsFinite(rotation)) {
             if (!b.warnedPose)
                 LogWarning("Rigidbody on '" + rb->GetName() + "' has a non-finite pose; not simulated");
             b.warnedPose = true;
@@ -463,9 +429,10 @@ struct DynamicsWorld::Impl {
             wake = true;
         }
         if (rb->_hasMovePosition || rb->_hasMoveRotation) {
-            const Vec3 to = rb->_hasMovePosition && Finite(rb->_movePosition) ? rb->_movePosition : position;
+            const Vec3 to =
+                rb->_hasMovePosition && IsFinite(rb->_movePosition) ? rb->_movePosition : position;
             const Quat toRotation =
-                rb->_hasMoveRotation && Finite(rb->_moveRotation) && glm::length(rb->_moveRotation) > 0
+                rb->_hasMoveRotation && IsFinite(rb->_moveRotation) && glm::length(rb->_moveRotation) > 0
                     ? glm::normalize(rb->_moveRotation)
                     : rotation;
             // Kinematic bodies sweep (Bullet takes their velocity from the move); dynamic ones are put there.

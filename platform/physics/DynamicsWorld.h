@@ -14,6 +14,8 @@
 //      transform, and its velocities to its fields;
 //   5. trigger notifications go out (below).
 // With nothing but static solid colliders in the world a step does nothing.
+// Queries (Physics.h) do not go through this world but through PhysicsWorld, which sees game code's
+// moves at once instead of at the next step (PhysicsWorld.h says why there are two).
 //
 // Triggers: a pair is a trigger collider and any other collider (solid or trigger, static or on a
 // body) whose shapes overlap or touch. When a pair forms, OnTriggerEnter reaches both sides; while it

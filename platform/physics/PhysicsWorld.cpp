@@ -7,6 +7,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BulletShared.h"
 #include "platform/scene/GameObject.h"
 
 #pragma GCC diagnostic push
@@ -20,44 +21,13 @@
 
 namespace tb {
 
+using namespace bullet;
+
 namespace {
 
-// Contacts closer than this count as touching; Bullet reports exact touches as tiny distances of
-// either sign.
-constexpr float TOUCH_TOLERANCE = 1e-4f;
 // Colliders never collide with each other here (nothing is simulated): no broadphase pairs form.
 constexpr int COLLIDER_GROUP = 1;
 constexpr int COLLIDER_MASK = 0;
-
-btVector3 ToBt(Vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-Vec3 FromBt(const btVector3& v) {
-    return Vec3(v.x(), v.y(), v.z());
-}
-btTransform ToBt(Vec3 position, Quat rotation) {
-    return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), ToBt(position));
-}
-bool IsFinite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool IsFinite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
-    switch (s.kind) {
-        case ColliderShape::Kind::Box:
-            return std::make_unique<btBoxShape>(ToBt(s.halfExtents));
-        case ColliderShape::Kind::Sphere:
-            return std::make_unique<btSphereShape>(s.radius);
-        case ColliderShape::Kind::Capsule:
-            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfHeight);
-            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfHeight);
-            return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfHeight);
-    }
-    return nullptr;
-}
 
 // Box against box by separating axes, before Bullet's exact test. Bullet's box has rounded edges of
 // its margin, inside the true box, so a gap between the true boxes wider than the touch tolerance

@@ -6,6 +6,14 @@
 // changed ones have their world shape recomputed and are moved (and their Bullet bounds updated). A collider
 // whose pose is not finite is kept out of the world, with one warning, until it is finite again. Game code
 // goes through Physics (Physics.h); the counters here are for tests and tools.
+//
+// Why a second world beside DynamicsWorld: the puzzle only asks questions (overlap boxes, rays, taps)
+// of colliders that game code moves by hand, and must see every move at once, mid-frame, between
+// two queries of one callback. This world is a plain collision world synced lazily before each
+// query, with no broadphase pairs and no stepping, so queries cost the same however few bodies there
+// are and never wait for the Physics phase. DynamicsWorld, which every collider joins too, simulates
+// bodies in fixed steps in that phase and sees moves only at its next step; without bodies its steps
+// do nothing. The two share BulletShared.h.
 #include <cstdint>
 #include <memory>
 #include <vector>

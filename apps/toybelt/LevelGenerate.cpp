@@ -1,6 +1,10 @@
 #include "LevelGenerate.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <map>
 
 #include <algorithm>
 #include <array>
@@ -365,7 +369,7 @@ bool MakeLevel(const LevelToolOptions& o, const Request& r, const fs::path& scra
             last = problems.front();
             continue;
         }
-        tb::Application::SetPersistentDataPath(scratch / "data");
+        tb::Application::SetPersistentDataPath(scratch / ("data" + std::to_string(r.number)));
         PlaySession session;
         if (!session.Start(level, 1, o.fps, error)) return false;
         SolveOptions search;
@@ -495,34 +499,101 @@ int RunGenerate(const LevelToolOptions& o, std::ostream& out, std::ostream& err)
         r.command = CommandOf(o, o.difficulty, o.seed);
         requests.push_back(r);
     }
-    for (const Request& asked : requests) {
+    // One level: searched, proved and written; false with the line to print when none was found.
+    auto makeOne = [&](const Request& asked, int gameJobs, std::string& line) {
         Made made;
         std::string error;
+        LevelToolOptions own = o;
+        own.jobs = gameJobs;
         // A curve's level may take another seed or two; a single level is its seed's alone.
         Request r = asked;
         bool found = false;
         for (int attempt = 0; attempt < (o.count > 0 ? CURVE_SEEDS : 1) && !found; ++attempt) {
             r.seed = asked.seed + static_cast<uint64_t>(attempt) * 7919;
-            // A curve may take a level a little harder than planned rather than none.
-            r.difficulty = std::min(GENERATE_MAX_DIFFICULTY, asked.difficulty * (1 + 0.08 * attempt));
+            // A curve takes a level a little off what was planned rather than none: harder at the
+            // easy end, easier at the hard end, where the search reaches less.
+            const double step = asked.difficulty < 7 ? 0.08 : -0.08;
+            r.difficulty =
+                std::max(GENERATE_MIN_DIFFICULTY,
+                         std::min(GENERATE_MAX_DIFFICULTY, asked.difficulty * (1 + step * attempt)));
             r.command = CommandOf(o, r.difficulty, r.seed);
-            found = MakeLevel(o, r, scratch.dir, made, error);
+            found = MakeLevel(own, r, scratch.dir, made, error);
         }
         if (!found) {
-            err << "level generate: level " << r.number << ": " << error << "; nothing written\n";
-            return 1;
+            line = "level generate: level " + std::to_string(r.number) + ": " + error + "; nothing written";
+            return false;
         }
         const fs::path file = o.count > 0
                                   ? fs::path(o.outDir) / ("Level" + std::to_string(r.number) + ".json")
                                   : fs::path(o.out);
         if (!WriteFile(file, made.text, error)) {
-            err << "level generate: " << error << "\n";
-            return 1;
+            line = "level generate: " + error;
+            return false;
         }
-        out << file.generic_string() << ": " << made.summary << "\n";
-        out.flush();
+        line = file.generic_string() + ": " + made.summary;
+        return true;
+    };
+    if (o.count <= 1 || o.jobs <= 1) {
+        for (const Request& asked : requests) {
+            std::string line;
+            const bool ok = makeOne(asked, o.jobs, line);
+            (ok ? out : err) << line << "\n";
+            if (!ok) return 1;
+            out.flush();
+        }
+        return 0;
     }
-    return 0;
+    // A curve's levels are independent of each other: `jobs` of them are made side by side, each in
+    // a process of its own, and reported in order.
+    std::vector<std::string> lines(requests.size());
+    std::vector<bool> made(requests.size(), false);
+    std::map<pid_t, size_t> running;
+    size_t next = 0;
+    std::fflush(nullptr);
+    out.flush();
+    while (next < requests.size() || !running.empty()) {
+        while (next < requests.size() && static_cast<int>(running.size()) < o.jobs) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                std::string line;
+                const bool ok = makeOne(requests[next], 1, line);
+                std::ofstream(scratch.dir / ("result" + std::to_string(next) + ".txt"), std::ios::binary)
+                    << line;
+                std::fflush(nullptr);
+                _exit(ok ? 0 : 1);
+            }
+            if (pid > 0) {
+                running[pid] = next;
+            } else {
+                lines[next] =
+                    "level generate: level " + std::to_string(next + 1) + ": cannot start a process";
+            }
+            ++next;
+        }
+        if (running.empty()) continue;
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        const auto it = running.find(done);
+        if (it == running.end()) continue;
+        const size_t i = it->second;
+        running.erase(it);
+        std::ifstream in(scratch.dir / ("result" + std::to_string(i) + ".txt"), std::ios::binary);
+        std::getline(in, lines[i]);
+        made[i] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (lines[i].empty())
+            lines[i] =
+                "level generate: level " + std::to_string(i + 1) + ": its process ended without a word";
+    }
+    int code = 0;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        (made[i] ? out : err) << lines[i] << "\n";
+        if (!made[i]) code = 1;
+    }
+    return code;
 }
 
 }  // namespace Toybelt

@@ -21,7 +21,8 @@
 // `--levels DIR`.
 //
 // A curve's level that no proof passes is sought again from another seed, asked 8% harder each
-// time (CURVE_SEEDS tries in all).
+// time (8% easier from difficulty 7 up; CURVE_SEEDS tries in all). A curve's levels are made
+// `--jobs` at a time, each in a process of its own (their files do not depend on it).
 // Exit codes: 0 written; 1 no level found within the search's bound (nothing written); 2 the
 // constraints cannot be met (one line naming them).
 #include <ostream>

@@ -15,6 +15,7 @@
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"
 #include "template/Events/Events.h"
@@ -96,6 +97,29 @@ TEST(BoardFit, ATallScreenTiltsTheViewDownNoFurtherThanItsLimit) {
     EXPECT_NEAR(tb::EulerFromQuat(wide.rotation).x, 50, 0.01f) << "the height already binds in landscape";
     const ViewPose fixed = FitView(board, authored, 0, 59, 9.0f / 21, band);
     EXPECT_NEAR(tb::EulerFromQuat(fixed.rotation).x, 50, 0.01f) << "no limit: the view keeps its angle";
+}
+
+TEST(BoardTableFit, ALayoutPastTheLargestTableIsReportedOnceNamingTheLevelAndTheBoardIsCutToTheTable) {
+    tb::Engine engine;
+    RegisterAllTypes();
+    auto* table = engine.CreateObject("Table")->AddComponent<BoardTable>();
+    table->margin = 1;
+    table->maxSize = {14, 17};
+    {
+        tb::LogCapture log;
+        const tb::Bounds fits = table->FitTo(Box({-4, 0, -7}, {4, 2, 3}), "Level5");
+        EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), 0);
+        EXPECT_NEAR(table->GetTransform().LocalScale().x, 10, 1e-4f);
+        EXPECT_NEAR(table->GetTransform().LocalScale().z, 12, 1e-4f);
+        EXPECT_NEAR(table->GetTransform().Position().z, -2, 1e-4f) << "centred on the board";
+        EXPECT_NEAR(fits.Size().x, 8, 1e-4f) << "a board that fits is kept whole";
+    }
+    tb::LogCapture log;
+    const tb::Bounds cut = table->FitTo(Box({-4, 0, -7}, {30, 2, 3}), "Level21");
+    EXPECT_EQ(log.Count(tb::LogLevel::Warning, "Levels/Level21.json"), 1) << "one message naming the file";
+    EXPECT_TRUE(log.Contains(tb::LogLevel::Warning, "the largest table is 14.0 by 17.0"));
+    EXPECT_NEAR(table->GetTransform().LocalScale().x, 14, 1e-4f) << "drawn at its largest";
+    EXPECT_NEAR(cut.Size().x, 14, 1e-4f) << "the framing takes only what lies on the table";
 }
 
 struct ShippedBoardTest : testing::Test {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer in build/fuzz and runs each for the given number of
-# seconds (default 60): the NRBF save-file reader (seeds written by our own writer) and the content
-# loader (seeded from the shipped content files).
+# seconds (default 60): the NRBF save-file reader (seeds written by our own writer), the content
+# loader (seeded from the shipped content files) and the replay reader (seeded with a few replay
+# files written below).
 #   bash fuzz/run.sh [seconds]
 # Needs clang++ (14 or later) and its sanitizer runtimes (Debian: clang, libclang-rt-14-dev), cmake.
 # Exits non-zero when the fuzzer finds a crash; the input is kept in build/fuzz/artifacts/.
@@ -33,7 +34,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DTOYBELT_FUZZ=ON -DTOYBELT_TESTS=OFF -DTOYBELT_BENCH=OFF -DTOYBELT_SANITIZE=OFF
 fi
 jobs="${TOYBELT_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake --build "$build" -j "$jobs" --target nrbf_read_fuzz nrbf_fuzz_seeds content_load_fuzz
+cmake --build "$build" -j "$jobs" --target nrbf_read_fuzz nrbf_fuzz_seeds content_load_fuzz replay_read_fuzz
 
 seeds="$build/seeds"
 corpus="$build/corpus"
@@ -65,3 +66,18 @@ echo "fuzz: running content_load_fuzz for ${seconds}s ($n seeds)"
     -dict="$root/fuzz/content.dict" -artifact_prefix="$artifacts/content-" -print_final_stats=1 \
     "$content_corpus" "$content_seeds"
 echo "fuzz: content loader: no finding in ${seconds}s"
+
+# The replay reader, seeded with a recorded session and a few hand-written lines.
+replay_seeds="$build/replay-seeds"
+replay_corpus="$build/replay-corpus"
+rm -rf "$replay_seeds"
+mkdir -p "$replay_seeds" "$replay_corpus"
+start='{"replay":1,"scene":"Main","seed":1,"level":1,"fps":60,"screen":[720,1280],"fromStart":true}'
+printf '%s\n{"frame":30,"time":0.5000,"tap":[540.0,960.0]}\n{"frame":31,"time":0.5167,"key":"Space","down":true}\n{"frame":90,"time":1.5,"pause":true}\n{"frame":95,"time":1.58,"screen":[720,1280]}\n{"frame":600,"time":10,"end":true}\n' "$start" > "$replay_seeds/session.jsonl"
+printf '%s\n{"frame":1,"pointer":[1,2]}\n' "$start" > "$replay_seeds/pointer.jsonl"
+echo "fuzz: running replay_read_fuzz for ${seconds}s"
+"$build/fuzz/replay_read_fuzz" \
+    -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/replay-" -print_final_stats=1 \
+    "$replay_corpus" "$replay_seeds"
+echo "fuzz: replay reader: no finding in ${seconds}s"

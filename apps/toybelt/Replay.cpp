@@ -80,6 +80,10 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
         error = "--replay: cannot read '" + path + "'";
         return std::nullopt;
     }
+    return ReadReplay(in, path, error);
+}
+
+std::optional<Replay> ReadReplay(std::istream& in, const std::string& path, std::string& error) {
     Replay replay;
     LineReader r{path, 0, error};
     std::string text;

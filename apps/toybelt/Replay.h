@@ -63,6 +63,8 @@ struct Replay {
 
 // Reads a replay; on a bad file returns nullopt with one line naming the file, the line and the field.
 std::optional<Replay> LoadReplay(const std::string& path, std::string& error);
+// The same for replay lines from a stream; `path` names them in messages.
+std::optional<Replay> ReadReplay(std::istream& in, const std::string& path, std::string& error);
 
 class ReplayRecorder {
 public:

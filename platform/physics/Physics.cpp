@@ -17,6 +17,11 @@ std::vector<Collider*> Physics::OverlapBox(Vec3 center, Vec3 halfExtents, Quat o
     return World().OverlapBox(center, halfExtents, orientation, layerMask, triggers);
 }
 
+void Physics::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                         QueryTriggers triggers, std::vector<Collider*>& found) {
+    World().OverlapBox(center, halfExtents, orientation, layerMask, triggers, found);
+}
+
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask,
                       QueryTriggers triggers) {
     return World().Raycast(origin, direction, maxDistance, &hit, layerMask, triggers);

@@ -46,6 +46,10 @@ public:
     static std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation = QuatIdentity(),
                                              uint32_t layerMask = LAYER_MASK_ALL,
                                              QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The same into `found` (cleared first): a query asked every frame reuses its vector and, once
+    // the vector has room, allocates nothing.
+    static void OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                           QueryTriggers triggers, std::vector<Collider*>& found);
 
     // First collider along the ray within maxDistance (world units; the direction need not be unit
     // length). Colliders that contain the origin are not hit. A zero or non-finite direction, a

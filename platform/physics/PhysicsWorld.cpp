@@ -141,6 +141,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     std::vector<Entry> entries;
+    std::vector<const btCollisionObject*> overlapFound;  // room OverlapBox's collector reuses
     std::vector<int> freeSlots;
     uint64_t nextSerial = 1;
     int colliderCount = 0;
@@ -380,14 +381,21 @@ bool PhysicsWorld::Contains(const Collider& collider) const {
 std::vector<Collider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation,
                                                 uint32_t layerMask, QueryTriggers triggers) {
     std::vector<Collider*> result;
+    OverlapBox(center, halfExtents, orientation, layerMask, triggers, result);
+    return result;
+}
+
+void PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                              QueryTriggers triggers, std::vector<Collider*>& result) {
+    result.clear();
     if (!IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(orientation) ||
         glm::length(orientation) < EPSILON) {
         LogWarning("OverlapBox: non-finite box; nothing found");
-        return result;
+        return;
     }
     Sync();
     Impl& m = *_impl;
-    if (m.world.getNumCollisionObjects() == 0) return result;
+    if (m.world.getNumCollisionObjects() == 0) return;
 
     btBoxShape box(ToBt(glm::abs(halfExtents)));
     btCollisionObject probe;
@@ -399,16 +407,17 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Q
     collector.filter = Impl::MakeFilter(layerMask, triggers, queriesHitTriggers);
     collector.query = &probe;
     collector.queryIsBox = true;
+    collector.found.swap(m.overlapFound);  // the world's kept room, empty
     m.world.contactTest(&probe, collector);
 
     std::sort(collector.found.begin(), collector.found.end(),
               [&](const btCollisionObject* a, const btCollisionObject* b) {
                   return m.SerialOf(a) < m.SerialOf(b);
               });
-    result.reserve(collector.found.size());
     for (const btCollisionObject* o : collector.found)
         if (Collider* c = m.Accept(o, collector.filter)) result.push_back(c);
-    return result;
+    collector.found.clear();
+    collector.found.swap(m.overlapFound);
 }
 
 // Runs the Bullet ray test and fills hits, nearest first. False for bad rays and misses.

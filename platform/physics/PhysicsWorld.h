@@ -35,6 +35,9 @@ public:
     // The queries of Physics.h, on this world.
     std::vector<Collider*> OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
                                       QueryTriggers triggers);
+    // The same into `found` (cleared first), which keeps its room from call to call.
+    void OverlapBox(Vec3 center, Vec3 halfExtents, Quat orientation, uint32_t layerMask,
+                    QueryTriggers triggers, std::vector<Collider*>& found);
     // hit may be null.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, uint32_t layerMask,
                  QueryTriggers triggers);

@@ -10,8 +10,10 @@ void MouseDownInput::OnPointerDown() {
 
 bool PhysicsUtility::IsColliderOverlappingOthers(const tb::BoxCollider& objCollider,
                                                  const tb::Transform& objTransform) {
-    const std::vector<tb::Collider*> found =
-        tb::Physics::OverlapBox(objTransform.Position(), objCollider.size * 0.5f, objTransform.Rotation());
+    // Asked every frame for every waiting toy (whether it is drawn blocked): the vector is kept.
+    thread_local std::vector<tb::Collider*> found;
+    tb::Physics::OverlapBox(objTransform.Position(), objCollider.size * 0.5f, objTransform.Rotation(),
+                            tb::LAYER_MASK_ALL, tb::QueryTriggers::UseGlobal, found);
     for (const tb::Collider* c : found)
         if (!c->GetGameObject().CompareTag(INPUT_BLOCK_TAG)) return true;
     return false;

@@ -48,6 +48,13 @@ mix $tmp/box.wav $tmp/b1.wav $tmp/b2.wav
 sox -q $tmp/box.wav $tmp/box2.wav norm -3
 ogg $tmp/box2.wav PackageComplete1.ogg
 
+# Refusal: a short, low double buzz, soft enough to hear as "not now" rather than an error.
+gen $tmp/r1.wav synth 0.07 square 185 gain -10 lowpass 1400 fade q 0.003 0.07 0.03
+gen $tmp/r2.wav synth 0.07 square 165 gain -10 lowpass 1400 fade q 0.003 0.07 0.03 pad 0.095
+mix $tmp/refuse.wav $tmp/r1.wav $tmp/r2.wav
+sox -q $tmp/refuse.wav $tmp/refuse2.wav norm -6
+ogg $tmp/refuse2.wav ToyRefused.ogg
+
 # Slide: a soft whoosh of noise whose band rises while it swells and fades.
 gen $tmp/s1.wav synth 0.55 pinknoise sinc 600-2500 fade h 0.18 0.55 0.3 tremolo 9 25
 sox -q $tmp/s1.wav $tmp/slide.wav norm -6

@@ -32,6 +32,7 @@ void AudioEventListener::SubscribeToyChannels() {
     ToyEvents::OnToyTransferDone.Subscribe(this, &AudioEventListener::HandleToyTransferDone);
     ToyEvents::OnPartConnected.Subscribe(this, &AudioEventListener::HandlePartConnected);
     ToyEvents::OnToyPackaged.Subscribe(this, &AudioEventListener::HandleToyPackaged);
+    ToyEvents::OnToyRefused.Subscribe(this, &AudioEventListener::HandleToyRefused);
 }
 
 void AudioEventListener::OnDisable() {
@@ -40,6 +41,7 @@ void AudioEventListener::OnDisable() {
     ToyEvents::OnToyTransferDone.Unsubscribe(this, &AudioEventListener::HandleToyTransferDone);
     ToyEvents::OnPartConnected.Unsubscribe(this, &AudioEventListener::HandlePartConnected);
     ToyEvents::OnToyPackaged.Unsubscribe(this, &AudioEventListener::HandleToyPackaged);
+    ToyEvents::OnToyRefused.Unsubscribe(this, &AudioEventListener::HandleToyRefused);
     GameStateEvents::OnLevelCompleted.Unsubscribe(this, &AudioEventListener::HandleLevelWin);
     GameStateEvents::OnLevelFailed.Unsubscribe(this, &AudioEventListener::HandleLevelFail);
 }
@@ -58,6 +60,10 @@ void AudioEventListener::HandleToyTransferDone(Toy* /*toy*/, ToySlot* /*slot*/) 
 
 void AudioEventListener::HandlePartConnected(ToyPart* /*part*/, ConnectionPoint* /*point*/) {
     Play(SoundType::PartAttached);
+}
+
+void AudioEventListener::HandleToyRefused(Toy* /*toy*/, std::string /*reason*/) {
+    Play(SoundType::ToyRefused);
 }
 
 void AudioEventListener::HandleToyPackaged(Toy* /*toy*/) {

@@ -26,12 +26,14 @@ std::string ToString(SoundType type) {
             return "LevelWin";
         case SoundType::LevelFail:
             return "LevelFail";
+        case SoundType::ToyRefused:
+            return "ToyRefused";
     }
     return std::to_string(static_cast<int>(type));
 }
 
 bool IsKnown(SoundType type) {
-    return static_cast<int>(type) >= 0 && static_cast<int>(type) <= static_cast<int>(SoundType::LevelFail);
+    return static_cast<int>(type) >= 0 && static_cast<int>(type) <= static_cast<int>(SoundType::ToyRefused);
 }
 
 namespace {

@@ -13,11 +13,12 @@ enum class SoundType : int {
     BGMusic = 5,           // background music, looping from each level start
     LevelWin = 6,
     LevelFail = 7,
+    ToyRefused = 8,  // a tap the toy could not follow (its way blocked, or every slot taken)
 };
 
 // The value's name ("PartAttached"), or its number for a value outside the list.
 std::string ToString(SoundType type);
-// True for the eight roles above.
+// True for the nine roles above.
 bool IsKnown(SoundType type);
 
 }  // namespace Template

@@ -17,7 +17,8 @@ void RegisterFeedbackTemplateTypes(tb::TypeRegistry& reg) {
                                       {"PackageComplete2", SoundType::PackageComplete2},
                                       {"BGMusic", SoundType::BGMusic},
                                       {"LevelWin", SoundType::LevelWin},
-                                      {"LevelFail", SoundType::LevelFail}});
+                                      {"LevelFail", SoundType::LevelFail},
+                                      {"ToyRefused", SoundType::ToyRefused}});
     reg.Asset<Sound>("Sound")
         .Field("soundType", &Sound::soundType)
         .Field("clip", &Sound::clip)

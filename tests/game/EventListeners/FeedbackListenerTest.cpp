@@ -63,7 +63,7 @@ struct AudioListenerTest : FeedbackTest {
         controller = engine.CreateObject("Audio")->AddComponent<Template::AudioController>();
         controller->loopSounds = {tb::Resources::Load<Sound>("Sounds/BGMusic")};
         for (const char* n : {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "PackageSlide",
-                              "LevelWin", "LevelFail"}) {
+                              "LevelWin", "LevelFail", "ToyRefused"}) {
             std::string path = "Sounds/";
             path += n;
             controller->oneShotSounds.push_back(tb::Resources::Load<Sound>(path));
@@ -83,18 +83,21 @@ struct AudioListenerTest : FeedbackTest {
         ToyEvents::OnToyTransferDone.Raise(nullptr, nullptr);
         ToyEvents::OnPartConnected.Raise(nullptr, nullptr);
         ToyEvents::OnToyPackaged.Raise(nullptr);
+        ToyEvents::OnToyRefused.Raise(nullptr, "blocked");
     }
 };
 
 TEST_F(AudioListenerTest, ToyMomentsOfTheFirstSecondAreSilentLaterOnesSound) {
-    EXPECT_EQ(controller->GetTransform().ChildCount(), 7);
+    EXPECT_EQ(controller->GetTransform().ChildCount(), 8);
     RaiseToyMoments();
     Frames(55);
     RaiseToyMoments();
-    for (const char* n : {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "PackageSlide"})
+    for (const char* n :
+         {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "PackageSlide", "ToyRefused"})
         EXPECT_EQ(Plays(n), 0) << n;
     Frames(6);  // past one second
     RaiseToyMoments();
+    EXPECT_EQ(Plays("ToyRefused"), 1);
     EXPECT_EQ(Plays("ToyPlacedOnSlot"), 1);
     EXPECT_EQ(Plays("PartAttached"), 1);
     EXPECT_EQ(Plays("PackageComplete1"), 1);
@@ -147,8 +150,8 @@ TEST_F(AudioListenerTest, ADisabledListenerPlaysNothing) {
     GameStateEvents::OnLevelStarted.Raise();
     GameStateEvents::OnLevelCompleted.Raise();
     GameStateEvents::OnLevelFailed.Raise();
-    for (const char* n :
-         {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "BGMusic", "LevelWin", "LevelFail"})
+    for (const char* n : {"ToyPlacedOnSlot", "PartAttached", "PackageComplete1", "BGMusic", "LevelWin",
+                          "LevelFail", "ToyRefused"})
         EXPECT_EQ(Plays(n), 0) << n;
 }
 

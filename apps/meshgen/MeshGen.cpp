@@ -76,6 +76,56 @@ void AddSphere(MeshData& m, Vec3 c, float r, Vec4 color = {1, 1, 1, 1}) {
                   {.center = c, .half = Vec3(r), .radius = r, .color = color, .segments = r < 0.08f ? 2 : 3});
 }
 
+// Appends a flat shape lying in the XZ plane at height y, facing up: a fan from the centre over an
+// outline given counter-clockwise seen from above (angles rising from +X towards +Z). The outline
+// must be seen whole from the centre (a star or a cross is).
+void AddFlatShape(MeshData& m, float y, const std::vector<tb::Vec2>& outline, Vec4 color = {1, 1, 1, 1}) {
+    const auto centre = static_cast<uint32_t>(m.positions.size());
+    m.positions.push_back({0, y, 0});
+    for (const tb::Vec2& p : outline) m.positions.push_back({p.x, y, p.y});
+    for (size_t i = 0; i <= outline.size(); ++i) {
+        m.normals.push_back({0, 1, 0});
+        m.colors.push_back(color);
+    }
+    const auto n = static_cast<uint32_t>(outline.size());
+    for (uint32_t i = 0; i < n; ++i)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + (i + 1) % n, centre + 1 + i});
+}
+
+// Appends a flat ring lying in the XZ plane at height y, facing up: `segments` quads between the
+// radii `inner` and `outer`.
+void AddFlatRing(MeshData& m, float y, float inner, float outer, int segments, Vec4 color = {1, 1, 1, 1}) {
+    const auto base = static_cast<uint32_t>(m.positions.size());
+    for (int i = 0; i < segments; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(segments);
+        for (const float r : {inner, outer}) {
+            m.positions.push_back({r * std::cos(a), y, r * std::sin(a)});
+            m.normals.push_back({0, 1, 0});
+            m.colors.push_back(color);
+        }
+    }
+    const auto n = static_cast<uint32_t>(segments);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t in = base + 2 * i, out = in + 1, nextIn = base + 2 * ((i + 1) % n),
+                       nextOut = nextIn + 1;
+        m.indices.insert(m.indices.end(), {in, nextIn, out, out, nextIn, nextOut});
+    }
+}
+
+// A regular outline of `points` corners, radius r, the first at `startDeg`; with `inner` > 0 a star
+// whose notches lie at that radius.
+std::vector<tb::Vec2> Polygon(int points, float r, float startDeg, float inner = 0) {
+    std::vector<tb::Vec2> out;
+    const int steps = inner > 0 ? points * 2 : points;
+    for (int i = 0; i < steps; ++i) {
+        const float a =
+            glm::radians(startDeg) + static_cast<float>(i) * 6.2831853f / static_cast<float>(steps);
+        const float radius = inner > 0 && i % 2 == 1 ? inner : r;
+        out.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    return out;
+}
+
 constexpr Vec4 WHITE{1, 1, 1, 1};
 constexpr Vec4 EYE{0.12f, 0.12f, 0.14f, 1};
 constexpr Vec4 CHEEK{1.0f, 0.78f, 0.78f, 1};
@@ -183,6 +233,36 @@ const std::vector<Entry>& Entries() {
                                .half = {0.09f, 0.025f, 0.09f},
                                .radius = 0.025f,
                                .segments = 2});
+         }},
+        // The colour symbols (GameSettings/ColorSettings): flat white shapes, 0.13 across at most,
+        // one per colour, each unlike the others in outline so that none is told by colour alone.
+        // A ring, not a disc: at the size of a lid a disc is hardly told from the square.
+        {"symbol_ring", [](MeshData& m) { AddFlatRing(m, 0, 0.065f, 0.145f, 14); }},
+        {"symbol_square", [](MeshData& m) { AddFlatShape(m, 0, Polygon(4, 0.14f, 45)); }},
+        // Pointing away from the camera (+Z), so that it reads as a triangle, not an arrowhead.
+        {"symbol_triangle", [](MeshData& m) { AddFlatShape(m, 0, Polygon(3, 0.15f, 90)); }},
+        {"symbol_star", [](MeshData& m) { AddFlatShape(m, 0, Polygon(5, 0.15f, 90, 0.065f)); }},
+        // Taller than wide, so it is not the square turned.
+        {"symbol_diamond",
+         [](MeshData& m) {
+             AddFlatShape(m, 0, {{0.085f, 0}, {0, 0.15f}, {-0.085f, 0}, {0, -0.15f}});
+         }},
+        {"symbol_cross",
+         [](MeshData& m) {
+             constexpr float A = 0.045f, B = 0.14f;
+             AddFlatShape(m, 0,
+                          {{B, -A},
+                           {B, A},
+                           {A, A},
+                           {A, B},
+                           {-A, B},
+                           {-A, A},
+                           {-B, A},
+                           {-B, -A},
+                           {-A, -A},
+                           {-A, -B},
+                           {A, -B},
+                           {A, -A}});
          }},
         // The cross over a toy whose tap was refused: two red bars in the XY plane, edged in white
         // (a white cross just behind them) so that it reads over a red toy too.

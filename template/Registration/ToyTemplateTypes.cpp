@@ -3,6 +3,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/ColorModule/ColorSettings.h"
+#include "template/ColorModule/ColorSymbol.h"
 #include "template/Core/BaseMono.h"
 #include "template/InputModule/MouseDownInput.h"
 #include "template/SlotModule/Slot.h"
@@ -25,8 +26,15 @@ void RegisterToyTemplateTypes(tb::TypeRegistry& reg) {
         .Field("units", &ColorComponent::units);
     reg.Record<ColorDefinition>("ColorDefinition")
         .Field("colorType", &ColorDefinition::colorType)
-        .Field("color", &ColorDefinition::color);
-    reg.Asset<ColorSettings>("ColorSettings").Field("colorDefinitions", &ColorSettings::colorDefinitions);
+        .Field("color", &ColorDefinition::color)
+        .Field("symbol", &ColorDefinition::symbol);
+    reg.Asset<ColorSettings>("ColorSettings")
+        .Field("colorDefinitions", &ColorSettings::colorDefinitions)
+        .Field("showSymbols", &ColorSettings::showSymbols);
+    reg.Component<ColorSymbol>("ColorSymbol")
+        .Base<BaseMono>()
+        .Field("colorComponent", &ColorSymbol::colorComponent)
+        .Field("symbol", &ColorSymbol::symbol);
 
     reg.Component<Slot>("Slot")
         .Base<BaseMono>()

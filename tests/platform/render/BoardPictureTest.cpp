@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
@@ -29,6 +30,8 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/Window.h"
+#include "template/ColorModule/ColorComponent.h"
+#include "template/ColorModule/ColorSettings.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Tutorial/TutorialManager.h"
 
@@ -203,6 +206,78 @@ TEST_F(BoardPictureTest, EveryBoxOnTheBeltShowsThePartIconOnItsLid) {
         const ImageData without = Draw(*engine);
         icon->GetGameObject().SetActive(true);
         EXPECT_GE(Changed(with, without), 12) << "the icon shows on the lid";
+    }
+}
+
+// The pixels that differ between two pictures (as Changed counts them), as a mask.
+std::vector<bool> Mask(const ImageData& a, const ImageData& b) {
+    std::vector<bool> mask(a.rgba.size() / 4, false);
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        mask[i / 4] = std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) +
+                          std::abs(a.rgba[i + 2] - b.rgba[i + 2]) >
+                      40;
+    return mask;
+}
+
+TEST_F(BoardPictureTest, WithColourSymbolsOnEachColourShowsAShapeOfItsOwnOnTheTrayAndTheLid) {
+    Start(5);
+    Template::ColorSettings* settings = Template::ColorSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_FALSE(settings->showSymbols) << "symbols are off until the player switches them on";
+    auto* trail = engine->FindFirstActive<Toybelt::BoxTrail>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_FALSE(trail->_objects.empty());
+    Toybelt::Toy* toy = ToyNamed("Toy2");  // front row: its tray's front edge is in sight
+    ASSERT_NE(toy, nullptr);
+    ASSERT_NE(toy->Tray(), nullptr);
+    const struct {
+        const char* what;
+        Transform* root;
+    } places[] = {{"box lid", &trail->_objects[0].Get()->GetTransform()},
+                  {"tray", &toy->Tray()->GetTransform()}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        Transform* symbol = place.root->Find("Symbol");
+        ASSERT_NE(symbol, nullptr);
+        auto* colors = place.root->GetGameObject().GetComponentInChildren<Template::ColorComponent>();
+        ASSERT_NE(colors, nullptr);
+        const Template::ColorType shown = colors->currentColor;
+        settings->showSymbols = false;
+        Run(DT);
+        EXPECT_FALSE(symbol->GetGameObject().ActiveSelf()) << "no symbol while the switch is off";
+        settings->showSymbols = true;
+        // Each colour's symbol in the same place: what it adds to the picture, as a mask.
+        std::vector<std::vector<bool>> masks;
+        for (int c = 0; c < Template::COLOR_TYPE_COUNT; ++c) {
+            colors->SetColor(static_cast<Template::ColorType>(c));
+            Run(DT);
+            ASSERT_TRUE(symbol->GetGameObject().ActiveSelf()) << Template::ColorName(colors->currentColor);
+            const ImageData with = Draw(*engine);
+            symbol->GetGameObject().SetActive(false);
+            const ImageData without = Draw(*engine);
+            symbol->GetGameObject().SetActive(true);
+            masks.push_back(Mask(with, without));
+        }
+        colors->SetColor(shown);
+        settings->showSymbols = false;
+        Run(DT);
+        for (int a = 0; a < Template::COLOR_TYPE_COUNT; ++a) {
+            const auto size = std::count(masks[a].begin(), masks[a].end(), true);
+            EXPECT_GE(size, 20) << Template::ColorName(static_cast<Template::ColorType>(a))
+                                << "'s symbol shows";
+            for (int b = a + 1; b < Template::COLOR_TYPE_COUNT; ++b) {
+                long apart = 0, both = 0;
+                for (size_t i = 0; i < masks[a].size(); ++i) {
+                    apart += masks[a][i] != masks[b][i];
+                    both += masks[a][i] || masks[b][i];
+                }
+                // Shapes that differ in outline, not a few pixels of edge.
+                EXPECT_GE(apart * 4, both)
+                    << Template::ColorName(static_cast<Template::ColorType>(a)) << " and "
+                    << Template::ColorName(static_cast<Template::ColorType>(b)) << ": " << apart << " of "
+                    << both << " pixels apart";
+            }
+        }
     }
 }
 

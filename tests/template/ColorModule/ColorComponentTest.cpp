@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
+#include "platform/render/Render.h"
 #include "platform/scene/Engine.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/ColorModule/ColorSettings.h"
+#include "template/ColorModule/ColorSymbol.h"
 #include "template/Events/Events.h"
 #include "template/Registration/TemplateTypes.h"
 
@@ -138,12 +142,76 @@ TEST_F(ColorFilesTest, FirstDefinitionWinsAndAMissingOneIsWhiteWithAWarning) {
     EXPECT_EQ(log.Count(tb::LogLevel::Warning, "color definition not found"), 1);
 }
 
-TEST_F(ColorFilesTest, TheShippedSettingsDefineEveryColour) {
+TEST_F(ColorFilesTest, AColourWithoutASymbolWarnsOnceNamingTheFileAndFieldAndHasNone) {
+    ColorSettings* settings = ColorSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    tb::LogCapture log;
+    EXPECT_EQ(settings->GetSymbol(ColorType::Red), "symbol_ring") << "the first definition counts";
+    EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), 0);
+    // Blue is defined without a symbol, Purple not at all: each warns once, however often asked.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(settings->GetSymbol(ColorType::Blue), "");
+        EXPECT_EQ(settings->GetSymbol(ColorType::Purple), "");
+    }
+    EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), 2);
+    EXPECT_EQ(
+        log.Count(tb::LogLevel::Warning, "GameSettings/ColorSettings: colorDefinitions: Blue has no symbol"),
+        1);
+    EXPECT_EQ(log.Count(tb::LogLevel::Warning,
+                        "GameSettings/ColorSettings: colorDefinitions: Purple has no symbol"),
+              1);
+}
+
+TEST_F(ColorFilesTest, TheSymbolFollowsTheColourShownAndTheSwitch) {
+    ColorSettings* settings = ColorSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    tb::LogCapture log;
+    tb::Engine engine;
+    tb::GameObject* tray = engine.CreateObject("Tray");
+    auto* color = tray->AddComponent<ColorComponent>();
+    tb::GameObject* red = engine.CreateObject("Red", &tray->GetTransform());
+    tb::GameObject* blue = engine.CreateObject("Blue", &tray->GetTransform(), false);
+    color->units = {{ColorType::Red, red}, {ColorType::Blue, blue}};
+    tb::GameObject* mark = engine.CreateObject("Symbol", &tray->GetTransform(), false);
+    auto* filter = mark->AddComponent<tb::MeshFilter>();
+    auto* symbol = tray->AddComponent<ColorSymbol>();
+    symbol->colorComponent = color;
+    symbol->symbol = mark;
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(mark->ActiveSelf());
+    EXPECT_EQ(filter->mesh, "symbol_ring");
+    color->SetColor(ColorType::Blue);  // defined without a symbol: none shows, the board goes on
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(mark->ActiveSelf());
+    EXPECT_EQ(symbol->ShownMesh(), "");
+    color->SetColor(ColorType::Red);
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(mark->ActiveSelf());
+    settings->showSymbols = false;  // the switch hides it at once
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(mark->ActiveSelf());
+    settings->showSymbols = true;
+    engine.Step(1.0f / 60);
+    EXPECT_TRUE(mark->ActiveSelf());
+    EXPECT_EQ(log.Count(tb::LogLevel::Warning, "Blue has no symbol"), 1);
+}
+
+TEST_F(ColorFilesTest, TheShippedSettingsDefineEveryColourAndADifferentSymbolForEach) {
     tb::Resources::SetRoot(TOYBELT_CONTENT_DIR);
     ColorSettings* settings = ColorSettings::Instance();
     ASSERT_NE(settings, nullptr);
     tb::LogCapture log;
-    for (int c = 0; c < COLOR_TYPE_COUNT; ++c) settings->GetDefinedColor(static_cast<ColorType>(c));
+    std::set<std::string> symbols;
+    for (int c = 0; c < COLOR_TYPE_COUNT; ++c) {
+        settings->GetDefinedColor(static_cast<ColorType>(c));
+        const std::string& symbol = settings->GetSymbol(static_cast<ColorType>(c));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TOYBELT_CONTENT_DIR) / "Meshes" /
+                                            (symbol + ".glb")))
+            << symbol;
+        symbols.insert(symbol);
+    }
+    EXPECT_EQ(symbols.size(), static_cast<size_t>(COLOR_TYPE_COUNT));
+    EXPECT_FALSE(settings->showSymbols) << "off until the player switches them on";
     EXPECT_EQ(log.CountAt(tb::LogLevel::Warning), 0);
 }
 

@@ -39,12 +39,14 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
         .Field("panel", &SettingsPanel::panel)
         .Field("soundLabel", &SettingsPanel::soundLabel)
         .Field("vibrationLabel", &SettingsPanel::vibrationLabel)
+        .Field("colorSymbolsLabel", &SettingsPanel::colorSymbolsLabel)
         .Field("extraSlotButton", &SettingsPanel::extraSlotButton)
         .Field("extraSlotLabel", &SettingsPanel::extraSlotLabel);
     tb::Operations::Add<SettingsPanel>("Open", &SettingsPanel::Open);
     tb::Operations::Add<SettingsPanel>("Close", &SettingsPanel::Close);
     tb::Operations::Add<SettingsPanel>("ToggleSound", &SettingsPanel::ToggleSound);
     tb::Operations::Add<SettingsPanel>("ToggleVibration", &SettingsPanel::ToggleVibration);
+    tb::Operations::Add<SettingsPanel>("ToggleColorSymbols", &SettingsPanel::ToggleColorSymbols);
     tb::Operations::Add<SettingsPanel>("RestartLevel", &SettingsPanel::RestartLevel);
     tb::Operations::Add<SettingsPanel>("BuyExtraSlot", &SettingsPanel::BuyExtraSlot);
     reg.Component<TutorialHints>("TutorialHints")

@@ -11,6 +11,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "template/Audio/AudioManager.h"
+#include "template/ColorModule/ColorSettings.h"
 #include "template/Events/Events.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/Haptics/HapticManager.h"
@@ -90,6 +91,17 @@ void SettingsPanel::ToggleVibration() {
     Refresh();
 }
 
+bool SettingsPanel::ColorSymbolsOn() const {
+    const Template::ColorSettings* colors = Template::ColorSettings::Instance();
+    return colors && colors->showSymbols;
+}
+
+void SettingsPanel::ToggleColorSymbols() {
+    if (Template::ColorSettings* colors = Template::ColorSettings::Instance())
+        colors->showSymbols = !colors->showSymbols;
+    Refresh();
+}
+
 void SettingsPanel::RestartLevel() {
     Close();
     if (LevelShortCuts* levels = GetGameObject().GetEngine().FindFirstActive<LevelShortCuts>())
@@ -147,6 +159,8 @@ void SettingsPanel::BuyExtraSlot() {
 void SettingsPanel::Refresh() {
     if (tb::Text* t = soundLabel.Get()) t->text = SoundOn() ? "Sound: on" : "Sound: off";
     if (tb::Text* t = vibrationLabel.Get()) t->text = VibrationOn() ? "Vibration: on" : "Vibration: off";
+    if (tb::Text* t = colorSymbolsLabel.Get())
+        t->text = ColorSymbolsOn() ? "Colour symbols: on" : "Colour symbols: off";
     if (!_started) return;
     if (tb::Text* t = extraSlotLabel.Get())
         t->text = _slotsBought > 0 ? "Extra slot: bought"

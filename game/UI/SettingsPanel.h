@@ -1,6 +1,8 @@
 #pragma once
 // SettingsPanel: the settings button and its panel. The panel switches the sound (every sound of
-// the game at once, kept in the save file) and the vibration (HapticManager, kept), restarts the
+// the game at once, kept in the save file), the vibration (HapticManager, kept) and the colour
+// symbols (ColorSettings' showSymbols: the save record has no field for it, so the switch holds for
+// the run and the settings asset's value is where each run starts), restarts the
 // level in play, and sells one booster for coins: an extra toy slot for the level in play, at the
 // price of the BoosterSettings asset ("GameSettings/BoosterSettings"), paid through
 // SourceManager::TrySpendSource, so the coins left are saved with the gold. The booster's button
@@ -30,6 +32,7 @@ public:
     tb::ObjectRef panel;                  // the panel, hidden until the settings button opens it
     tb::Ref<tb::Text> soundLabel;         // "Sound: on" / "Sound: off"
     tb::Ref<tb::Text> vibrationLabel;     // "Vibration: on" / "Vibration: off"
+    tb::Ref<tb::Text> colorSymbolsLabel;  // "Colour symbols: on" / "Colour symbols: off"
     tb::Ref<tb::Button> extraSlotButton;  // buys the extra slot
     tb::Ref<tb::Text> extraSlotLabel;     // "Extra slot: <price> coins"
 
@@ -37,6 +40,7 @@ public:
     void Close();
     void ToggleSound();
     void ToggleVibration();
+    void ToggleColorSymbols();
     // Restarts the level in play (as the restart button does) and closes the panel.
     void RestartLevel();
     // Pays the price and adds one slot to the level in play; nothing when it cannot.
@@ -47,6 +51,7 @@ public:
     int SlotsBought() const { return _slotsBought; }
     bool SoundOn() const;
     bool VibrationOn() const;
+    bool ColorSymbolsOn() const;
     // The price, or a negative number when there is no price asset (the booster is hidden).
     float ExtraSlotPrice() const { return _price; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings panel by --click: sound and vibration switches (kept in the save file; sound off
-# silences the game at once), a restart of the level, and the extra-slot booster bought with coins.
+# silences the game at once), the colour-symbol switch, a restart of the level, and the extra-slot booster bought with coins.
 # usage: settings_test.sh <toybelt binary> <content dir> <scratch dir>
 set -u
 bin=$1 content=$2 scratch=$3
@@ -60,5 +60,19 @@ rm "$scratch/noprice/GameSettings/BoosterSettings.json"
 check "without a price asset the booster is hidden with one warning" \
     '[[ $(grep -c "BoosterSettings asset" "$scratch/noprice.err") -eq 1 ]] && grep -q "ExtraSlotButton.*not shown" "$scratch/noprice.err" &&
      [[ $(field slotsBought <"$scratch/noprice.txt") == 0 ]]'
+
+# The colour-symbol switch: the board drawn after it is switched on differs from the board without
+# it, and switched on and off again is the board without it.
+symbols() {
+    local name=$1
+    shift
+    "$bin" sim --content "$content" --level 1 --seconds 3 --click 0.5:SettingsButton "$@" --click 2:CloseButton \
+        --shot-size 390x844 --shot 2.8:"$scratch/$name.png" >/dev/null 2>&1
+}
+symbols plain --click 1:VibrationButton
+symbols on --click 1:ColorSymbolsButton
+symbols twice --click 1:ColorSymbolsButton --click 1.5:ColorSymbolsButton
+check "colour symbols switched on show on the board, and switched off again are gone" \
+    '[[ -s "$scratch/plain.png" ]] && ! cmp -s "$scratch/plain.png" "$scratch/on.png" && cmp -s "$scratch/plain.png" "$scratch/twice.png"'
 
 exit $fail

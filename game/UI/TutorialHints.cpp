@@ -32,6 +32,8 @@ void TutorialHints::OnEnable() {
     ToyEvents::OnToyTransferDone.Subscribe(this, &TutorialHints::HandleToyTransferDone);
     ToyEvents::OnPartTransferDone.Subscribe(this, &TutorialHints::HandlePartTransferDone);
     ToyEvents::OnToyInputBlocked.Subscribe(this, &TutorialHints::HandleToyInputBlocked);
+    Template::GameStateEvents::OnLevelCompleted.Subscribe(this, &TutorialHints::HandleLevelDecided);
+    Template::GameStateEvents::OnLevelFailed.Subscribe(this, &TutorialHints::HandleLevelDecided);
 }
 
 void TutorialHints::OnDisable() {
@@ -39,6 +41,8 @@ void TutorialHints::OnDisable() {
     ToyEvents::OnToyTransferDone.Unsubscribe(this, &TutorialHints::HandleToyTransferDone);
     ToyEvents::OnPartTransferDone.Unsubscribe(this, &TutorialHints::HandlePartTransferDone);
     ToyEvents::OnToyInputBlocked.Unsubscribe(this, &TutorialHints::HandleToyInputBlocked);
+    Template::GameStateEvents::OnLevelCompleted.Unsubscribe(this, &TutorialHints::HandleLevelDecided);
+    Template::GameStateEvents::OnLevelFailed.Unsubscribe(this, &TutorialHints::HandleLevelDecided);
 }
 
 Template::TutorialUnit* TutorialHints::Pending(int index) {
@@ -57,6 +61,15 @@ void TutorialHints::HandleLevelStarted() {
     ++_serial;
     _playingSince = -1;
     _tapHintDue = Pending(TAP_A_TOY) != nullptr;
+}
+
+void TutorialHints::HandleLevelDecided() {
+    // The win or fail card takes the screen: a hint on it, or still to come, would speak of a board
+    // that is no longer in play. One not yet shown stays due for a later level.
+    Hide();
+    _waiting = -1;
+    ++_serial;
+    _tapHintDue = false;
 }
 
 void TutorialHints::HandleToyTransferDone(Toy* /*toy*/, ToySlot* /*slot*/) {

@@ -51,6 +51,7 @@ protected:
 
 private:
     void HandleLevelStarted();
+    void HandleLevelDecided();
     void HandleToyTransferDone(Toy* toy, ToySlot* slot);
     void HandlePartTransferDone(ToyPart* part, Toy* toy);
     void HandleToyInputBlocked(Toy* toy);

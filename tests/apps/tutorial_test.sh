@@ -26,6 +26,9 @@ belt=$(sim --data-dir "$scratch/e" --level 1 --tap 1.5:Toy1 --seconds 3.6 --trac
 first_delivery=$(grep -m1 -o '"time":[0-9.]*,"event":"OnPartTransferDone"' <<<"$belt" | cut -d: -f2 | cut -d, -f1)
 check "the second hint comes after the first part delivered (what the belt does)" \
     '[[ -n $first_delivery ]] && [[ $(hint <<<"$belt") == "\"hint\":{\"index\":1,\"text\":\"Boxes bring parts to toys of their colour.\",\"hand\":null}}" ]]'
+won=$(sim --data-dir "$scratch/w" --level 1 --tap 1.5:Toy1 --tap 1.7:Toy2 --tap 1.9:Toy3 --seconds 6.4 --trace - --state)
+check "the win card takes the screen: the belt hint still up when the level is won goes" \
+    'grep -q "\"event\":\"OnLevelCompleted\"" <<<"$won" && grep -q "\"panel\":\"SuccessPanel\"" <<<"$won" && [[ $(hint <<<"$won") == "\"hint\":null}" ]]'
 blocked=$(sim --data-dir "$scratch/f" --level 2 --tap 0.15:Toy3 --seconds 1 --state | hint)
 check "the third hint comes at the first blocked tap, the hand on the toy" \
     '[[ $blocked == "\"hint\":{\"index\":2,\"text\":\"A toy behind another cannot leave yet.\",\"hand\":\"Toy3\"}}" ]]'

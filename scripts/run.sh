@@ -14,4 +14,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec ./build/release/apps/toybelt play
 fi
 echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset); playing headless instead"
-exec ./build/release/apps/toybelt
+exec ./build/release/apps/toybelt sim --bot --seconds 30 --trace - --state

@@ -951,32 +951,10 @@ int PlayHumanGames(PlaySession& session, int games, int jobs) {
 
 int PlayRandomGames(PlaySession& session, int games, int jobs) {
     const double dt = session.FrameTime();
-    int lost = 0;
-    int next = 1;
-    std::set<pid_t> running;
-    std::fflush(nullptr);
-    while (next <= games || !running.empty()) {
-        while (next <= games && static_cast<int>(running.size()) < std::max(1, jobs)) {
-            const pid_t pid = fork();
-            if (pid == 0) _exit(PlayRandomGame(session, static_cast<unsigned long long>(next), dt) ? 0 : 1);
-            if (pid < 0) {
-                ++lost;  // counted as lost rather than silently left out
-            } else {
-                running.insert(pid);
-            }
-            ++next;
-        }
-        if (running.empty()) continue;
-        int status = 0;
-        const pid_t done = waitpid(-1, &status, 0);
-        if (done < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (running.erase(done) == 0) continue;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++lost;
-    }
-    return lost;
+    // A game that could not be started counts as lost rather than silently left out.
+    return games - CountInChildren(games, jobs, [&](unsigned long long seed) {
+               return PlayRandomGame(session, seed, dt);
+           });
 }
 
 }  // namespace Toybelt

@@ -94,10 +94,11 @@ void DescribeUIState(tb::Engine& engine, const OutcomeCounter* outcomes, std::os
     const tb::Text* text = labels.empty() ? nullptr : labels.front()->Label();
     s << ",\"levelText\":" << (text ? tb::JsonQuote(text->text) : "null");
     if (outcomes) s << ",\"levelsWon\":" << outcomes->won << ",\"levelsFailed\":" << outcomes->failed;
-    // The settings: sound, vibration, and the extra slots bought for the level in play.
+    // The settings: sound, vibration, colour symbols, and the extra slots bought for the level in play.
     if (const SettingsPanel* settings = engine.FindFirstActive<SettingsPanel>())
         s << ",\"sound\":" << (settings->SoundOn() ? "true" : "false")
           << ",\"vibration\":" << (settings->VibrationOn() ? "true" : "false")
+          << ",\"symbols\":" << (settings->ColorSymbolsOn() ? "true" : "false")
           << ",\"slotsBought\":" << settings->SlotsBought();
     // The tutorial hint on screen: its place in the list, its words and the toy its hand points at.
     if (const TutorialHints* hints = engine.FindFirstActive<TutorialHints>()) {

@@ -5,6 +5,7 @@
 #include "game/ToyModule/ToySettings.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "game/UI/Buttons/LevelButtons.h"
+#include "platform/app/Application.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include "template/Events/Events.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/Haptics/HapticManager.h"
+#include "template/Saving/PlayerSettings.h"
 #include "template/Source/SourceManager.h"
 #include "template/UI/BaseUI.h"
 
@@ -24,6 +26,15 @@ namespace {
 constexpr const char* SLOT_TEMPLATE = "Templates/Slots/ToySlot";
 constexpr float SLOT_SPACING = 2;  // the slot sets' own spacing
 }  // namespace
+
+void SettingsPanel::Awake() {
+    const Template::PlayerSettingsFile stored =
+        Template::LoadPlayerSettings(tb::Application::PersistentDataPath());
+    _keepSettingsFile = stored.keep;
+    if (Template::ColorSettings* colors = Template::ColorSettings::Instance();
+        colors && stored.settings.showSymbols)
+        colors->showSymbols = *stored.settings.showSymbols;
+}
 
 void SettingsPanel::Start() {
     const tb::Resources::LoadResult loaded = tb::Resources::TryLoad(BoosterSettings::PATH);
@@ -97,9 +108,22 @@ bool SettingsPanel::ColorSymbolsOn() const {
 }
 
 void SettingsPanel::ToggleColorSymbols() {
-    if (Template::ColorSettings* colors = Template::ColorSettings::Instance())
-        colors->showSymbols = !colors->showSymbols;
+    Template::ColorSettings* colors = Template::ColorSettings::Instance();
+    if (!colors) return;
+    colors->showSymbols = !colors->showSymbols;
     Refresh();
+    if (_keepSettingsFile) return;
+    Template::PlayerSettings settings;
+    settings.showSymbols = colors->showSymbols;
+    const Template::FileResult written =
+        Template::SavePlayerSettings(tb::Application::PersistentDataPath(), settings);
+    if (written) {
+        _lastWriteError.clear();
+        return;
+    }
+    std::string message = "Settings file " + written.path.string() + " was not written: " + written.reason;
+    if (message != _lastWriteError) tb::LogError(message);
+    _lastWriteError = std::move(message);
 }
 
 void SettingsPanel::RestartLevel() {

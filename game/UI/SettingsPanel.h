@@ -1,8 +1,9 @@
 #pragma once
 // SettingsPanel: the settings button and its panel. The panel switches the sound (every sound of
 // the game at once, kept in the save file), the vibration (HapticManager, kept) and the colour
-// symbols (ColorSettings' showSymbols: the save record has no field for it, so the switch holds for
-// the run and the settings asset's value is where each run starts), restarts the
+// symbols (ColorSettings' showSymbols, kept in the settings file beside the save, PlayerSettings.h:
+// the panel reads it when it wakes, before the first frame is drawn, and writes it at each switch;
+// without a stored choice the settings asset's value holds), restarts the
 // level in play, and sells one booster for coins: an extra toy slot for the level in play, at the
 // price of the BoosterSettings asset ("GameSettings/BoosterSettings"), paid through
 // SourceManager::TrySpendSource, so the coins left are saved with the gold. The booster's button
@@ -56,6 +57,7 @@ public:
     float ExtraSlotPrice() const { return _price; }
 
 protected:
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -69,6 +71,8 @@ private:
     int _slotsBought = 0;
     float _price = -1;
     bool _started = false;
+    bool _keepSettingsFile = false;  // the settings file could not be read: it is not written over
+    std::string _lastWriteError;     // the last failure to write it, said once
 };
 
 }  // namespace Toybelt

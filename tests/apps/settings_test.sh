@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings panel by --click: sound and vibration switches (kept in the save file; sound off
-# silences the game at once), the colour-symbol switch, a restart of the level, and the extra-slot booster bought with coins.
+# silences the game at once), the colour-symbol switch (kept in the settings file beside the save), a restart of the level, and the extra-slot booster bought with coins.
 # usage: settings_test.sh <toybelt binary> <content dir> <scratch dir>
 set -u
 bin=$1 content=$2 scratch=$3
@@ -74,5 +74,33 @@ symbols on --click 1:ColorSymbolsButton
 symbols twice --click 1:ColorSymbolsButton --click 1.5:ColorSymbolsButton
 check "colour symbols switched on show on the board, and switched off again are gone" \
     '[[ -s "$scratch/plain.png" ]] && ! cmp -s "$scratch/plain.png" "$scratch/on.png" && cmp -s "$scratch/plain.png" "$scratch/twice.png"'
+
+# The colour-symbol switch is kept for the next run in Settings.json; the save record is the same
+# bytes with the symbols on or off, and a damaged settings file gives one warning and the default.
+sym=(--level 1 --seconds 3 --click 1:SettingsButton --click 2.5:CloseButton --state)
+"$bin" sim --content "$content" --data-dir "$scratch/s-off" "${sym[@]}" --click 1.5:VibrationButton >/dev/null 2>&1
+on=$("$bin" sim --content "$content" --data-dir "$scratch/s-on" "${sym[@]}" --click 1.5:VibrationButton \
+    --click 2:ColorSymbolsButton 2>/dev/null | tail -n 1)
+check "the switch turns the symbols on" '[[ $(field symbols <<<"$on") == true ]]'
+check "the save record is the same bytes with the symbols on or off" \
+    'cmp -s "$scratch/s-off/SaveData.quorl" "$scratch/s-on/SaveData.quorl" && grep -q "\"showSymbols\": true" "$scratch/s-on/Settings.json"'
+next=$("$bin" sim --content "$content" --data-dir "$scratch/s-on" --level 1 --seconds 1 --state 2>/dev/null | tail -n 1)
+check "the symbols are still on in the next run" '[[ $(field symbols <<<"$next") == true ]]'
+"$bin" sim --content "$content" --data-dir "$scratch/s-on" --level 1 --seconds 1 --shot-size 390x844 \
+    --shot 0.9:"$scratch/next-on.png" >/dev/null 2>&1
+"$bin" sim --content "$content" --data-dir "$scratch/s-off" --level 1 --seconds 1 --shot-size 390x844 \
+    --shot 0.9:"$scratch/next-off.png" >/dev/null 2>&1
+check "the next run draws the symbols from its first frames" \
+    '[[ -s "$scratch/next-on.png" ]] && ! cmp -s "$scratch/next-on.png" "$scratch/next-off.png"'
+for damage in 'not json' '[true]' '{"showSymbols": "yes"}' '{"showSymbols": 1}'; do
+    printf '%s' "$damage" >"$scratch/s-on/Settings.json"
+    bad=$("$bin" sim --content "$content" --data-dir "$scratch/s-on" --level 1 --seconds 1 --state 2>"$scratch/bad.err" | tail -n 1)
+    check "a settings file holding '$damage' gives one warning naming it and the default" \
+        '[[ $(grep -c "Settings file .*Settings.json" "$scratch/bad.err") -eq 1 && $(field symbols <<<"$bad") == false ]] &&
+         { [[ $damage != *showSymbols* ]] || grep -q "showSymbols" "$scratch/bad.err"; }'
+done
+check "a damaged settings file leaves the save alone" \
+    '"$bin" sim --content "$content" --data-dir "$scratch/s-on" --level 1 --seconds 1 --state 2>/dev/null | tail -n 1 |
+     grep -q "\"vibration\":true"'
 
 exit $fail

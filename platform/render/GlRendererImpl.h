@@ -1,0 +1,231 @@
+#pragma once
+// Inside the GL renderer: the state its passes share (GlRenderer::Impl) and the constants and vertex
+// layouts they agree on. Only the renderer's own files include it. The frame's order of passes is in
+// GlRenderer.cpp; each pass has a file of its own:
+//   GlPrograms.cpp    the shaders, compiled and linked
+//   GlResources.cpp   meshes, sprites and the font atlas on the GPU, and the instance buffer
+//   GlShadowPass.cpp  the light's box, the shadow casters and the kept map of the still ones
+//   GlScenePass.cpp   the opaque meshes, smallest first
+//   GlBackdrop.cpp    the backdrop gradient, and whether the floor leaves any of it to see
+//   GlRibbons.cpp     the line ribbons
+//   GlQuads.cpp       quads in runs of one texture, and the world's sprites and billboards
+//   GlUiPass.cpp      the UI canvas in screen pixels
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+#else
+#include <epoxy/gl.h>
+#endif
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/GlRenderer.h"
+
+namespace tb {
+
+class Font;
+
+struct GlRenderer::Impl {
+    // Small: one filtered lookup of it gives the soft edges four lookups of a larger one did, and the
+    // shadow pass fills fewer pixels.
+    static constexpr int SHADOW_MAP_SIZE = 512;
+    // The backdrop: a soft vertical gradient; fog fades far geometry into its lower colour.
+    static constexpr Vec3 BACKDROP_TOP{0.73f, 0.86f, 0.98f};
+    static constexpr Vec3 BACKDROP_BOTTOM{0.99f, 0.93f, 0.86f};
+    static constexpr Vec3 AMBIENT_SKY{0.50f, 0.53f, 0.60f};
+    static constexpr Vec3 AMBIENT_GROUND{0.36f, 0.33f, 0.31f};
+    static constexpr Vec2 FOG_RANGE{38.0f, 90.0f};
+    // Batches at least this large (metres across: the table, the floor) take the specular highlight per
+    // vertex, not per pixel: on their wide flat faces it is a faint spot at most (the glint along a rounded
+    // rim survives), yet per pixel it is the dearest part after the shadow lookup, and those faces fill
+    // most of the screen.
+    static constexpr float MATTE_SIZE = 8.0f;
+    // The light's box is fitted around the shadow casters with this much room on every side, and kept
+    // while they stay inside it (and fill most of it): things that move a little leave it as it is, so
+    // the still casters' shadow map can be kept.
+    static constexpr float LIGHT_FIT_SLACK = 0.05f;  // of the casters' box's diagonal
+    static constexpr float LIGHT_FIT_SLACK_MIN = 0.3f;
+    // A shadow caster joins the kept map of the still ones once it has stood this many frames: what
+    // pauses for a moment (a toy between two hops) stays with the moving ones, and the kept map is not
+    // drawn again for it.
+    static constexpr int STILL_FRAMES = 30;
+    static constexpr Vec4 PLACEHOLDER_COLOR{1.0f, 0.0f, 0.86f, 1.0f};
+
+    // Attribute locations shared by the mesh and shadow programs.
+    enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTANCE_COLOR = 7 };
+    // Quad program.
+    enum : GLuint { Q_POSITION = 0, Q_UV = 1, Q_COLOR = 2, Q_LOCAL = 3, Q_MODE = 4 };
+
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        uint64_t serial = 0;  // of the MeshData uploaded
+    };
+
+    struct QuadVertex {
+        float x, y, z;
+        float u, v;
+        float r, g, b, a;
+        float lx, ly, hx, hy;
+        float mode, radius;
+    };
+
+    bool desktop = true;
+    GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
+    GLuint instanceBuffer = 0;
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    // The shadow casters that stand still, drawn once into a map of their own and kept while none of
+    // them moves and the light's box stays: a frame copies it and adds what moves (or samples it as
+    // it is when nothing moves). On a software rasteriser the shadow pass redrawn every frame is a
+    // fifth of the frame.
+    GLuint stillFbo = 0, stillTexture = 0;
+    // A placement, bit for bit.
+    using PlacementKey = std::array<uint32_t, 16>;
+    struct PlacementHash {
+        size_t operator()(const PlacementKey& k) const {
+            size_t h = 1469598103934665603ull;
+            for (const uint32_t w : k) h = (h ^ w) * 1099511628211ull;
+            return h;
+        }
+    };
+    using PlacementMap = std::unordered_map<PlacementKey, int, PlacementHash>;
+    static PlacementKey KeyOf(const Mat4& m) {
+        PlacementKey k;
+        std::memcpy(k.data(), glm::value_ptr(m), sizeof k);
+        return k;
+    }
+    // One mesh's casters: for the last frame, each placement's frames at rest so far; for a still
+    // set, how many casters stand there.
+    struct Casters {
+        const MeshData* mesh = nullptr;
+        uint64_t serial = 0;  // the mesh's, telling it from a later mesh at the same address
+        PlacementMap placements;
+        bool operator==(const Casters& o) const {
+            return mesh == o.mesh && serial == o.serial && placements == o.placements;
+        }
+    };
+    std::unordered_map<std::string, Casters> lastCasters;   // every caster of the last frame
+    std::unordered_map<std::string, Casters> stillCasters;  // what stillTexture holds
+    std::unordered_map<std::string, Casters> stillNow;      // this frame's still ones
+    bool stillValid = false;
+    Mat4 stillLight{1};
+    // This frame's casters per batch, in the instance buffer: the still ones, then the moving ones.
+    struct ShadowRange {
+        size_t offset = 0;  // bytes
+        GLsizei still = 0, moving = 0;
+    };
+    std::vector<ShadowRange> shadowRanges;
+    std::vector<float> shadowScratch;
+    bool fitted = false;
+    Vec3 fitLo{0}, fitHi{0}, fitDir{0};
+    GLuint quadVao = 0, quadBuffer = 0;
+    GLuint ribbonVao = 0, ribbonBuffer = 0;
+    GLuint emptyVao = 0;
+    GLuint whiteTexture = 0, checkerTexture = 0, fontTexture = 0;
+    const Font* fontFor = nullptr;
+    std::unordered_map<const MeshData*, GpuMesh> meshes;
+    GpuMesh placeholder;
+    std::unordered_map<std::string, GLuint> sprites;
+    std::vector<float> instanceScratch;
+    std::vector<QuadVertex> quadScratch;
+    FrameStats stats;
+
+    ~Impl();
+    static void Free(GpuMesh& g);
+
+    // GlPrograms.cpp
+    // Builds the five programs; false (with `error`) when one does not compile or link.
+    bool LinkPrograms(std::string& error);
+    // defines: lines put between the version line and the body ("#define MATTE\n").
+    GLuint Compile(GLenum kind, const char* body, const char* defines, std::string& error);
+    GLuint Link(const char* vs, const char* fs, std::string& error, const char* defines = "");
+
+    // GlResources.cpp
+    // The white and checker textures and the placeholder block.
+    void InitPlaceholders();
+    static GLuint MakeTexture(int w, int h, GLenum internal, GLenum format, const void* pixels, bool linear);
+    GpuMesh Upload(const MeshData& m);
+    const GpuMesh& MeshFor(const MeshData* m);
+    GLuint SpriteTexture(const std::string& name);
+    GLuint FontTexture();
+    // Uploads every batch's instances into the instance buffer; returns each batch's byte offset.
+    std::vector<size_t> UploadInstances(const DrawList& list);
+    static void PointInstances(size_t offset);
+
+    // GlShadowPass.cpp
+    // The two shadow maps; false (with `error`) when their framebuffer is incomplete.
+    bool InitShadowMaps(std::string& error);
+    // The light's view of the shadow casters, fitted around them.
+    Mat4 LightMatrix(const DrawList& list);
+    // Sorts this frame's shadow casters into still (where they have stood for STILL_FRAMES frames)
+    // and moving, lays them out for the shadow pass (shadowRanges, shadowScratch) and tells whether
+    // the still map must be drawn again: when the still set is no longer the one it holds (one of
+    // them moved or is gone, or another came to rest), or the light's box changed. A caster is
+    // known by its mesh and its placement, not by its place in the list, which shifts when another
+    // one comes or goes.
+    bool PlanShadows(const DrawList& list, const Mat4& light);
+    // Draws each batch's still (or moving) shadow casters with the shadow program.
+    void DrawCasters(const DrawList& list, bool still);
+    // Draws the shadow map of this frame; returns the texture that holds it.
+    GLuint DrawShadows(const DrawList& list, const Mat4& light, bool redrawStill);
+
+    // GlScenePass.cpp
+    // Batches from the smallest things to the largest (the table, the floor): what covers the
+    // ground is drawn first, so the depth test spares the ground's pixels under it. A batch with a
+    // mirrored instance (a negative scale turns its triangles' winding) is drawn with both faces.
+    std::vector<size_t> order;
+    std::vector<bool> twoSided;
+    std::vector<float> size;
+    void SortBatches(const DrawList& list);
+    // The mesh programs' uniforms of this frame: the camera, the light and its shadow map, the ambient
+    // light and the fog.
+    void SetSceneUniforms(const DrawList& list, const Mat4& viewProj, const Mat4& lightViewProj,
+                          GLuint shadowMap, bool shadows);
+    // Meshes are closed and wound counter-clockwise seen from outside in the engine's left-handed
+    // frame (clockwise on the screen once projected): the faces turned away are culled, half the
+    // triangles a software rasteriser would set up and fill.
+    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets);
+
+    // GlBackdrop.cpp
+    // A convex mesh's outward face planes (normal, offset: outside where dot(n, p) > d); empty when
+    // the mesh is not convex (or too large to find out).
+    struct Planes {
+        std::vector<Vec4> planes;
+        uint64_t serial = 0;  // of the mesh they were found for
+    };
+    std::unordered_map<const MeshData*, Planes> convexity;
+    const Planes& ConvexPlanes(const MeshData& m);
+    // Whether one convex opaque mesh (the floor, seen from above) fills the whole target between the
+    // near and far planes, so no pixel shows the backdrop. Its shape seen from the camera is convex,
+    // so it is enough that the four corner rays meet it, and that the near plane's corners are all
+    // outside one of its faces (nothing of it is cut away by the near plane).
+    bool CoveredByOneMesh(const DrawList& list);
+    // The backdrop gradient at the far plane; drawn after the opaque meshes, so only the pixels no
+    // mesh covers are shaded.
+    void DrawBackdrop();
+
+    // GlRibbons.cpp
+    void InitRibbons();
+    void DrawRibbons(const DrawList& list);
+
+    // GlQuads.cpp
+    void InitQuads();
+    // Draws quadScratch in runs of one texture.
+    void FlushQuads(const std::vector<GLuint>& textures);
+    void PushQuad(const Vec3 (&p)[4], Vec2 uv0, Vec2 uv1, Vec4 c, Vec2 half, float mode, float radius);
+    // World quads: blended over the scene, depth-tested, not written.
+    void DrawWorldQuads(const DrawList& list, const Mat4& viewProj);
+
+    // GlUiPass.cpp
+    // The UI canvas, in target pixels.
+    void DrawUi(const DrawList& list);
+};
+
+}  // namespace tb

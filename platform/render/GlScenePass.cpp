@@ -1,0 +1,71 @@
+#include "platform/render/GlRendererImpl.h"
+
+#include <algorithm>
+
+namespace tb {
+
+void GlRenderer::Impl::SortBatches(const DrawList& list) {
+    order.clear();
+    twoSided.assign(list.batches.size(), false);
+    size.assign(list.batches.size(), 0);
+    for (size_t i = 0; i < list.batches.size(); ++i) {
+        order.push_back(i);
+        const MeshBatch& b = list.batches[i];
+        for (const MeshInstance& inst : b.instances)
+            if (glm::determinant(glm::mat3(inst.model)) < 0) twoSided[i] = true;
+        if (b.instances.empty() || !b.mesh) continue;
+        const Mat4& m = b.instances.front().model;
+        const Vec3 extent = b.mesh->boundsMax - b.mesh->boundsMin;
+        size[i] = glm::length(Vec3(m * Vec4(extent, 0)));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
+}
+
+void GlRenderer::Impl::SetSceneUniforms(const DrawList& list, const Mat4& viewProj, const Mat4& lightViewProj,
+                                        GLuint shadowMap, bool shadows) {
+    for (const GLuint p : {matteProgram, meshProgram}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        glUniform3fv(glGetUniformLocation(p, "uLightDir"), 1, glm::value_ptr(list.lightDirection));
+        glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(list.lightColor));
+        glUniform1f(glGetUniformLocation(p, "uShadowStrength"), shadows ? list.shadowStrength : 0.0f);
+        glUniform3fv(glGetUniformLocation(p, "uCameraPos"), 1, glm::value_ptr(list.cameraPosition));
+        glUniform3fv(glGetUniformLocation(p, "uSky"), 1, glm::value_ptr(AMBIENT_SKY));
+        glUniform3fv(glGetUniformLocation(p, "uGround"), 1, glm::value_ptr(AMBIENT_GROUND));
+        glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(BACKDROP_BOTTOM));
+        glUniform2fv(glGetUniformLocation(p, "uFog"), 1, glm::value_ptr(FOG_RANGE));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glUniform1i(glGetUniformLocation(p, "uShadowMap"), 0);
+    }
+}
+
+void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_t>& offsets) {
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (size_t i : order) {
+        const MeshBatch& b = list.batches[i];
+        if (b.instances.empty()) continue;
+        if (twoSided[i])
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        glUseProgram(size[i] >= MATTE_SIZE ? matteProgram : meshProgram);
+        const GpuMesh& g = MeshFor(b.mesh);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        PointInstances(offsets[i]);
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        ++stats.drawCalls;
+        stats.instances += b.instances.size();
+        stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+}  // namespace tb

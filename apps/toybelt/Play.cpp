@@ -100,19 +100,19 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const int code = session.Start(options, options.trace);
     if (code) return code;
     tb::Engine& engine = session.Engine();
-    std::string reason;
-    if (auto device = tb::OpenDeviceAudio(reason)) {
-        engine.Service<tb::AudioSystem>().SetBackend(std::move(device));
-    } else {
-        tb::LogWarning("toybelt play: no sound (" + reason + ")");
-    }
-
+    // The window first: without a display, that is the one thing said.
     std::string error;
     std::unique_ptr<tb::IWindow> window;
     tb::GlRenderer renderer;
     if (!OpenWindow(options, window, renderer, error)) {
         err << "toybelt play: " << error << "; run the game headless with `toybelt sim`\n";
         return 1;
+    }
+    std::string reason;
+    if (auto device = tb::OpenDeviceAudio(reason)) {
+        engine.Service<tb::AudioSystem>().SetBackend(std::move(device));
+    } else {
+        tb::LogWarning("toybelt play: no sound (" + reason + ")");
     }
     // Everything the player does goes through one feed: into the engine, and into --record's file.
     ReplayRecorder recorder;

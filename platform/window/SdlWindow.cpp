@@ -2,9 +2,12 @@
 #include <epoxy/gl.h>
 
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "platform/input/Cursor.h"
@@ -92,6 +95,34 @@ int ButtonFromSdl(Uint8 button) {
     }
 }
 
+// SDL tries each video driver in turn; without XDG_RUNTIME_DIR the Wayland client library prints a
+// complaint of its own on standard error even where no compositor could be reached anyway. A private,
+// empty folder in its place keeps it quiet (Wayland then finds no socket there, as it would have
+// found none without one); the folder goes once the video drivers have been tried.
+class RuntimeFolder {
+public:
+    RuntimeFolder() {
+        const char* given = ::getenv("XDG_RUNTIME_DIR");
+        if (given && *given) return;
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "toybelt-runtime-XXXXXX").string();
+        if (ec || !::mkdtemp(pattern.data())) return;
+        _path = pattern;
+        ::setenv("XDG_RUNTIME_DIR", _path.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (_path.empty()) return;
+        ::unsetenv("XDG_RUNTIME_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    std::string _path;
+};
+
 class SdlWindow : public IWindow, public ICursorBackend {
 public:
     ~SdlWindow() override {
@@ -104,7 +135,11 @@ public:
     bool Open(const WindowSettings& settings, std::string& error) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a touch, not also a click
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const bool started = [] {
+            RuntimeFolder quiet;
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }();
+        if (!started) {
             error = std::string("no display (") + SDL_GetError() + ")";
             return false;
         }

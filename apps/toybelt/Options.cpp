@@ -1,8 +1,12 @@
 #include "Options.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace Toybelt {
@@ -163,16 +167,18 @@ void AddRunFlags(CLI::App& app, RunOptions& o) {
     app.add_option("--fps", o.fps, "fixed frames per game second, 1..1000 (default 60)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--seed", o.seed, "random seed (default 1)")->check(CLI::Range(0ULL, 1ULL << 62));
+    app.add_flag("--verbose", o.verbose, "also print the engine's and libraries' notes on standard error");
     app.add_flag("--validate", o.validate,
                  "check every content file before playing (by default a level file is read and checked "
                  "when it is played)");
-    app.add_option("--levels", o.levels,
-                   "play the level files of DIR (Level1.json, Level2.json, ..., inside the content folder) as "
-                   "the level list, e.g. a curve from level generate --count")
+    app.add_option(
+           "--levels", o.levels,
+           "play the level files of DIR (Level1.json, Level2.json, ..., inside the content folder) as "
+           "the level list, e.g. a curve from level generate --count")
         ->type_name("DIR");
-    app.add_option("--level", o.level, "start at level number N (1 = the first level)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 1000000));
+    // Checked against the level list once the content is read, so that a bad value is told in the
+    // game's own terms ("a level number from 1 to 20").
+    app.add_option("--level", o.levelText, "start at level number N (1 = the first level)")->type_name("N");
     app.add_option("--scene", o.scene,
                    "scene to start, under content/Scenes/ (default Main), e.g. Samples/Characters")
         ->type_name("NAME")
@@ -402,6 +408,74 @@ void AddLevelCommands(CLI::App& app, LevelToolOptions& o) {
     generate->callback([&o] { o.command = LevelToolOptions::Command::Generate; });
 }
 
+// --level's text as a number: 1..1000000, else -1 (told against the level list once it is known).
+void ReadLevelNumber(RunOptions& o) {
+    if (o.levelText.empty()) return;
+    int value = 0;
+    const char* end = o.levelText.data() + o.levelText.size();
+    const auto [stop, failed] = std::from_chars(o.levelText.data(), end, value);
+    o.level = failed == std::errc() && stop == end && value >= 1 && value <= 1000000 ? value : -1;
+}
+
+// A file as the system knows it: its device and inode when it exists, else its absolute path with
+// "." and ".." taken out (two names of one file not made yet).
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path;
+    bool operator==(const FileIdentity& o) const {
+        return exists == o.exists && (exists ? device == o.device && inode == o.inode : path == o.path);
+    }
+};
+
+FileIdentity IdentityOf(const std::string& file) {
+    FileIdentity id;
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) {
+        id.exists = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+    } else {
+        std::error_code ec;
+        id.path = std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec).generic_string();
+    }
+    return id;
+}
+
+// The files a run reads and writes, by flag: an output naming an input, or two outputs naming one
+// file, would overwrite what the run needs or cut one output with the other. Standard output ("-")
+// and devices (a write to /dev/null or /dev/full harms nothing) are left out. Empty when they differ.
+std::string SameFileClash(const std::vector<std::pair<std::string, std::string>>& inputs,
+                          const std::vector<std::pair<std::string, std::string>>& outputs) {
+    struct Named {
+        std::string flag, file;
+        FileIdentity id;
+    };
+    auto identify = [](const std::vector<std::pair<std::string, std::string>>& list) {
+        std::vector<Named> named;
+        for (const auto& [flag, file] : list) {
+            if (file.empty() || file == "-") continue;
+            struct stat st {};
+            if (::stat(file.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) continue;
+            named.push_back({flag, file, IdentityOf(file)});
+        }
+        return named;
+    };
+    const std::vector<Named> in = identify(inputs), out = identify(outputs);
+    for (size_t i = 0; i < out.size(); ++i) {
+        for (const Named& input : in)
+            if (out[i].id == input.id)
+                return out[i].flag + ": '" + out[i].file + "' is the " + input.flag +
+                       " file this run reads; write to another file";
+        for (size_t j = 0; j < i; ++j)
+            if (out[i].id == out[j].id)
+                return out[i].flag + ": '" + out[i].file + "' is also the " + out[j].flag +
+                       " file; give each output a file of its own";
+    }
+    return "";
+}
+
 // CLI11's messages, shortened to one line that names the flag.
 std::string OneLine(const CLI::Error& e) {
     std::string text = e.what();
@@ -476,13 +550,26 @@ std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& in
         cmd.kind = ParsedCommand::Kind::Level;
     } else if (play->parsed()) {
         cmd.kind = ParsedCommand::Kind::Play;
+        ReadLevelNumber(cmd.play);
+        cmd.verbose = cmd.play.verbose;
+        error = SameFileClash({{"--edit", cmd.play.edit}},
+                              {{"--trace", cmd.play.trace}, {"--record", cmd.play.record}});
     } else {
         cmd.kind = ParsedCommand::Kind::Sim;
         CollectActions(*sim, actionFlags, cmd.sim);
         std::stable_sort(cmd.sim.shots.begin(), cmd.sim.shots.end(),
                          [](const ShotRequest& a, const ShotRequest& b) { return a.time < b.time; });
         cmd.sim.secondsGiven = sim->count("--seconds") > 0;
+        ReadLevelNumber(cmd.sim);
+        cmd.verbose = cmd.sim.verbose;
+        std::vector<std::pair<std::string, std::string>> outputs = {{"--trace", cmd.sim.trace},
+                                                                    {"--record", cmd.sim.record},
+                                                                    {"--audio-out", cmd.sim.audioOut},
+                                                                    {"--video", cmd.sim.video}};
+        for (const ShotRequest& shot : cmd.sim.shots) outputs.push_back({"--shot", shot.file});
+        error = SameFileClash({{"--replay", cmd.sim.replay}}, outputs);
     }
+    if (!error.empty()) return std::nullopt;
     return cmd;
 }
 

@@ -40,15 +40,19 @@ struct ScriptedAction {
 
 // Flags shared by every way of running the game.
 struct RunOptions {
-    std::string content;          // content folder (--content); default: the project's content/
-    std::string dataDir;          // persistent data folder (--data-dir); play: the per-user folder, sim: a scratch one
-    int fps = 60;                 // fixed frame rate of the game step (--fps)
+    std::string content;  // content folder (--content); default: the project's content/
+    std::string
+        dataDir;   // persistent data folder (--data-dir); play: the per-user folder, sim: a scratch one
+    int fps = 60;  // fixed frame rate of the game step (--fps)
     unsigned long long seed = 1;  // random seed (--seed)
-    int level = 0;                // level number to start at (--level); 0: the level manager's own
-    std::string scene = "Main";   // scene to start, under the content's Scenes/ (--scene)
-    std::string levels;           // a folder of level files played as the level list (--levels DIR)
-    std::string record;           // write the session's input as a replay (--record FILE)
-    bool validate = false;        // check every content file before playing (--validate)
+    int level = 0;  // level number to start at (--level); 0: the level manager's own, -1: not a number
+    std::string levelText;              // the level as given, for messages ("abc", "99")
+    std::string levelFrom = "--level";  // what gave the level: the flag, or "FILE:LINE: level" of a replay
+    std::string scene = "Main";         // scene to start, under the content's Scenes/ (--scene)
+    std::string levels;                 // a folder of level files played as the level list (--levels DIR)
+    std::string record;                 // write the session's input as a replay (--record FILE)
+    bool validate = false;              // check every content file before playing (--validate)
+    bool verbose = false;  // pass the engine's and libraries' notes on to standard error (--verbose)
 };
 
 // A picture of the frame at a game time (--shot T:FILE.png).
@@ -89,7 +93,8 @@ struct ParsedCommand {
     SimOptions sim;
     PlayOptions play;
     LevelToolOptions level;
-    std::string help;  // Kind::Help: the text to print
+    std::string help;      // Kind::Help: the text to print
+    bool verbose = false;  // --verbose on any subcommand
 };
 
 // Parses argv (without the program name). On error returns nullopt and fills `error` with one

@@ -147,6 +147,7 @@ std::optional<Replay> ReadReplay(std::istream& in, const std::string& path, std:
             replay.start.seed = static_cast<unsigned long long>(seed);
             replay.start.level = static_cast<int>(level);
             replay.start.fps = static_cast<int>(fps);
+            replay.start.line = r.line;
             started = true;
             continue;
         }

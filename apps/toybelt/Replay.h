@@ -41,6 +41,7 @@ struct ReplayStart {
     bool fromStart = false;     // opened on the start panel (the player's game); else on the in-game one
     int shownLevel = 0;         // the level number shown at the start; 0: the same as `level`
     std::optional<float> gold;  // the gold total at the start; none: whatever the save file gives
+    int line = 1;               // the start's line in the file, for messages about its values
 };
 
 // Puts the progress a session started from (shown level number, gold) into a game just started.

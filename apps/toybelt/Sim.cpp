@@ -31,6 +31,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -408,16 +409,20 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
             << "': levelPrefabs is empty; there is no level to play\n";
         return 1;
     }
-    if (options.level > 0) {
+    if (options.level != 0) {
+        // A level the user gave is a usage mistake (exit 2); one a file gave (a replay) is the file's.
+        const int code = options.levelFrom == "--level" ? 2 : 1;
+        const std::string given =
+            options.levelText.empty() ? std::to_string(options.level) : options.levelText;
         auto* levels = engine.FindFirstActive<Template::BaseLevelManager>();
         if (!levels) {
-            err << "--level: the scene \"" << scenePath << "\" has no level manager\n";
-            return 2;
+            err << options.levelFrom << ": the scene \"" << scenePath << "\" has no level manager\n";
+            return code;
         }
-        if (options.level > levels->GetLevelCount()) {
-            err << "--level: expected a level number from 1 to " << levels->GetLevelCount() << ", got "
-                << options.level << "\n";
-            return 2;
+        if (options.level < 1 || options.level > levels->GetLevelCount()) {
+            err << options.levelFrom << ": expected a level number from 1 to " << levels->GetLevelCount()
+                << ", got " << tb::Printable(given, 40) << "\n";
+            return code;
         }
         levels->originalLevel = options.level;
         levels->fakeLevel = options.level;
@@ -466,6 +471,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         run.scene = replay->start.scene;
         run.seed = replay->start.seed;
         run.level = replay->start.level;
+        run.levelText = std::to_string(replay->start.level);
+        run.levelFrom = options.replay + ":" + std::to_string(replay->start.line) + ": level";
         run.fps = replay->start.fps;
         tb::Screen::SetSize(replay->start.width, replay->start.height);
     } else if (!options.shots.empty() || !options.video.empty()) {

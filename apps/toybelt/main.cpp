@@ -14,6 +14,7 @@
 #include "Play.h"
 #include "Sim.h"
 #include "Soak.h"
+#include "platform/core/Log.h"
 
 #ifndef TOYBELT_DEFAULT_CONTENT
 #define TOYBELT_DEFAULT_CONTENT "content"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
         std::cerr << "toybelt: " << error << " (see toybelt --help)\n";
         return 2;
     }
+    // The engine's and libraries' plain notes (what was set up, what was found) are for whoever asks;
+    // warnings and errors always reach standard error.
+    if (!command->verbose) tb::SetLogLevel(tb::LogLevel::Warning);
     switch (command->kind) {
         case Toybelt::ParsedCommand::Kind::Help:
             std::cout << command->help;

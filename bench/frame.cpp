@@ -41,7 +41,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/window/Window.h"
 #include "template/LevelModule/LevelManager.h"
 

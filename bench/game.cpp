@@ -38,7 +38,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 #include "template/LevelModule/LevelManager.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 #include "CountingAllocator.h"
 

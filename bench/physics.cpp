@@ -11,7 +11,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/DynamicsWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 
 namespace {

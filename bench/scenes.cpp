@@ -10,7 +10,7 @@
 #include "platform/assets/SceneFile.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace {
 

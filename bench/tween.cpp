@@ -16,7 +16,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/SmallFunction.h"
 #include "platform/tween/Tween.h"

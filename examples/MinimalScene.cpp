@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 

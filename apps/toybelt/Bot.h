@@ -6,7 +6,7 @@
 // its colour to serve, and never while its way out is blocked.
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Ref.h"
 
 namespace Template {

@@ -16,7 +16,7 @@
 #include "Options.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/ToySlots/ToySlotHandler.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Ref.h"
 #include "template/ColorModule/ColorType.h"
 #include "template/GameStateModule/GameStateManager.h"

@@ -30,7 +30,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/InputModule/MouseDownInput.h"
 #include "template/ObjectTrailModule/ObjectTrail.h"
 

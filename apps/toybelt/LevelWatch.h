@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Toybelt {
 

@@ -37,7 +37,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "platform/reflect/Operations.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
 #include "template/CharacterModule/DemoCharacter.h"
 #include "template/GameStateModule/GameStateManager.h"

@@ -9,7 +9,7 @@
 
 #include "Options.h"
 #include "platform/core/OutputFile.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 class Engine;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/math/Math.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Toybelt {

@@ -29,7 +29,7 @@
 #include "platform/physics/Taps.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
 #include "template/Haptics/HapticManager.h"
 

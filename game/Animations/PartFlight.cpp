@@ -1,7 +1,7 @@
 #include "game/Animations/PartFlight.h"
 
 #include "game/ToyModule/ToySettings.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ItemRotationModule/ItemRotation.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 #include "template/TweenAnimations/TweenAnimation.h"

@@ -4,7 +4,7 @@
 #include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "game/UI/CanvasController.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Toybelt {
 

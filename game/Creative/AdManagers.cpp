@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/Utility/GeneralMethods.h"

@@ -6,7 +6,7 @@
 #include "game/ToyModule/ToySettings.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 
 namespace Toybelt {

@@ -15,7 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Taps.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/GameObject.h"
 #include "template/InputModule/MouseDownInput.h"
 

@@ -6,7 +6,7 @@
 #include "game/ToyModule/ToyParts/ToyPartType.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Toybelt {
 

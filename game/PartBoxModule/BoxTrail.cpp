@@ -9,7 +9,7 @@
 #include "game/ToyModule/ToyEvents.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Toybelt {
 

@@ -8,7 +8,7 @@
 #include "game/ToyModule/ToySettings.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ItemRotationModule/ItemRotation.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 #include "template/Utility/GeneralUtils.h"

@@ -8,7 +8,7 @@
 #include "game/ToyModule/ToyEvents.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "template/ItemRotationModule/ItemRotation.h"
 #include "template/ItemTransferModule/ItemTransfer.h"

@@ -6,7 +6,7 @@
 #include "game/ObjectCreation/ObjectCreator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 #include "template/Source/SourceManager.h"

@@ -9,7 +9,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/Image.h"
 #include "template/Audio/AudioManager.h"
 #include "template/ColorModule/ColorSettings.h"

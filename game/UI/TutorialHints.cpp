@@ -7,7 +7,7 @@
 #include "game/ToySlots/ToySlotHandler.h"
 #include "game/UI/CanvasController.h"
 #include "platform/camera/Camera.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "template/Events/Events.h"
 #include "template/InputModule/MouseDownInput.h"

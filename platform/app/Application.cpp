@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 #if defined(__APPLE__)
 #include <TargetConditionals.h>

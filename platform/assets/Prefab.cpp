@@ -3,7 +3,7 @@
 #include "platform/assets/ObjectTree.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 

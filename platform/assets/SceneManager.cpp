@@ -6,7 +6,7 @@
 #include "platform/assets/ObjectTree.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {

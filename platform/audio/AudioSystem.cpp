@@ -6,7 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/OpenAL.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/camera/Camera.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"

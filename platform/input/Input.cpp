@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
 
 namespace tb {

@@ -21,7 +21,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #pragma GCC diagnostic pop
 
 namespace tb {

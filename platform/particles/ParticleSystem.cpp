@@ -5,7 +5,7 @@
 
 #include "platform/particles/ParticleWorld.h"
 #include "platform/render/Drawables.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

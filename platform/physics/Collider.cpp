@@ -5,7 +5,7 @@
 
 #include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {

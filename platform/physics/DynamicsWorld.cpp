@@ -16,7 +16,7 @@
 #pragma GCC diagnostic ignored "-Wextra"
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include <btBulletDynamicsCommon.h>
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #pragma GCC diagnostic pop
 
 namespace tb {

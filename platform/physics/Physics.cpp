@@ -2,7 +2,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 

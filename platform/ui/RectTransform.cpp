@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/Canvas.h"
 
 namespace tb {

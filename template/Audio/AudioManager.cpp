@@ -1,7 +1,7 @@
 #include "template/Audio/AudioManager.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Template {
 

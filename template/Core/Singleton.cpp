@@ -1,6 +1,6 @@
 #include "template/Core/Singleton.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Template::detail {
 

@@ -5,7 +5,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/Canvas.h"
 #include "template/Utility/FlowmoExtensions.h"
 

@@ -3,7 +3,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace Template {
 

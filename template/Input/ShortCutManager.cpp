@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/EditorComponents/LockRotationAxis.h"
 
 namespace Template {

@@ -6,7 +6,7 @@
 #include "platform/assets/Prefab.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/GameStateModule/GameStateManager.h"
 

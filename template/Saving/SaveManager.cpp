@@ -4,7 +4,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Saving/SaveSystem.h"
 
 namespace Template {

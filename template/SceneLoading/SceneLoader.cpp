@@ -4,7 +4,7 @@
 
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
 #include "template/Events/Events.h"
 #include "template/Utility/GeneralUtils.h"

@@ -11,7 +11,7 @@
 #include "platform/assets/SceneFile.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/LevelModule/LevelManager.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
 #if TOYBELT_TESTS_LAYER >= 1
 #include "template/Events/Events.h"

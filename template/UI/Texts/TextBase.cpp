@@ -1,7 +1,7 @@
 #include "template/UI/Texts/TextBase.h"
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/LevelModule/LevelManager.h"
 

@@ -13,7 +13,7 @@
 #include "platform/camerarig/CameraRig.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/LevelModule/LevelManager.h"
 

@@ -4,7 +4,7 @@
 #include "game/Registration/GameTypes.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 
 namespace Toybelt {

@@ -23,7 +23,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

@@ -18,7 +18,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/particles/ParticleSystem.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/Pool/PoolingPattern.h"
 #include "template/Source/Source.h"

@@ -37,7 +37,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
 #include "platform/ui/Text.h"
 #include "template/Events/Events.h"

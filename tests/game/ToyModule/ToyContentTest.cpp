@@ -14,7 +14,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/Pool/PoolManager.h"
 

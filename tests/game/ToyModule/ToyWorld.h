@@ -25,7 +25,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/Pool/PoolObject.h"
 #include "template/Pool/PoolingPattern.h"

@@ -17,7 +17,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "template/Events/Events.h"

@@ -6,7 +6,7 @@
 #include "game/ObjectPackage/PackageComponent.h"
 #include "game/ToyModule/Toy.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/InputModule/MouseDownInput.h"
 
 namespace Toybelt::test {

@@ -4,7 +4,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/app/PublisherSdk.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/audio/OpenAL.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera/Camera.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

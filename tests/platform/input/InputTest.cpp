@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Cursor.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

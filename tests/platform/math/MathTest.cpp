@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/math/Math.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {

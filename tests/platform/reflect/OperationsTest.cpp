@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/assets/ObjectTree.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 
 namespace tb {
 namespace {

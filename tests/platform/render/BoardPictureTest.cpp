@@ -28,7 +28,7 @@
 #include "platform/physics/Taps.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/window/Window.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/ColorModule/ColorSettings.h"

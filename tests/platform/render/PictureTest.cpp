@@ -27,7 +27,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/UI.h"
 #include "platform/window/Window.h"
 #include "template/LevelModule/LevelManager.h"

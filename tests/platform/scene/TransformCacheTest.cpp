@@ -2,7 +2,7 @@
 // seen by every later read below it, and the change stamp moves with it.
 #include <gtest/gtest.h>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 
 namespace tb {

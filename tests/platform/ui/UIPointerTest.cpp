@@ -9,7 +9,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/UI.h"
 
 namespace tb {

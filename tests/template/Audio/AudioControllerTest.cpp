@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Audio/AudioController.h"
 #include "template/Registration/TemplateTypes.h"
 

@@ -5,7 +5,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camerarig/CameraRig.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/CameraModule/CameraAspect.h"
 #include "template/CameraModule/CameraManager.h"
 #include "template/CameraModule/LookAtCamera.h"

@@ -10,7 +10,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ColorModule/ColorComponent.h"
 #include "template/ColorModule/ColorSettings.h"
 #include "template/ColorModule/ColorSymbol.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Core/Modules.h"
 #include "template/Core/Singleton.h"
 #include "template/Init/InitModules.h"

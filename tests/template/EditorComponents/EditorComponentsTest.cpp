@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/EditorComponents/EditorApplyReset.h"
 #include "template/EditorComponents/LockRotationAxis.h"
 

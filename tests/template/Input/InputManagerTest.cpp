@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Cursor.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Input/CursorUtility.h"
 #include "template/Input/InitModulesWithKey.h"
 #include "template/Core/Modules.h"

@@ -7,7 +7,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/EditorComponents/LockRotationAxis.h"
 
 namespace Template {

@@ -2,7 +2,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/InputModule/MouseDownInput.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ItemRotationModule/ItemRotation.h"
 
 namespace Template {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "template/ItemTransferModule/ItemTransfer.h"

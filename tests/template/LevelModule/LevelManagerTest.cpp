@@ -9,7 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/GameStateModule/GameStateManager.h"
 #include "template/LevelModule/LevelManager.h"

@@ -11,7 +11,7 @@
 #include "platform/physics/Layers.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 #include "template/CharacterModule/BaseCharacter.h"
 #include "template/Core/OnTriggerObject.h"

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/Text.h"
 #include "template/Events/Events.h"
 #include "template/ObjectTrailModule/ObjectTrail.h"

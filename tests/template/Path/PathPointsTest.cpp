@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Path/PathPoints.h"
 
 namespace Template {

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "template/Pool/PoolManager.h"
 #include "template/Registration/RuntimeTypes.h"

@@ -9,7 +9,7 @@
 #include "platform/reflect/FieldJson.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/EventQueue/EventQueueManager.h"
 #include "template/Path/PathPoints.h"
 #include "template/Pool/PoolManager.h"

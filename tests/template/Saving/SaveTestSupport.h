@@ -14,7 +14,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/nrbf/Nrbf.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Saving/ISaveLoad.h"
 #include "template/Saving/SaveData.h"
 #include "template/Saving/SaveManager.h"

@@ -11,7 +11,7 @@
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "template/Events/Events.h"

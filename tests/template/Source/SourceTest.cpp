@@ -10,7 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/Registration/TemplateTypes.h"
 #include "template/Source/FloatFormatter.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Time.h"
 #include "template/TimeScaling/TimeScalingManager.h"
 

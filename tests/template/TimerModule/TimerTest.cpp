@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/TimerModule/Timer.h"
 #include "template/TimerModule/TimerManager.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
 #include "template/TweenAnimations/ObjectAnimator.h"
 

@@ -9,7 +9,7 @@
 #include "platform/assets/ObjectTree.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/UI.h"
 #include "template/Registration/TemplateTypes.h"

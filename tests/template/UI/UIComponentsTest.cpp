@@ -8,7 +8,7 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Taps.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "platform/ui/UI.h"
 #include "template/Events/Events.h"
 #include "template/LevelModule/LevelManager.h"

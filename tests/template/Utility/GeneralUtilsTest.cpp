@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Utility/GeneralUtils.h"
 
 namespace Template {

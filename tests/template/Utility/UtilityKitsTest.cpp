@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ColorModule/ColorType.h"
 #include "template/Core/BaseMono.h"
 #include "template/Registration/TemplateTypes.h"

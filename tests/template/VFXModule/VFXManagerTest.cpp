@@ -9,7 +9,7 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/registry/PlatformTypes.h"
 #include "platform/render/Render.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/EngineApi.h"
 #include "template/ColorModule/SmoothColorChanger.h"
 #include "template/Pool/PoolingPattern.h"
 #include "template/Registration/TemplateTypes.h"

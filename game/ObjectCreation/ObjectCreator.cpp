@@ -5,6 +5,7 @@
 #include "game/ObjectPackage/PackageBox.h"
 #include "game/PartBoxModule/PartBox.h"
 #include "platform/core/Log.h"
+#include "platform/scene/EngineApi.h"
 #include "template/Pool/PoolingPattern.h"
 #include "template/UI/BaseUI.h"
 
@@ -37,6 +38,19 @@ ToyPart* ObjectCreator::CreateToyPart(ToyPartType type) {
         }
     }
     return nullptr;
+}
+
+void ObjectCreator::RemoveToyPart(ToyPart* part) {
+    if (!part || part->GetGameObject().IsPendingDestroy()) return;
+    for (size_t i = 0; i < toyParts.size(); ++i) {
+        const ToyPartData* data = toyParts[i];
+        if (data && data->toyPartType == part->toyPartType && data->poolObject &&
+            data->poolObject->poolingPattern) {
+            data->poolObject->poolingPattern->AddObjToPool(&part->GetGameObject());
+            return;
+        }
+    }
+    part->GetGameObject().GetEngine().Destroy(&part->GetGameObject());
 }
 
 PartBox* ObjectCreator::CreateBox() {

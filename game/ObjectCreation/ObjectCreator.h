@@ -30,6 +30,9 @@ public:
 
     // A part from the pool of the first entry of `type`; nullptr, without a message, when none lists it.
     ToyPart* CreateToyPart(ToyPartType type);
+    // Hands a part back to the pool of the first entry of its type (ignored for nullptr, a destroyed
+    // part, or a type no entry lists: that part is destroyed instead).
+    void RemoveToyPart(ToyPart* part);
     PartBox* CreateBox();
     void RemoveBox(PartBox* box);
     ColoredPackageBox* CreatePackageBox();

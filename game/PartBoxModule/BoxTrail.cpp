@@ -77,7 +77,11 @@ void BoxTrail::TransferObject(Template::BaseMono& obj) {
         tb::LogError("BoxTrail '" + GetName() +
                      "': the target toy is gone or needs no part; the box is used up");
     }
-    GetGameObject().GetEngine().Destroy(&box.GetGameObject());
+    // The box has done its work: back to its pool for the next one the trail makes.
+    if (ObjectCreator* creator = ObjectCreator::instance())
+        creator->RemoveBox(&box);
+    else
+        GetGameObject().GetEngine().Destroy(&box.GetGameObject());
     StartRoutine(PositionRemainingObjects());
     StartRoutine(RotateRemainingObjects());
 }

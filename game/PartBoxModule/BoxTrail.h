@@ -3,7 +3,7 @@
 // set has a slotted toy of the box's colour that still lacks a part (the earliest arrived). The
 // toy's next missing part is booked at once, made from its pool in the box's colour at the box's
 // spawn point, and flies onto its connection point (PartFlight); when it lands it is attached,
-// the toy's transferredParts rises and OnPartTransferDone is raised. The box is destroyed and the
+// the toy's transferredParts rises and OnPartTransferDone is raised. The box goes back to its pool and the
 // boxes behind it move up. Deliveries run on their own: the next tick may start another while
 // earlier parts are in the air.
 #include "game/PartBoxModule/PartBox.h"
@@ -26,7 +26,7 @@ protected:
     Template::BaseMono* CreateObject(Template::ColorType colorType) override;
     // True when the slot set has an available toy of the box's colour; remembers that toy.
     bool CanTransfer(Template::BaseMono& obj) override;
-    // Delivers the box's part to the remembered toy, destroys the box, moves the others up.
+    // Delivers the box's part to the remembered toy, hands the box back to its pool, moves the others up.
     void TransferObject(Template::BaseMono& obj) override;
     // Books the part on the toy, flies it to `nextConnectionPoint` and attaches it there.
     void JumpAndConnectPart(ToyPart& toyPart, Toy& targetToy, tb::Transform& nextConnectionPoint);

@@ -130,6 +130,23 @@ void Toy::RemoveTray() {
     _tray.Reset();
 }
 
+void Toy::HandBackPooledPieces() {
+    ObjectCreator* creator = ObjectCreator::instance();
+    if (!creator) return;
+    const tb::Transform& self = GetTransform();
+    if (ConnectionComponent* connection = connectionComponent.Get()) {
+        for (const tb::Ref<ToyPart>& ref : connection->connectedParts)
+            if (ToyPart* part = ref.Get(); part && part->GetTransform().IsChildOf(&self))
+                creator->RemoveToyPart(part);
+    }
+    if (PackageComponent* package = packageComponent.Get()) {
+        ColoredPackageBox* box = package->Box();
+        if (box && box->GetTransform().IsChildOf(&self)) creator->RemovePackageBox(box);
+    }
+    if (tb::GameObject* tray = _tray.Get(); tray && tray->GetTransform().IsChildOf(&self))
+        creator->RemoveTray(tray);
+}
+
 void Toy::ShowGraphicToyFull() {
     if (tb::Transform* g = gfxMain.Get()) g->GetGameObject().SetActive(false);
     GraphicToyFull* full = graphicToyFull.Get();

@@ -52,6 +52,9 @@ public:
     void AddTray(Template::ColorType colorType);
     // Destroys the tray (it does not go back to its pool).
     void RemoveTray();
+    // Before the toy leaves for good: its seated parts, its package box and its tray go back to
+    // their pools (only those it still carries), so that the next toys reuse them.
+    void HandBackPooledPieces();
     // Hides gfxMain, shows the one-piece model in the toy's colour.
     void ShowGraphicToyFull();
     tb::GameObject* Tray() const { return _tray.Get(); }

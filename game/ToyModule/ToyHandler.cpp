@@ -155,6 +155,7 @@ void ToyHandler::PackagedToyExit(Toy& toy) {
 }
 
 void ToyHandler::RemoveToy(Toy& toy) {
+    toy.HandBackPooledPieces();
     GetGameObject().GetEngine().Destroy(&toy.GetGameObject());
     // A level being replaced this frame counts nothing: the outcome check would find the new level.
     if (GetGameObject().IsPendingDestroyInHierarchy()) return;

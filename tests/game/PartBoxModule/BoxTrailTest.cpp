@@ -160,7 +160,9 @@ TEST_F(BoxTrailTest, HandedOverBoxGoesAtOnceAndTheNextReachesTheFrontInTweenDura
     EXPECT_EQ(Boxes(), (std::vector<Template::ColorType>{BLUE, BLUE, BLUE, BLUE}));
     EXPECT_EQ(counter->text, "5");
     Frames(1);
-    EXPECT_TRUE(front.IsMissing()) << "the box is destroyed, not pooled";
+    ASSERT_FALSE(front.IsMissing()) << "the box goes back to its pool, it is not destroyed";
+    EXPECT_EQ(trail->_objects.back().GetId(), front.GetId()) << "the box made at the back is that one";
+    EXPECT_EQ(Boxes().back(), BLUE);
     const tb::Transform& next = trail->PeakFirstObject()->GetTransform();
     EXPECT_GT(glm::distance(next.Position(), frontPlace), 1e-3f);
     Seconds(0.3f);

@@ -105,6 +105,31 @@ TEST_F(ToyHandlerTest, PackagedToyTiltsThenSlidesAlongXToTheExitAndIsCountedBefo
     EXPECT_TRUE(ref.IsMissing()) << "the toy goes with its model, parts and package box";
 }
 
+TEST_F(ToyHandlerTest, LeavingToyHandsItsPartsAndPackageBoxBackToTheirPools) {
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD, LEFT_ARM}, {}, 0);
+    StartLevel({{2, RED}});
+    const size_t heads = partPools[HEAD].Size(), arms = partPools[LEFT_ARM].Size();
+    const size_t packages = packageBoxes.Size();
+    Complete(toy);
+    ASSERT_EQ(toy->connectionComponent->connectedParts.size(), 2u);
+    const tb::ObjectRef head = &toy->connectionComponent->connectedParts[0]->GetGameObject();
+    ASSERT_TRUE(Until([&] { return Count("OnToyPackaged") == 1; }, 3));
+    const tb::ObjectRef package = &toy->packageComponent->Box()->GetGameObject();
+    EXPECT_EQ(partPools[HEAD].Size(), heads - 1) << "the head is out on the toy";
+    EXPECT_EQ(packageBoxes.Size(), packages - 1);
+    ASSERT_TRUE(Until([&] { return Count("OnToyLeft") == 1; }, 3));
+    Frames(1);
+    EXPECT_EQ(partPools[HEAD].Size(), heads);
+    EXPECT_EQ(partPools[LEFT_ARM].Size(), arms);
+    EXPECT_EQ(packageBoxes.Size(), packages);
+    for (const tb::ObjectRef& piece : {head, package}) {
+        ASSERT_FALSE(piece.IsMissing()) << "pooled, not destroyed with the toy";
+        EXPECT_FALSE(piece->ActiveSelf());
+        EXPECT_EQ(piece->GetTransform().Parent(), nullptr);
+    }
+}
+
 TEST_F(ToyHandlerTest, ZeroTiltStillTakesItsDuration) {
     leave.settings.packageRotation = {0, 0, 0};
     MakeLevel();

@@ -1,7 +1,6 @@
 #include "Bot.h"
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "Replay.h"
@@ -25,13 +24,6 @@ namespace {
 
 using Template::ColorType;
 
-struct ToyView {
-    Toy* toy = nullptr;
-    ColorType color = ColorType::Red;
-    int missing = 0;  // parts not yet booked
-    bool slotted = false;
-};
-
 int Missing(const Toy& toy) {
     const ConnectionComponent* c = toy.connectionComponent.Get();
     if (!c) return 0;
@@ -43,12 +35,12 @@ bool IsBlocked(const Toy& toy) {
     return probe && Template::PhysicsUtility::IsColliderOverlappingOthers(*probe, probe->GetTransform());
 }
 
-bool Tap(InputFeed& feed, Toy& toy) {
+bool Tap(InputFeed& feed, Toy& toy, std::vector<tb::Collider*>& colliders) {
     tb::Camera* camera = tb::Camera::Main();
     if (!camera) return false;
     // Aim at the toy's own tap collider, as a finger would.
     tb::Vec3 point = toy.GetTransform().Position();
-    std::vector<tb::Collider*> colliders;
+    colliders.clear();
     toy.GetGameObject().GetComponentsInChildren(colliders);
     for (tb::Collider* c : colliders) {
         if (c->isTrigger || c->GetGameObject().CompareTag("InputBlock")) continue;
@@ -74,7 +66,8 @@ bool Bot::HandlePanel(tb::Engine& engine, InputFeed& feed, double now) {
     if (!shown || *shown == CanvasType::GamePanel) return false;
     if (now + 1e-9 < _panelSince + PANEL_WAIT || now + 1e-9 < _nextTapTime) return true;
     // The panel's own way on: play, Next or Retry (never a button of the in-game panel).
-    std::vector<Template::BaseClickButton*> buttons;
+    std::vector<Template::BaseClickButton*>& buttons = _buttons;
+    buttons.clear();
     engine.FindAll(buttons);
     for (Template::BaseClickButton* button : buttons) {
         const tb::Button* platform = button->Button();
@@ -134,7 +127,8 @@ void Bot::BeforeFrame(tb::Engine& engine, InputFeed& feed) {
     if (freeSlots == 0) return;
 
     // Toys still in play: slotted ones count as demand for their colour.
-    std::vector<ToyView> toys;
+    std::vector<ToyView>& toys = _views;
+    toys.clear();
     for (const tb::Ref<Toy>& ref : _toys) {
         Toy* toy = ref.Get();
         if (!toy || !toy->GetGameObject().ActiveInHierarchy() || toy->IsPendingDestroy()) continue;
@@ -146,12 +140,18 @@ void Bot::BeforeFrame(tb::Engine& engine, InputFeed& feed) {
         v.slotted = !toy->IsInputEnabled() || slots->TryGetSlotWithObject(toy, slot);
         toys.push_back(v);
     }
-    std::map<ColorType, int> demand;
+    _demand.clear();
+    auto demand = [this](ColorType color) -> int& {
+        for (auto& [c, n] : _demand)
+            if (c == color) return n;
+        return _demand.emplace_back(color, 0).second;
+    };
     for (const ToyView& v : toys)
-        if (v.slotted) demand[v.color] += v.missing;
+        if (v.slotted) demand(v.color) += v.missing;
 
     // The next colours on the conveyor, front first.
-    std::vector<ColorType> upcoming;
+    std::vector<ColorType>& upcoming = _upcoming;
+    upcoming.clear();
     for (const auto& o : trail->_objects)
         if (const Template::BaseMono* obj = o.Get())
             if (const auto* box = dynamic_cast<const PartBox*>(obj))
@@ -162,8 +162,8 @@ void Bot::BeforeFrame(tb::Engine& engine, InputFeed& feed) {
     const int horizon = std::min<int>(LOOKAHEAD, static_cast<int>(upcoming.size()));
     for (int i = 0; i < horizon; ++i) {
         const ColorType need = upcoming[static_cast<size_t>(i)];
-        if (demand[need] > 0) {
-            --demand[need];
+        if (int& waiting = demand(need); waiting > 0) {
+            --waiting;
             continue;
         }
         // A free, unblocked toy of that colour, most parts missing first (it uses more boxes).
@@ -197,7 +197,7 @@ void Bot::BeforeFrame(tb::Engine& engine, InputFeed& feed) {
                 }
             }
         }
-        if (best && Tap(feed, *best)) {
+        if (best && Tap(feed, *best, _colliders)) {
             _stuckSince = -1;
             ++_taps;
             _nextTapTime = now + MIN_TAP_INTERVAL;

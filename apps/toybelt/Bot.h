@@ -4,14 +4,20 @@
 // has been in view for PANEL_WAIT seconds, so it plays on level after level. In a level it keeps
 // slots free: a toy is tapped only when one of the next boxes on the conveyor has no slotted toy of
 // its colour to serve, and never while its way out is blocked.
+#include <utility>
 #include <vector>
 
 #include "platform/scene/EngineApi.h"
 #include "platform/scene/Ref.h"
+#include "template/ColorModule/ColorType.h"
 
-namespace Template {
-class GameStateManager;
+namespace tb {
+class Collider;
 }
+namespace Template {
+class BaseClickButton;
+class GameStateManager;
+}  // namespace Template
 
 namespace Toybelt {
 
@@ -49,6 +55,20 @@ private:
     tb::Ref<BoxTrail> _trail;
     std::vector<tb::Ref<Toy>> _toys;  // the toys of the level of _slots
     tb::Id _toysOf;                   // the slot handler _toys were gathered for
+
+    // What a decision knows of one toy still in play.
+    struct ToyView {
+        Toy* toy = nullptr;
+        Template::ColorType color = Template::ColorType::Red;
+        int missing = 0;  // parts not yet booked
+        bool slotted = false;
+    };
+    // Scratch of one decision, kept so that a decision allocates nothing once these have grown.
+    std::vector<ToyView> _views;
+    std::vector<std::pair<Template::ColorType, int>> _demand;  // parts slotted toys still wait for
+    std::vector<Template::ColorType> _upcoming;                // conveyor colours, front first
+    std::vector<tb::Collider*> _colliders;                     // a tapped toy's colliders
+    std::vector<Template::BaseClickButton*> _buttons;          // buttons of a shown panel
 };
 
 }  // namespace Toybelt

@@ -32,23 +32,43 @@ struct ActionChecker {
         return false;
     }
 
-    // The argument fields written beside the operation must be exactly the one it takes.
-    bool CheckArgument(const std::vector<FieldEntry>& fields, const Operations::Operation& op,
+    static std::string WithArticle(const std::string& kind) {
+        return (kind == "action" ? "an " : "a ") + kind;
+    }
+
+    // The argument fields written beside the operation must be exactly the one it takes. An action
+    // argument is a bound action of its own, checked in its turn.
+    bool CheckArgument(std::vector<FieldEntry>& fields, const Operations::Operation& op,
                        const std::string& typeName, const std::string& name, const std::string& where) {
         const std::string wanted = ToString(op.argument);
         bool hasWanted = false;
-        for (const FieldEntry& e : fields) {
+        for (FieldEntry& e : fields) {
             const std::string& field = e.field->name;
-            if (field != "number" && field != "text" && field != "flag" && field != "object") continue;
+            if (field != "number" && field != "text" && field != "flag" && field != "object" &&
+                field != "action")
+                continue;
+            if (field == "action" && e.value.items.empty()) continue;  // "action": null gives none
             if (op.argument == OperationArgument::None)
                 return Fail(where + "." + field, typeName + "." + name + " takes no argument");
             if (field != wanted)
-                return Fail(where + "." + field, typeName + "." + name + " takes a " + wanted + " (field \"" +
-                                                     wanted + "\"), not a " + field);
+                return Fail(where + "." + field, typeName + "." + name + " takes " + WithArticle(wanted) +
+                                                     " (field \"" + wanted + "\"), not " +
+                                                     WithArticle(field));
             hasWanted = true;
+            if (field == "action") {
+                std::vector<FieldEntry>& nested = e.value.items.front().fields;
+                const bool empty = std::none_of(nested.begin(), nested.end(), [](const FieldEntry& n) {
+                    return n.field->name == "target" || n.field->name == "operation";
+                });
+                if (empty)
+                    return Fail(where + ".action",
+                                typeName + "." + name +
+                                    " takes an action: give it a \"target\" and an \"operation\"");
+                if (!CheckAction(nested, where + ".action")) return false;
+            }
         }
         if (op.argument != OperationArgument::None && !hasWanted)
-            return Fail(where + "." + wanted, typeName + "." + name + " takes a " + wanted +
+            return Fail(where + "." + wanted, typeName + "." + name + " takes " + WithArticle(wanted) +
                                                   ": give it in the field \"" + wanted + "\"");
         return true;
     }
@@ -98,7 +118,8 @@ struct ActionChecker {
     bool CheckValue(const FieldType& type, FieldValue& value, const std::string& where) {
         if (type.kind == FieldKind::List) {
             for (size_t i = 0; i < value.items.size(); ++i)
-                if (!CheckValue(*type.element, value.items[i], where + "[" + std::to_string(i) + "]"))
+                if (!CheckValue(*type.element, value.items[i],
+                                type.single ? where : where + "[" + std::to_string(i) + "]"))
                     return false;
             return true;
         }

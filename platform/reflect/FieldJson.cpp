@@ -224,6 +224,12 @@ bool ReadValueAt(const FieldType& type, const json& j, const std::string& path,
             return true;
         }
         case FieldKind::List:
+            if (type.single) {
+                // A Box: the record itself, or null for none.
+                if (j.is_null()) return true;
+                out.items.resize(1);
+                return ReadValueAt(*type.element, j, path, context, out.items[0], error, depth + 1);
+            }
             if (!j.is_array()) return Fail(error, context, path, "expected a list [...]" + Got(j));
             out.items.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i)
@@ -341,6 +347,9 @@ json WriteValue(const FieldType& type, const void* field, const Transform* root)
         case FieldKind::Color:
             return FloatArray(&static_cast<const Color*>(field)->r, 4);
         case FieldKind::List: {
+            if (type.single)
+                return type.size(field) ? WriteValue(*type.element, type.atConst(field, 0), root)
+                                        : json(nullptr);
             json a = json::array();
             const size_t n = type.size(field);
             for (size_t i = 0; i < n; ++i)

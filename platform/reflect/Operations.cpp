@@ -18,6 +18,8 @@ const char* ToString(OperationArgument argument) {
             return "flag";
         case OperationArgument::Object:
             return "object";
+        case OperationArgument::Action:
+            return "action";
     }
     return "nothing";
 }
@@ -57,7 +59,9 @@ bool Operations::Invoke(Component& component, std::string_view name, const Opera
 void BoundAction::Invoke() const {
     Component* c = target.Get();
     if (!c || operation.empty()) return;
-    Operations::Invoke(*c, operation, OperationArguments{number, text, flag, object});
+    OperationArguments arguments{number, text, flag, object, {}};
+    if (const BoundAction* nested = action.Get()) arguments.action = [call = *nested] { call.Invoke(); };
+    Operations::Invoke(*c, operation, arguments);
 }
 
 void RegisterBoundAction(TypeRegistry& reg) {
@@ -67,7 +71,8 @@ void RegisterBoundAction(TypeRegistry& reg) {
         .Field("number", &BoundAction::number)
         .Field("text", &BoundAction::text)
         .Field("flag", &BoundAction::flag)
-        .Field("object", &BoundAction::object);
+        .Field("object", &BoundAction::object)
+        .Field("action", &BoundAction::action);
 }
 
 }  // namespace tb

@@ -2,12 +2,15 @@
 // Public operations of components that content can bind actions to, and the bound action itself.
 //   Operations::Add<AdManager2>("StartShaking", &AdManager2::StartShaking);   (at registration)
 //   { "target": "Set/Manager:AdManager2", "operation": "StartShaking" }       (a BoundAction in a file)
-// An operation takes nothing or one argument: a number (float or int), a string, a bool or an object.
-// The bound action gives it in the field of its kind, and only there:
+// An operation takes nothing or one argument: a number (float or int), a string, a bool, an object or
+// an action (a parameterless callback). The bound action gives it in the field of its kind, and only
+// there; an action is itself a bound action, checked the same way:
 //   { "target": "Hud/Level:TextBase", "operation": "SetText", "text": "Level 3" }
 //   { "target": "Loading:SliderCustom", "operation": "SetFillAmount", "number": 0.5 }
 //   { "target": "Hud/Menu", "operation": "SetActive", "flag": false }
 //   { "target": "Play:BaseButton", "operation": "OnButtonPressed", "object": "Play" }
+//   { "target": "Queue:EventQueueManager", "operation": "AddEvent",
+//     "action": { "target": "Hud/Level:TextBase", "operation": "SetText", "text": "Go" } }
 // Operations are found by name on a component's registered type or its registered bases. A
 // BoundAction in a template or scene is checked when the file loads: an unknown object, component
 // or operation, or an argument missing, of another kind or given to an operation that takes none, is
@@ -21,6 +24,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/reflect/Box.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -30,8 +34,9 @@ namespace tb {
 class GameObject;
 
 // What an operation takes; the name is that of the BoundAction field that carries it.
-enum class OperationArgument { None, Number, Text, Flag, Object };
-const char* ToString(OperationArgument argument);  // "nothing", "number", "text", "flag", "object"
+enum class OperationArgument { None, Number, Text, Flag, Object, Action };
+// "nothing", "number", "text", "flag", "object", "action"
+const char* ToString(OperationArgument argument);
 
 // The argument values of one bound call (each operation reads the one of its kind).
 struct OperationArguments {
@@ -39,6 +44,7 @@ struct OperationArguments {
     std::string text;
     bool flag = false;
     ObjectRef object;
+    std::function<void()> action;
 };
 
 class Operations {
@@ -78,6 +84,11 @@ public:
         Put<T>(name, OperationArgument::Object,
                [method](T& t, const OperationArguments& a) { (t.*method)(a.object); });
     }
+    template <class T>
+    static void Add(std::string_view name, void (T::*method)(std::function<void()>)) {
+        Put<T>(name, OperationArgument::Action,
+               [method](T& t, const OperationArguments& a) { (t.*method)(a.action); });
+    }
     // An operation written as a function of the component and the argument of its kind.
     template <class T>
     static void Add(std::string_view name, OperationArgument argument,
@@ -116,6 +127,9 @@ struct BoundAction {
     std::string text;
     bool flag = false;
     ObjectRef object;
+    // An action argument: the bound action itself, run when the operation calls it (a copy, so it
+    // lives as long as the operation keeps it; it runs nothing once its own target is gone).
+    Box<BoundAction> action;
 
     void Invoke() const;
 };

@@ -9,8 +9,9 @@
 //
 // Supported field member types: bool, int, float, double, std::string, registered enums, Vec2/Vec3/
 // Vec4, Quat (Euler degrees in files), Color, std::vector of any of these, registered records,
-// tb::Ref<C> and tb::ObjectRef (something inside the same template or scene file) and T* for a
-// data asset type T (a reference by resource path; null allowed).
+// tb::Box<R> of a registered record (the record or null in files; a list of at most one inside), tb::Ref<C>
+// and tb::ObjectRef (something inside the same template or scene file) and T* for a data asset type T (a
+// reference by resource path; null allowed).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/core/Assert.h"
 #include "platform/math/Math.h"
+#include "platform/reflect/Box.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -62,6 +64,7 @@ struct FieldType {
     // Enum / Record: the type itself. ComponentRef: the component class. AssetRef: the asset class.
     std::type_index target = typeid(void);
     const FieldType* element = nullptr;  // List: the element type
+    bool single = false;                 // List: a Box, at most one entry, written as it or null
 
     // List (std::vector<E>); Resize clears first, so every element starts from its defaults.
     size_t (*size)(const void* list) = nullptr;
@@ -313,6 +316,13 @@ struct IsVector<std::vector<E, A>> : std::true_type {
 };
 
 template <class M>
+struct IsBox : std::false_type {};
+template <class E>
+struct IsBox<Box<E>> : std::true_type {
+    using Element = E;
+};
+
+template <class M>
 struct IsRef : std::false_type {};
 template <class C>
 struct IsRef<Ref<C>> : std::true_type {
@@ -366,6 +376,24 @@ FieldType MakeFieldType() {
                 return &(*static_cast<const M*>(l))[i];
             };
         }
+    } else if constexpr (IsBox<M>::value) {
+        using E = typename IsBox<M>::Element;
+        static_assert(std::is_class_v<E> && !std::is_base_of_v<tb::Component, E>,
+                      "a Box holds a registered record");
+        t.kind = FieldKind::List;
+        t.single = true;
+        t.element = &FieldTypeOf<E>();
+        t.size = [](const void* b) -> size_t { return static_cast<const M*>(b)->HasValue() ? 1 : 0; };
+        t.resize = [](void* b, size_t n) {
+            auto* box = static_cast<M*>(b);
+            if (n > 0) {
+                box->Emplace();
+            } else {
+                box->Reset();
+            }
+        };
+        t.at = [](void* b, size_t) -> void* { return static_cast<M*>(b)->Get(); };
+        t.atConst = [](const void* b, size_t) -> const void* { return static_cast<const M*>(b)->Get(); };
     } else if constexpr (IsRef<M>::value) {
         using C = typename IsRef<M>::Target;
         static_assert(std::is_base_of_v<tb::Component, C>, "Ref<C> fields need a component class C");

@@ -28,6 +28,7 @@ void RegisterRuntimeTypes(tb::TypeRegistry& reg) {
     reg.Component<TimeScalingManager>("TimeScalingManager")
         .Base<BaseMono>()
         .Field("timeScales", &TimeScalingManager::timeScales);
+    tb::Operations::Add<EventQueueManager>("AddEvent", &EventQueueManager::AddEvent);
     tb::Operations::Add<TimeScalingManager>("ChangeTimeScale", &TimeScalingManager::ChangeTimeScale);
     tb::Operations::Add<TimeScalingManager>("PauseGame", &TimeScalingManager::PauseGame);
     tb::Operations::Add<TimeScalingManager>("ResumeGame", &TimeScalingManager::ResumeGame);

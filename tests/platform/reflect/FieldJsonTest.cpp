@@ -36,6 +36,7 @@ struct AllKinds {
     std::vector<std::vector<std::string>> words;
     Leg leg;
     std::vector<Leg> legs;
+    Box<Leg> spare;
 };
 
 // Records inside records and lists of them, for folding overrides.
@@ -71,7 +72,8 @@ void RegisterTypes() {
         .Field("switches", &AllKinds::switches)
         .Field("words", &AllKinds::words)
         .Field("leg", &AllKinds::leg)
-        .Field("legs", &AllKinds::legs);
+        .Field("legs", &AllKinds::legs)
+        .Field("spare", &AllKinds::spare);
     reg.Record<Joint>("ReflectTestJoint").Field("leg", &Joint::leg).Field("angle", &Joint::angle);
     reg.Record<Rig>("ReflectTestRig")
         .Field("joint", &Rig::joint)
@@ -117,6 +119,7 @@ TEST_F(FieldJsonTest, EveryKindReadsAndWritesBack) {
         {"words", {{"a", "b"}, json::array(), {"c"}}},
         {"leg", {{"length", 2}, {"shade", "Dark"}}},
         {"legs", {{{"length", 3}, {"shade", "Light"}}, {{"length", 4}, {"shade", "Dark"}}}},
+        {"spare", {{"length", 6}, {"shade", "Light"}}},
     };
     AllKinds a;
     ASSERT_EQ(Read(written.dump(), a), "");
@@ -136,6 +139,8 @@ TEST_F(FieldJsonTest, EveryKindReadsAndWritesBack) {
     EXPECT_EQ(a.words, (std::vector<std::vector<std::string>>{{"a", "b"}, {}, {"c"}}));
     EXPECT_EQ(a.leg, (Leg{2, Shade::Dark}));
     EXPECT_EQ(a.legs, (std::vector<Leg>{{3, Shade::Light}, {4, Shade::Dark}}));
+    ASSERT_TRUE(a.spare.HasValue());
+    EXPECT_EQ(*a.spare.Get(), (Leg{6, Shade::Light}));
 
     // Written back field for field; floats keep their short form (0.92, not 0.9200000166893005).
     json back = WriteFields(Type(), &a);
@@ -145,6 +150,22 @@ TEST_F(FieldJsonTest, EveryKindReadsAndWritesBack) {
     json expected = written;
     expected.erase("turn");
     EXPECT_EQ(back, expected);
+}
+
+// A boxed record is written as the record itself, or null for none, and reads back the same way;
+// a copy of its owner holds a copy of it.
+TEST_F(FieldJsonTest, ABoxHoldsOneRecordOrNone) {
+    AllKinds a;
+    EXPECT_TRUE(WriteFields(Type(), &a)["spare"].is_null()) << "none is written as null";
+    ASSERT_EQ(Read(R"({"spare": {"length": 2}})", a), "");
+    ASSERT_TRUE(a.spare.HasValue());
+    EXPECT_EQ(*a.spare.Get(), (Leg{2, Shade::Light})) << "fields left out keep their defaults";
+    AllKinds copy = a;
+    copy.spare.Get()->length = 9;
+    EXPECT_FLOAT_EQ(a.spare.Get()->length, 2) << "copies are deep";
+    EXPECT_EQ(WriteFields(Type(), &a)["spare"], json::parse(R"({"length": 2, "shade": "Light"})"));
+    ASSERT_EQ(Read(R"({"spare": null})", a), "");
+    EXPECT_FALSE(a.spare.HasValue()) << "null empties it";
 }
 
 TEST_F(FieldJsonTest, OmittedFieldsKeepDefaultsAndShortForms) {
@@ -242,6 +263,8 @@ TEST_F(FieldJsonTest, BadValuesNameTheFieldPath) {
         {R"({"legs": [{}, {"length": true}]})", "fields.legs[1].length: expected a number, got true"},
         {R"({"leg": {"lenght": 1}})", R"(fields.leg.lenght: unknown field "lenght" on ReflectTestLeg)"},
         {R"({"leg": 2})", "fields.leg: expected an object with fields of ReflectTestLeg, got 2"},
+        {R"({"spare": [{"length": 1}]})", "fields.spare: expected an object with fields of ReflectTestLeg"},
+        {R"({"spare": {"length": "long"}})", R"(fields.spare.length: expected a number, got "long")"},
         {R"([1])", "fields: expected an object with fields of ReflectTestAllKinds"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct BigLamp : Lamp {
     void SetLabel(const std::string& value) { label = value; }
     void SetOn(bool value) { on = value; }
     void AimAt(ObjectRef value) { aimedAt = value; }
+    // An action argument, kept to be called later (as a queue keeps it).
+    std::vector<std::function<void()>> later;
+    void Later(std::function<void()> action) { later.push_back(std::move(action)); }
 };
 struct Panel : Component {
     std::vector<BoundAction> onPress;
@@ -48,6 +52,7 @@ void Register() {
     Operations::Add<BigLamp>("SetLabel", &BigLamp::SetLabel);
     Operations::Add<BigLamp>("SetOn", &BigLamp::SetOn);
     Operations::Add<BigLamp>("AimAt", &BigLamp::AimAt);
+    Operations::Add<BigLamp>("Later", &BigLamp::Later);
 }
 
 // A scene with a panel whose actions are `actions` (JSON), a lamp and a big lamp.
@@ -94,6 +99,32 @@ TEST(OperationsTest, BoundActionsAreCheckedWhenTheFileLoads) {
         {R"([{"target": "Big", "operation": "SetBrightness", "number": "bright"}])",
          R"(onPress[0].number: expected a number, got "bright")"},
         {R"([{"target": "Big", "operation": "AimAt", "object": "Nowhere"}])", "onPress[0].object"},
+        // An action argument is a bound action of its own, checked in its turn, nested or not.
+        {R"([{"target": "Big", "operation": "Later", "action": {"target": "Lamp", "operation": "Switch"}},
+             {"target": "Big", "operation": "Later", "action": {"target": "Big", "operation": "Later",
+                 "action": {"target": "Big", "operation": "SetLabel", "text": "late"}}}])",
+         nullptr},
+        {R"([{"target": "Big", "operation": "Later"}])",
+         R"(onPress[0].action: OpsTestBigLamp.Later takes an action: give it in the field "action")"},
+        {R"([{"target": "Big", "operation": "Later", "action": null}])",
+         R"(onPress[0].action: OpsTestBigLamp.Later takes an action: give it in the field "action")"},
+        {R"([{"target": "Big", "operation": "Later", "action": {}}])",
+         R"(onPress[0].action: OpsTestBigLamp.Later takes an action: give it a "target" and an "operation")"},
+        {R"([{"target": "Big", "operation": "Later", "number": 2}])",
+         R"(onPress[0].number: OpsTestBigLamp.Later takes an action (field "action"), not a number)"},
+        {R"([{"target": "Big", "operation": "SetOn", "action": {"target": "Lamp", "operation": "Switch"}}])",
+         R"(onPress[0].action: OpsTestBigLamp.SetOn takes a flag (field "flag"), not an action)"},
+        {R"([{"target": "Lamp", "operation": "Switch", "action": {"target": "Lamp", "operation": "Switch"}}])",
+         R"(onPress[0].action: OpsTestLamp.Switch takes no argument)"},
+        {R"([{"target": "Big", "operation": "Later", "action": {"target": "Lamp:OpsTestLamp", "operation": "Swtich"}}])",
+         R"(fields.onPress[0].action.operation: OpsTestLamp has no operation "Swtich" (it has: Switch))"},
+        {R"([{"target": "Big", "operation": "Later", "action": {"target": "Big", "operation": "Later",
+                 "action": {"target": "Big", "operation": "SetLabel"}}}])",
+         R"(onPress[0].action.action.text: OpsTestBigLamp.SetLabel takes a text: give it in the field "text")"},
+        {R"([{"target": "Big", "operation": "Later", "action": {"target": "Nowhere", "operation": "Switch"}}])",
+         "onPress[0].action.target"},
+        {R"([{"target": "Big", "operation": "Later", "action": "Lamp"}])",
+         R"(onPress[0].action: expected an object with fields of BoundAction, got "Lamp")"},
     };
     for (const Case& c : cases) {
         detail::ObjectTree tree;
@@ -152,6 +183,39 @@ TEST(OperationsTest, BoundActionsPassTheirArgument) {
     EXPECT_EQ(lamp->label, "On air");
     EXPECT_TRUE(lamp->on);
     EXPECT_EQ(lamp->aimedAt.Get(), roots[1]);
+}
+
+// An action argument reaches the operation as a callable that runs the bound action when it is
+// called, as often as it is called, and nothing once that action's target is gone.
+TEST(OperationsTest, AnActionArgumentRunsWhenTheOperationCallsIt) {
+    Register();
+    detail::ObjectTree tree;
+    ContentError error;
+    ASSERT_TRUE(Compile(
+        R"([{"target": "Big", "operation": "Later", "action": {"target": "Lamp", "operation": "Switch"}},
+                            {"target": "Big", "operation": "Later", "action": {"target": "Big", "operation": "Later",
+                                "action": {"target": "Big", "operation": "SetLabel", "text": "late"}}}])",
+        tree, error))
+        << error.Text();
+    Engine engine;
+    const std::vector<GameObject*> roots = detail::BuildTree(engine, tree, nullptr, 0);
+    ASSERT_EQ(roots.size(), 3u);
+    const auto* lamp = roots[1]->GetComponent<Lamp>();
+    auto* big = roots[2]->GetComponent<BigLamp>();
+    for (const BoundAction& a : roots[0]->GetComponent<Panel>()->onPress) a.Invoke();
+    ASSERT_EQ(big->later.size(), 2u);
+    EXPECT_EQ(lamp->switched, 0) << "kept, not run, by the operation";
+    big->later[0]();
+    big->later[0]();
+    EXPECT_EQ(lamp->switched, 2);
+    big->later[1]();  // queues the innermost action
+    ASSERT_EQ(big->later.size(), 3u);
+    EXPECT_EQ(big->label, "");
+    big->later[2]();
+    EXPECT_EQ(big->label, "late");
+    const std::function<void()> switchLamp = big->later[0];
+    engine.DestroyImmediate(roots[1]);
+    switchLamp();  // its target is gone: nothing
 }
 
 }  // namespace

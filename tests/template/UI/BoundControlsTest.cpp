@@ -12,8 +12,10 @@
 #include "platform/scene/EngineApi.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/UI.h"
+#include "template/EventQueue/EventQueueManager.h"
 #include "template/Registration/TemplateTypes.h"
 #include "template/TimeScaling/TimeScalingManager.h"
+#include "template/TimerModule/TimerManager.h"
 #include "template/UI/Buttons/BaseButton.h"
 #include "template/UI/SliderCustom.h"
 #include "template/UI/Texts/TextBase.h"
@@ -46,6 +48,8 @@ struct BoundControlsTest : testing::Test {
                                             {"type": "SliderCustom", "fields": {"fillImage": "Bar:Image"}}]},
             {"name": "Speed", "components": [{"type": "TimeScalingManager", "fields": {"timeScales": [1, 2, 4]}}]},
             {"name": "Other", "components": ["RectTransform", "Image", "Button", "BoundControlsTestButton"]},
+            {"name": "Queue", "components": ["TimerManager", "Timer",
+                {"type": "EventQueueManager", "fields": {"timer": "Queue:Timer", "period": 0.5}}]},
             {"name": "Play", "components": ["RectTransform", "Image",
                 {"type": "Button", "fields": {"onClick": )" +
                                  actions + R"(}}]}]})";
@@ -67,8 +71,8 @@ TEST_F(BoundControlsTest, AClickRunsTheBoundOperationsWithTheirArguments) {
         {"target": "Bar:SliderCustom", "operation": "SetFillAmount", "number": 0.25},
         {"target": "Speed:TimeScalingManager", "operation": "ChangeTimeScale"},
         {"target": "Other:BoundControlsTestButton", "operation": "DisableButton"}])");
-    ASSERT_EQ(roots.size(), 5u);
-    auto* play = roots[4]->GetComponent<tb::Button>();
+    ASSERT_EQ(roots.size(), 6u);
+    auto* play = roots[5]->GetComponent<tb::Button>();
     int codeClicks = 0;
     play->onClick.Subscribe(1, [&] { ++codeClicks; });
     play->Click();
@@ -92,13 +96,40 @@ TEST_F(BoundControlsTest, AClickRunsTheBoundOperationsWithTheirArguments) {
         << error.Text();
 }
 
+// The event queue takes actions from content: a click queues them, and the queue releases them one
+// per period, oldest first.
+TEST_F(BoundControlsTest, AClickQueuesActionsThatTheEventQueueReleasesOnePerPeriod) {
+    const std::vector<tb::GameObject*> roots = Build(R"([
+        {"target": "Queue:EventQueueManager", "operation": "AddEvent",
+         "action": {"target": "Hud:TextBase", "operation": "SetText", "text": "Ready"}},
+        {"target": "Queue:EventQueueManager", "operation": "AddEvent",
+         "action": {"target": "Bar:SliderCustom", "operation": "SetFillAmount", "number": 0.75}}])");
+    ASSERT_EQ(roots.size(), 6u);
+    roots[4]->GetComponent<EventQueueManager>()->Init();
+    const auto* text = roots[0]->GetComponent<tb::Text>();
+    const auto* bar = roots[1]->GetComponent<SliderCustom>();
+    const float fillBefore = bar->FillAmount();
+    roots[5]->GetComponent<tb::Button>()->Click();
+    EXPECT_EQ(roots[4]->GetComponent<EventQueueManager>()->events.size(), 2u);
+    EXPECT_NE(text->text, "Ready") << "queued, not run at the click";
+    auto seconds = [&](float s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(1.0f / 60);
+    };
+    seconds(0.55f);
+    EXPECT_EQ(text->text, "Ready") << "the first at the first period";
+    EXPECT_FLOAT_EQ(bar->FillAmount(), fillBefore) << "the second waits its turn";
+    seconds(0.5f);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.75f);
+    EXPECT_TRUE(roots[4]->GetComponent<EventQueueManager>()->events.empty());
+}
+
 TEST_F(BoundControlsTest, ABindingThatDoesNotFitNamesTheFileAndTheField) {
     struct Case {
         const char* actions;
         const char* error;
     } cases[] = {
         {R"([{"target": "Hud:TextBase", "operation": "SetTxt", "text": "x"}])",
-         R"(content/Scenes/Hud.json: objects[4].components[2].fields.onClick[0].operation: TextBase has no operation "SetTxt")"},
+         R"(content/Scenes/Hud.json: objects[5].components[2].fields.onClick[0].operation: TextBase has no operation "SetTxt")"},
         {R"([{"target": "Hud:TextBase", "operation": "SetText"}])",
          R"(fields.onClick[0].text: TextBase.SetText takes a text: give it in the field "text")"},
         {R"([{"target": "Bar:SliderCustom", "operation": "SetFillAmount", "text": "half"}])",
@@ -107,6 +138,13 @@ TEST_F(BoundControlsTest, ABindingThatDoesNotFitNamesTheFileAndTheField) {
          R"(fields.onClick[1].flag: TimeScalingManager.PauseGame takes no argument)"},
         {R"([{"target": "Nobody:TextBase", "operation": "SetText", "text": "x"}])",
          "fields.onClick[0].target"},
+        {R"([{"target": "Queue:EventQueueManager", "operation": "AddEvent"}])",
+         R"(fields.onClick[0].action: EventQueueManager.AddEvent takes an action: give it in the field "action")"},
+        {R"([{"target": "Queue:EventQueueManager", "operation": "AddEvent", "text": "Ready"}])",
+         R"(fields.onClick[0].text: EventQueueManager.AddEvent takes an action (field "action"), not a text)"},
+        {R"([{"target": "Queue:EventQueueManager", "operation": "AddEvent",
+              "action": {"target": "Hud:TextBase", "operation": "SetText", "number": 3}}])",
+         R"(fields.onClick[0].action.number: TextBase.SetText takes a text (field "text"), not a number)"},
     };
     for (const Case& c : cases) {
         tb::detail::ObjectTree tree;

@@ -30,6 +30,7 @@
 #include "platform/audio/OpenAL.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/FrameClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Printable.h"
 #include "platform/core/Random.h"
@@ -517,7 +518,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (!OpenRecording(recorder, engine, run, fromStart, err)) return 1;
     InputFeed feed(engine, &recorder);
 
-    const float dt = 1.0f / static_cast<float>(run.fps);
+    // Headless, every frame is one step of the frame clock: no wall time, so runs repeat exactly.
+    tb::FrameClock clock(run.fps);
+    const auto dt = static_cast<float>(clock.StepSeconds());
     auto frames = static_cast<long long>(run.seconds * run.fps + 0.5);
     if (replay && replay->endFrame >= 0 && !options.secondsGiven) frames = replay->endFrame;
     size_t next = 0;
@@ -571,7 +574,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             else
                 waiting.push_back({action});
         }
-        engine.Step(dt);
+        for (int steps = clock.Advance(); steps > 0; --steps) engine.Step(dt);
         if (!options.video.empty() &&
             (!pictures->Capture(engine, options.shotWidth, options.shotHeight, frame, err) ||
              !video.AddFrame(frame, err)))

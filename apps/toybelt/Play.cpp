@@ -4,12 +4,12 @@
 
 #include <SDL2/SDL_timer.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "LevelEdit.h"
 #include "LevelWatch.h"
+#include "PlayLoop.h"
 #include "Replay.h"
 #include "Sim.h"
 #include "platform/app/Application.h"
@@ -24,10 +24,6 @@
 
 namespace Toybelt {
 namespace {
-
-// When drawing falls behind, at most this many game steps run per drawn frame; the rest of the
-// lost time is dropped (the game slows down instead of spiralling).
-constexpr int MAX_STEPS_PER_FRAME = 5;
 
 double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -123,59 +119,17 @@ int RunPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<LevelWatcher> watcher;
     if (options.watch) watcher = std::make_unique<LevelWatcher>(engine, out, err);
 
-    const double dt = 1.0 / options.fps;
-    double accumulator = 0;
+    PlayLoop loop(engine, *window, feed, options.fps);
+    loop.SetRenderer(&renderer);
+    if (watcher) loop.beforeSteps = [&] { watcher->Poll(Now()); };
     double last = Now();
-    bool running = true, paused = false;
-    tb::DrawList list;
-    while (running) {
-        window->PollEvents([&](const tb::WindowEvent& e) {
-            switch (e.kind) {
-                case tb::WindowEvent::Kind::Quit:
-                    running = false;
-                    break;
-                case tb::WindowEvent::Kind::Press:
-                    // The engine's one tap path: UI first, then the world's colliders.
-                    feed.Tap(e.point);
-                    break;
-                case tb::WindowEvent::Kind::Pause:
-                    paused = true;
-                    feed.Pause(true);
-                    break;
-                case tb::WindowEvent::Kind::Resume:
-                    paused = false;
-                    feed.Pause(false);
-                    last = Now();
-                    break;
-                case tb::WindowEvent::Kind::Resize:
-                    if (window->DrawableWidth() != tb::Screen::Width() ||
-                        window->DrawableHeight() != tb::Screen::Height())
-                        feed.ScreenSize(window->DrawableWidth(), window->DrawableHeight());
-                    break;
-            }
-        });
-        if (!running) break;
-
+    while (true) {
         const double now = Now();
-        if (watcher) watcher->Poll(now);
-        if (!paused) accumulator += std::min(now - last, 0.25);
+        const bool running = loop.Frame(now - last);
         last = now;
-        int steps = 0;
-        while (accumulator >= dt && steps < MAX_STEPS_PER_FRAME) {
-            engine.Step(static_cast<float>(dt));
-            accumulator -= dt;
-            ++steps;
-        }
-        if (steps == MAX_STEPS_PER_FRAME) accumulator = std::min(accumulator, dt);
-        if (options.seconds > 0 && engine.GetTime().time >= options.seconds - 1e-9) running = false;
-
-        if (window->Minimised()) {
-            SDL_Delay(50);  // nothing to draw; keep polling for the restore
-            continue;
-        }
-        tb::CollectDrawList(engine, window->DrawableWidth(), window->DrawableHeight(), list);
-        renderer.Draw(list, 0);
-        window->Present();
+        if (!running) break;
+        if (options.seconds > 0 && engine.GetTime().time >= options.seconds - 1e-9) break;
+        if (window->Minimised()) SDL_Delay(50);  // nothing drawn; keep polling for the restore
     }
     window->SetInputSink(nullptr);
     std::string recordError;

@@ -1,19 +1,19 @@
-// The game in a browser page. The page's canvas takes pointer and touch presses (taps through the
-// engine's one tap path; the mouse or finger position and whether it is held down also reach the
-// input service, as in the window), page visibility sends the application's pause and resume notifications,
-// and the save file lives in the browser's IndexedDB (IDBFS mounted at /persistent, flushed on
-// pause, resume and quit). The game steps with the same fixed step as `toybelt sim`, driven by the
-// page's animation frames. The page reads the game through `Module.toybelt*` (state, trace).
+// The game in a browser page. The page's canvas is the game's window (tb::WebWindow) and the game
+// plays through the same play loop as in the game's window (PlayLoop), driven by the page's
+// animation frames: pointer and touch presses are taps, page visibility pauses and resumes, leaving
+// the page quits, and the game steps with the same fixed step as `toybelt sim`. The save file lives
+// in the browser's IndexedDB (IDBFS mounted at /persistent, flushed on pause, resume and quit). The
+// page reads the game through `Module.toybelt*` (state, trace).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/toybelt/Bot.h"
+#include "apps/toybelt/PlayLoop.h"
 #include "apps/toybelt/Replay.h"
 #include "apps/toybelt/Sim.h"
 #include "game/Registration/GameTypes.h"
@@ -25,83 +25,34 @@
 #include "platform/camera/Screen.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Taps.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/scene/EngineApi.h"
 #include "platform/scene/Trace.h"
+#include "platform/window/WebWindow.h"
 #include "template/Haptics/HapticManager.h"
 
 namespace {
 
-constexpr const char* CANVAS = "#canvas";
 constexpr const char* MAIN_SCENE = "Scenes/Main";
-constexpr double STEP = 1.0 / 60.0;     // seconds per game step, as `toybelt sim`'s default
-constexpr int MAX_STEPS_PER_FRAME = 8;  // behind by more than this: the game slows down instead
+constexpr int STEPS_PER_SECOND = 60;  // as `toybelt sim`'s default
 
 struct WebGame {
-    std::unique_ptr<tb::Engine> engine;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+    std::unique_ptr<tb::WebWindow> window;
     std::unique_ptr<tb::GlRenderer> renderer;
-    tb::DrawList drawList;
-    int frames = 0;          // drawn frames
-    double lastNow = 0;      // page clock at the previous animation frame (ms); pacing only
-    double accumulator = 0;  // real seconds not yet stepped
-    bool paused = false;
-    double pixelRatio = 0;              // drawing pixels per CSS pixel set by the page; 0: the default
+    std::unique_ptr<tb::Engine> engine;
+    std::unique_ptr<Toybelt::InputFeed> feed;
+    std::unique_ptr<Toybelt::PlayLoop> loop;
+    double lastNow = 0;                 // page clock at the previous animation frame (ms)
+    double pixelRatio = 0;              // drawing pixels per CSS pixel set by the page; 0: the device's
+    bool quit = false;                  // the page is being left: the game has quit
     std::unique_ptr<Toybelt::Bot> bot;  // the runner's bot, playing while the page asks it to
-    std::unique_ptr<Toybelt::InputFeed> botFeed;
-    std::vector<std::string> trace;  // event lines, read and cleared by the page
+    std::vector<std::string> trace;     // event lines, read and cleared by the page
 };
 WebGame game;
 
 // Drawing pixels per CSS pixel: the device's ratio, at most MAX_PIXEL_RATIO unless the page sets
 // another (toybelt_pixel_ratio: it adapts the ratio to the measured frame time).
 constexpr double MAX_PIXEL_RATIO = 2;
-double PixelRatio() {
-    if (game.pixelRatio > 0) return game.pixelRatio;
-    return std::min(emscripten_get_device_pixel_ratio(), MAX_PIXEL_RATIO);
-}
-
-// Canvas size in drawing pixels, as the game's screen.
-void FitScreen() {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
-    const double ratio = PixelRatio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    emscripten_set_canvas_element_size(CANVAS, width, height);
-    tb::Screen::SetSize(width, height);
-}
-
-// A point in CSS pixels from the canvas's top-left corner, in screen pixels from the bottom left.
-tb::Vec2 CanvasPoint(double x, double y) {
-    const double ratio = PixelRatio();
-    return {static_cast<float>(x * ratio), static_cast<float>(tb::Screen::Height() - y * ratio)};
-}
-
-void MoveAtCanvasPoint(double x, double y) {
-    if (!game.engine) return;
-    tb::InputService& input = game.engine->Service<tb::InputService>();
-    const tb::Vec2 p = CanvasPoint(x, y);
-    input.MouseMoved(p, p - input.MousePosition());
-}
-
-// A press at a point in CSS pixels from the canvas's top-left corner: the primary button goes
-// down there and the press is a tap.
-void TapAtCanvasPoint(double x, double y) {
-    if (!game.engine) return;
-    const tb::Vec2 p = CanvasPoint(x, y);
-    MoveAtCanvasPoint(x, y);
-    game.engine->Service<tb::InputService>().MouseButtonDown(0, p);
-    game.engine->Service<tb::Taps>().QueueTapAtScreen(p);
-}
-
-void ReleaseAtCanvasPoint(double x, double y) {
-    if (!game.engine) return;
-    game.engine->Service<tb::InputService>().MouseButtonUp(0, CanvasPoint(x, y));
-}
 
 void FlushSave() {
     // clang-format off
@@ -114,110 +65,47 @@ void FlushSave() {
     // clang-format on
 }
 
-void SetPaused(bool paused) {
-    if (!game.engine || paused == game.paused) return;
-    game.paused = paused;
-    tb::Application::SetPaused(*game.engine, paused);  // writes the save file
+// Leaving the page is the application quitting on a phone: the save file is written and stored.
+void Quit() {
+    if (game.quit) return;
+    game.quit = true;
+    game.engine->Quit();
     FlushSave();
-    game.accumulator = 0;
+    emscripten_cancel_main_loop();
 }
 
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0) return EM_FALSE;
-    TapAtCanvasPoint(e->targetX, e->targetY);
-    return EM_TRUE;
-}
-
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* e, void*) {
-    MoveAtCanvasPoint(e->targetX, e->targetY);
-    return EM_FALSE;
-}
-
-EM_BOOL OnMouseUp(int, const EmscriptenMouseEvent* e, void*) {
-    if (e->button != 0) return EM_FALSE;
-    ReleaseAtCanvasPoint(e->targetX, e->targetY);
-    return EM_FALSE;
-}
-
-EM_BOOL OnTouchStart(int, const EmscriptenTouchEvent* e, void*) {
-    for (int i = 0; i < e->numTouches; ++i)
-        if (e->touches[i].isChanged) TapAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
-    return EM_TRUE;  // no synthesised mouse press after a touch
-}
-
-EM_BOOL OnTouchMove(int, const EmscriptenTouchEvent* e, void*) {
-    for (int i = 0; i < e->numTouches; ++i)
-        if (e->touches[i].isChanged) MoveAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
-    return EM_TRUE;
-}
-
-EM_BOOL OnTouchEnd(int, const EmscriptenTouchEvent* e, void*) {
-    for (int i = 0; i < e->numTouches; ++i)
-        if (e->touches[i].isChanged) ReleaseAtCanvasPoint(e->touches[i].targetX, e->touches[i].targetY);
-    return EM_TRUE;
-}
-
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    SetPaused(e->hidden != 0);
-    return EM_TRUE;
-}
-
-EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
-    FitScreen();
-    return EM_FALSE;
-}
-
-const char* OnBeforeUnload(int, const void*, void*) {
-    if (game.engine) game.engine->Quit();
-    FlushSave();
-    return nullptr;
-}
-
+// The page's animation frame: the play loop, as in the game's window.
 void Frame() {
     const double now = emscripten_get_now();
-    double elapsed = (now - game.lastNow) / 1000.0;
+    const double elapsed = (now - game.lastNow) / 1000.0;
     game.lastNow = now;
-    if (game.paused || !game.engine) return;
-    if (elapsed < 0) elapsed = 0;
-    game.accumulator = std::min(game.accumulator + elapsed, STEP * MAX_STEPS_PER_FRAME);
-    while (game.accumulator >= STEP) {
-        if (game.bot) game.bot->BeforeFrame(*game.engine, *game.botFeed);
-        game.engine->Step(static_cast<float>(STEP));
-        game.accumulator -= STEP;
-    }
-    if (game.renderer) {
-        tb::CollectDrawList(*game.engine, tb::Screen::Width(), tb::Screen::Height(), game.drawList);
-        game.renderer->Draw(game.drawList, 0);
-        ++game.frames;
-    }
+    if (!game.quit && !game.loop->Frame(elapsed)) Quit();
 }
 
-// A WebGL 2 context on the canvas and the renderer in it; false with `error` set.
-bool StartRenderer(std::string& error) {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
+// The canvas as the game's window, with its WebGL 2 context and the renderer in it; false with
+// `error` set.
+bool OpenWindow(std::string& error) {
+    tb::WebWindowSettings settings;
+    settings.maxPixelRatio = MAX_PIXEL_RATIO;
     // The page chooses multisampling by what it costs (Module.toybeltAntialias) and keeps the
     // drawn picture readable for tests only (Module.toybeltPreserveDrawing).
     // clang-format off
-    attributes.antialias = EM_ASM_INT({ return Module.toybeltAntialias === false ? 0 : 1; });
-    attributes.preserveDrawingBuffer = EM_ASM_INT({ return Module.toybeltPreserveDrawing ? 1 : 0; });
+    settings.antialias = EM_ASM_INT({ return Module.toybeltAntialias === false ? 0 : 1; }) != 0;
+    settings.preserveDrawing = EM_ASM_INT({ return Module.toybeltPreserveDrawing ? 1 : 0; }) != 0;
     // clang-format on
-    attributes.depth = EM_TRUE;
-    attributes.premultipliedAlpha = EM_FALSE;
-    game.gl = emscripten_webgl_create_context(CANVAS, &attributes);
-    if (game.gl <= 0) {
-        error = "This browser cannot show the game: it has no WebGL 2.";
+    game.window = std::make_unique<tb::WebWindow>();
+    if (!game.window->Open(settings, error)) {
+        game.window.reset();
         return false;
     }
-    emscripten_webgl_make_context_current(game.gl);
+    if (game.pixelRatio > 0) game.window->SetPixelRatio(game.pixelRatio);
     game.renderer = std::make_unique<tb::GlRenderer>();
     if (!game.renderer->Init(error)) {
         game.renderer.reset();
+        game.window.reset();
         return false;
     }
+    tb::Screen::SetSize(game.window->DrawableWidth(), game.window->DrawableHeight());
     return true;
 }
 
@@ -254,9 +142,8 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
         ShowError(report);
         return 1;
     }
-    FitScreen();
     std::string glError;
-    if (!StartRenderer(glError)) {
+    if (!OpenWindow(glError)) {
         ShowError(glError);  // the page shows it and logs it once; the game does not start
         return 1;
     }
@@ -277,16 +164,19 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
         ShowError(std::string("the scene \"") + MAIN_SCENE + "\" did not load");
         return 1;
     }
-    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, OnMouseDown);
-    emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, OnMouseMove);
-    emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, OnMouseUp);
-    emscripten_set_touchstart_callback(CANVAS, nullptr, EM_TRUE, OnTouchStart);
-    emscripten_set_touchmove_callback(CANVAS, nullptr, EM_TRUE, OnTouchMove);
-    emscripten_set_touchend_callback(CANVAS, nullptr, EM_TRUE, OnTouchEnd);
-    emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_TRUE, OnTouchEnd);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
-    emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
+    // Everything the player does goes through the window into one feed, as in the game's window.
+    game.feed = std::make_unique<Toybelt::InputFeed>(*game.engine, nullptr);
+    game.window->SetInputSink(game.feed.get());
+    game.loop = std::make_unique<Toybelt::PlayLoop>(*game.engine, *game.window, *game.feed, STEPS_PER_SECOND);
+    game.loop->SetRenderer(game.renderer.get());
+    game.loop->beforeStep = [] {
+        if (game.bot) game.bot->BeforeFrame(*game.engine, *game.feed);
+    };
+    game.loop->onPaused = [](bool) { FlushSave(); };
+    // A pause (the page hidden) or the page being left are taken at once: no frame may follow.
+    game.window->onUrgent = [] {
+        if (!game.quit && !game.loop->PollEvents()) Quit();
+    };
     game.lastNow = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
@@ -310,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE const char* toybelt_take_trace() {
 
 // A tap at a point in CSS pixels of the canvas (what a finger does; for tests and tools).
 EMSCRIPTEN_KEEPALIVE void toybelt_tap(double x, double y) {
-    TapAtCanvasPoint(x, y);
+    if (game.window) game.window->PressAt(x, y);
 }
 
 // The screen point (device pixels, from the bottom left) of an active object's tap point, as
@@ -326,30 +216,29 @@ EMSCRIPTEN_KEEPALIVE const char* toybelt_screen_point(const char* name) {
 EMSCRIPTEN_KEEPALIVE double toybelt_pixel_ratio(double ratio) {
     if (ratio > 0 && ratio != game.pixelRatio) {
         game.pixelRatio = ratio;
-        if (game.engine) FitScreen();
+        if (game.window) game.window->SetPixelRatio(ratio);
+        if (game.loop) game.loop->Resized();  // the screen at once: the page reads points in it next
     }
-    return PixelRatio();
+    return game.window ? game.window->PixelRatio()
+                       : std::min(emscripten_get_device_pixel_ratio(), MAX_PIXEL_RATIO);
 }
 
 // Frames drawn so far (0 while nothing is drawn).
 EMSCRIPTEN_KEEPALIVE int toybelt_frames() {
-    return game.frames;
+    return game.loop ? game.loop->FramesDrawn() : 0;
 }
 
 // The runner's bot plays (1) or stops (0), as `toybelt sim --bot` does: for measuring the page.
 EMSCRIPTEN_KEEPALIVE void toybelt_bot(int on) {
     if (!game.engine) return;
-    if (on && !game.bot) {
-        game.botFeed = std::make_unique<Toybelt::InputFeed>(*game.engine, nullptr);
+    if (on && !game.bot)
         game.bot = std::make_unique<Toybelt::Bot>();
-    } else if (!on) {
+    else if (!on)
         game.bot.reset();
-        game.botFeed.reset();
-    }
 }
 
 EMSCRIPTEN_KEEPALIVE void toybelt_set_paused(int paused) {
-    SetPaused(paused != 0);
+    if (game.loop) game.loop->SetPaused(paused != 0);
 }
 
 // The player's haptics switch: 0 or 1 sets it (as the settings toggle does), anything else only

@@ -303,6 +303,7 @@ public:
 
     int DrawableWidth() const override { return _drawableW; }
     int DrawableHeight() const override { return _drawableH; }
+    double PixelRatio() const override { return static_cast<double>(_drawableW) / _windowW; }
     bool Minimised() const override { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_MINIMIZED) != 0; }
     void Present() override { SDL_GL_SwapWindow(_window); }
 

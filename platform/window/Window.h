@@ -1,7 +1,8 @@
 #pragma once
 // The window the game is played in, and GL contexts without one.
 //   - IWindow: a window with a GL context, its events turned into what the game understands (a
-//     press at a screen point, pause and resume, quit). SDL2 backend: CreateSdlWindow.
+//     press at a screen point, pause and resume, quit). Backends: SDL2 (CreateSdlWindow) and the
+//     browser page's canvas with WebGL 2 (WebWindow.h, the browser build only).
 //   - OffscreenGl: a GL context with no window and no display (EGL surfaceless on Mesa), drawing
 //     into a framebuffer object of a given size and reading its pixels back; for pictures.
 // Headless runs (toybelt sim) use neither: nothing is drawn, the scene's state is the same.
@@ -37,7 +38,11 @@ public:
     // Drawable size in pixels (at least 1 x 1; 0 x 0 while minimised reads as 1 x 1).
     virtual int DrawableWidth() const = 0;
     virtual int DrawableHeight() const = 0;
+    // Drawable pixels per window coordinate (the page's CSS pixels in the browser).
+    virtual double PixelRatio() const = 0;
+    // Minimised, or a page out of sight: nothing needs drawing.
     virtual bool Minimised() const = 0;
+    // Shows what was drawn (the browser shows it when the animation frame returns).
     virtual void Present() = 0;
     // Where keys, mouse buttons and mouse motion go (the input service, or a feed that records
     // them), as they arrive in PollEvents; nullptr: nowhere. Focus loss releases what is held.

@@ -28,6 +28,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/FileKind.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/EngineApi.h"
@@ -50,8 +51,11 @@ bool ResolveLevel(const std::string& file, const LevelToolOptions& options, Leve
                   std::string& error) {
     std::error_code ec;
     const fs::path path = fs::weakly_canonical(fs::absolute(file, ec), ec);
-    if (ec || !fs::is_regular_file(path, ec)) {
-        error = file + ": no such level file";
+    // Told before anything opens it: a pipe would block the open, /dev/zero would never end.
+    if (const tb::FileKind kind = ec ? tb::FileKind::Missing : tb::KindOf(path);
+        kind != tb::FileKind::Regular) {
+        error = kind == tb::FileKind::Missing ? file + ": no such level file"
+                                              : file + ": is " + tb::Describe(kind) + ", not a level file";
         return false;
     }
     fs::path root;

@@ -7,6 +7,7 @@
 #include "Options.h"
 #include "platform/app/Application.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/FileKind.h"
 #include "platform/core/Printable.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Taps.h"
@@ -75,6 +76,14 @@ struct LineReader {
 }  // namespace
 
 std::optional<Replay> LoadReplay(const std::string& path, std::string& error) {
+    // A folder reads as empty and a device such as /dev/zero never ends a line: both are told as they
+    // are. A pipe is read as it comes (`--replay <(...)`).
+    if (const tb::FileKind kind = tb::KindOf(path);
+        kind == tb::FileKind::Folder || kind == tb::FileKind::Device) {
+        error =
+            "--replay: '" + tb::Printable(path, 400) + "' is " + tb::Describe(kind) + ", not a replay file";
+        return std::nullopt;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "--replay: cannot read '" + path + "'";

@@ -122,6 +122,23 @@ for fault in count scale; do
         '[[ $check_rc -eq 1 && $rc -eq 1 ]] && grep -q "Level2.json: " "$scratch/err"'
 done
 
+# A named pipe, a folder or a device where a level or replay file should be: told as what it is at
+# once, never opened (a pipe would block the open, /dev/zero would be read for ever).
+rm -rf "$scratch/kinds" && mkdir -p "$scratch/kinds/folder" && mkfifo "$scratch/kinds/pipe"
+for target in "$scratch/kinds/pipe:a named pipe (FIFO)" "$scratch/kinds/folder:a folder" "/dev/zero:a device"; do
+    file=${target%%:*} kind=${target#*:}
+    for command in "level check" "play --edit"; do
+        # shellcheck disable=SC2086
+        timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$bin" $command "$file" >/dev/null 2>"$scratch/err"; rc=$?
+        check "$command on $kind: one line saying so, exit 1" \
+            '[[ $rc -eq 1 && $(wc -l < "$scratch/err") -eq 1 ]] && grep -qF "$file: is $kind, not a level file" "$scratch/err"'
+    done
+    [[ $file == */pipe ]] && continue
+    timeout 20 "$bin" sim --content "$content" --data-dir "$scratch/data" --replay "$file" >/dev/null 2>"$scratch/err"; rc=$?
+    check "--replay on $kind: one line saying so, exit 1" \
+        '[[ $rc -eq 1 ]] && grep -qF "is $kind, not a replay file" "$scratch/err"'
+done
+
 # A newcomer's first command: bare `toybelt` prints its help and exits 0.
 "$bin" >"$scratch/out" 2>"$scratch/err"; rc=$?
 check "bare toybelt prints its help, exit 0" '[[ $rc -eq 0 ]] && grep -q "play" "$scratch/out" && grep -q "sim" "$scratch/out" && ! grep -q "\"event\"" "$scratch/out"'

@@ -293,7 +293,7 @@ Font* Font::Default() {
     auto f = std::make_unique<Font>();
     std::string error;
     const std::filesystem::path file = root / DEFAULT_FONT;
-    if (!f->Load(file, error)) {
+    if (!Resources::InsideRoot(file, error) || !f->Load(file, error)) {
         LogWarning(file.string() + ": the game's font does not load (" + error +
                    "); text is measured by an estimate and not drawn");
         return nullptr;

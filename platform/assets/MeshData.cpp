@@ -345,7 +345,7 @@ const MeshData* MeshLibrary::Find(std::string_view name, std::string_view user) 
     if (name.empty()) {
         LogWarning("MeshFilter on '" + std::string(user) + "': mesh is empty; a placeholder is drawn");
         mesh.reset();
-    } else if (!LoadMeshFile(file, *mesh, error)) {
+    } else if (!Resources::InsideRoot(file, error) || !LoadMeshFile(file, *mesh, error)) {
         LogWarning(file.string() + ": mesh '" + key + "' of '" + std::string(user) + "' does not load (" +
                    error + "); a placeholder is drawn");
         mesh.reset();

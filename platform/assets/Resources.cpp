@@ -10,6 +10,7 @@
 
 #include "platform/assets/ObjectTree.h"
 #include "platform/assets/Prefab.h"
+#include "platform/core/FileKind.h"
 #include "platform/core/Log.h"
 
 namespace tb {
@@ -47,6 +48,31 @@ bool Normalize(std::string_view path, std::string& out) {
         start = slash + 1;
     }
     out = std::string(path);
+    return true;
+}
+
+// A resource path that Normalize refuses because it names a place outside the content folder (an
+// absolute path, or one whose ".." parts climb above the folder): the message says so, with the
+// file it would have read.
+bool OutsideMessage(std::string_view path, std::string& message) {
+    std::string file(path);
+    if (!file.ends_with(EXTENSION)) file += EXTENSION;
+    fs::path where;
+    if (!path.empty() && path.front() == '/') {
+        where = fs::path(file).lexically_normal();
+    } else {
+        const fs::path inside = fs::path(file).lexically_normal();
+        if (inside.empty() || *inside.begin() != "..") return false;
+        std::error_code ec;
+        where = (fs::absolute(S().root, ec) / inside).lexically_normal();
+    }
+    std::error_code ec;
+    message = "\"";
+    message.append(path);
+    message += "\" lies outside the content folder (";
+    message += where.generic_string();
+    if (!fs::exists(where, ec)) message += ", which does not exist either";
+    message += "); content paths are relative to the content folder, such as \"Templates/Toy\"";
     return true;
 }
 
@@ -93,9 +119,17 @@ bool Resources::ReadJson(std::string_view path, json& out, bool& missing, Conten
     }
     const std::string display = DisplayPath(key);
     const fs::path file = S().root / (key + std::string(EXTENSION));
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
+    const FileKind kind = KindOf(file);
+    if (kind == FileKind::Missing) {
         missing = true;
+        return false;
+    }
+    if (kind != FileKind::Regular) {
+        error = ContentError{display, "", "is " + Describe(kind) + ", not a content file", ""};
+        return false;
+    }
+    if (std::string why; !InsideRoot(file, why)) {
+        error = ContentError{display, "", why, ""};
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -108,11 +142,34 @@ bool Resources::ReadJson(std::string_view path, json& out, bool& missing, Conten
     return ParseJson(text.str(), display, out, error);
 }
 
+void Resources::RefuseOutside(std::string_view path, LoadResult& result) {
+    std::string message;
+    if (!OutsideMessage(path, message)) {
+        result.missing = true;
+        return;
+    }
+    result.outside = true;
+    result.error = ContentError{DisplayPath(path), "", message, ""};
+}
+
+bool Resources::InsideRoot(const fs::path& file, std::string& why) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::absolute(S().root, ec), ec);
+    if (ec) return true;
+    const fs::path real = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) return true;
+    const fs::path relative = real.lexically_relative(root);
+    if (!relative.empty() && *relative.begin() != "..") return true;
+    why = "is a symbolic link that leads out of the content folder (to " + real.generic_string() +
+          "); content files lie inside it";
+    return false;
+}
+
 Resources::LoadResult Resources::TryLoad(std::string_view path) {
     LoadResult result;
     std::string key;
     if (!Normalize(path, key)) {
-        result.missing = true;
+        RefuseOutside(path, result);
         return result;
     }
     State& s = S();
@@ -147,7 +204,7 @@ Resources::LoadResult Resources::LoadWhenUsed(std::string_view path) {
     LoadResult result;
     std::string key;
     if (!Normalize(path, key)) {
-        result.missing = true;
+        RefuseOutside(path, result);
         return result;
     }
     State& s = S();
@@ -408,6 +465,10 @@ Asset* detail::LoadReferencedAssetWhenUsed(std::string_view path, std::type_inde
     if (target != typeid(Prefab)) return LoadReferencedAsset(path, file, site, error);
     Resources::LoadResult result = Resources::LoadWhenUsed(path);
     if (result.asset) return result.asset;
+    if (result.outside) {
+        error = ContentError{file, site, result.error.message, ""};
+        return nullptr;
+    }
     error = ContentError{
         file, site,
         "no content file for \"" + std::string(path) + "\" (" + Resources::DisplayPath(path) + ")", ""};
@@ -418,7 +479,9 @@ Asset* detail::LoadReferencedAsset(std::string_view path, const std::string& fil
                                    ContentError& error) {
     Resources::LoadResult result = Resources::TryLoad(path);
     if (result.asset) return result.asset;
-    if (result.missing) {
+    if (result.outside) {
+        error = ContentError{file, site, result.error.message, ""};
+    } else if (result.missing) {
         error = ContentError{
             file, site,
             "no content file for \"" + std::string(path) + "\" (" + Resources::DisplayPath(path) + ")", ""};

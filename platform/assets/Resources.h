@@ -46,6 +46,7 @@ public:
         Asset* asset = nullptr;
         bool missing = false;  // no file at that path (error is empty)
         bool cycle = false;    // the asset is being loaded already, further out (a reference cycle)
+        bool outside = false;  // the path names a place outside the content folder (error says where)
         ContentError error;    // set when the file is malformed or a reference cycle was found
     };
     // Load without logging: for loaders that report their own errors. A template found for later use
@@ -84,6 +85,9 @@ public:
 
     // "<root>/<path>.json" as shown in messages.
     static std::string DisplayPath(std::string_view path);
+    // False (with `why`, for a message after the file's name) when `file`, its symbolic links
+    // followed, lies outside the content folder: content never reaches out of its folder.
+    static bool InsideRoot(const std::filesystem::path& file, std::string& why);
     // Reads and parses the file of a resource path; false (with `missing` or `error`) on failure.
     static bool ReadJson(std::string_view path, nlohmann::json& out, bool& missing, ContentError& error);
 
@@ -92,6 +96,9 @@ private:
     // Reads and checks a template found by LoadWhenUsed; false with `error` (it stays unread).
     static bool CompileWhenUsed(Prefab& prefab, ContentError& error);
     static void CountFailedLoad();
+    // A resource path Normalize refused: `outside` with its error when it names a place outside the
+    // content folder, else `missing`.
+    static void RefuseOutside(std::string_view path, LoadResult& result);
     static bool Validate(bool deferWhenUsed, std::string* report);
     static void ReportWrongType(const Asset& asset, const std::type_info& wanted);
     // Makes the asset a parsed file describes, or fails with one error.

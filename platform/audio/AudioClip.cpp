@@ -128,6 +128,10 @@ const AudioClip* AudioClips::Load(std::string_view name, std::string& error) {
     entry->clip = std::make_unique<AudioClip>();
     entry->clip->name = std::string(name);
     entry->file = FileOf(name);
+    if (!Resources::InsideRoot(entry->file, error)) {
+        error = entry->file.string() + ": " + error;
+        return nullptr;
+    }
     if (!ReadVorbisHeader(entry->file, *entry->clip, error)) return nullptr;
     static uint64_t nextSerial = 1;
     entry->clip->serial = nextSerial++;

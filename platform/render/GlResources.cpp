@@ -4,6 +4,7 @@
 
 #include "platform/assets/Font.h"
 #include "platform/assets/ImageData.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 
 namespace tb {
@@ -113,7 +114,7 @@ GLuint GlRenderer::Impl::SpriteTexture(const std::string& name) {
     std::string error;
     GLuint t = checkerTexture;
     const auto file = SpriteFile(name);
-    if (LoadImageFile(file, image, error)) {
+    if (Resources::InsideRoot(file, error) && LoadImageFile(file, image, error)) {
         t = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.rgba.data(), true);
     } else {
         LogWarning(file.string() + ": sprite '" + name + "' does not load (" + error +

@@ -122,6 +122,27 @@ for fault in count scale; do
         '[[ $check_rc -eq 1 && $rc -eq 1 ]] && grep -q "Level2.json: " "$scratch/err"'
 done
 
+# Content never reaches out of its folder: a level file linked to a copy outside and a mesh linked
+# out are refused naming the link; a template path climbing out with ../ is named as outside, though
+# the file is there.
+rm -rf "$scratch/linked" "$scratch/away" && cp -r "$content" "$scratch/linked" && mkdir -p "$scratch/away"
+mv "$scratch/linked/Levels/Level2.json" "$scratch/away/Level2.json"
+ln -s "$scratch/away/Level2.json" "$scratch/linked/Levels/Level2.json"
+mesh=$(ls "$scratch/linked/Meshes" | head -n 1)
+mv "$scratch/linked/Meshes/$mesh" "$scratch/away/$mesh" && ln -s "$scratch/away/$mesh" "$scratch/linked/Meshes/$mesh"
+"$bin" sim --content "$scratch/linked" --data-dir "$scratch/data" --level 2 --seconds 1 >/dev/null 2>"$scratch/err"; rc=$?
+check "a level file linked out of the content folder: refused naming the link, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "linked/Levels/Level2.json: is a symbolic link that leads out of the content folder" "$scratch/err"'
+"$bin" sim --content "$scratch/linked" --data-dir "$scratch/data" --level 1 --seconds 1 --shot 0.5:"$scratch/linked.png" >/dev/null 2>"$scratch/err"; rc=$?
+check "a mesh linked out of the content folder: one warning naming it, a placeholder drawn" \
+    '[[ $rc -eq 0 && $(grep -c "$mesh.*leads out of the content folder" "$scratch/err") -eq 1 ]]'
+rm -rf "$scratch/linked" && cp -r "$content" "$scratch/linked"
+cp "$scratch/linked/Templates/Slots/SlotSet3.json" "$scratch/away/SlotSet3.json"
+sed -i 's|"Templates/Slots/SlotSet3"|"../away/SlotSet3"|' "$scratch/linked/Levels/Level2.json"
+"$bin" level check "$scratch/linked/Levels/Level2.json" >/dev/null 2>"$scratch/err"; rc=$?
+check "a template path with ../ to a file that exists: named as outside the content folder, exit 1" \
+    '[[ $rc -eq 1 ]] && grep -q "Level2.json: root.children\[0\].template: \"../away/SlotSet3\" lies outside the content folder" "$scratch/err" && ! grep -q "no content file" "$scratch/err"'
+
 # A named pipe, a folder or a device where a level or replay file should be: told as what it is at
 # once, never opened (a pipe would block the open, /dev/zero would be read for ever).
 rm -rf "$scratch/kinds" && mkdir -p "$scratch/kinds/folder" && mkfifo "$scratch/kinds/pipe"

@@ -47,9 +47,65 @@ TEST_F(ResourcesTest, SameObjectOnEveryLoad) {
 TEST_F(ResourcesTest, AbsentAssetIsNullWithoutAMessage) {
     LogCapture log;
     EXPECT_EQ(Resources::Load<TestSettings>("GameSettings/Nope"), nullptr);
-    EXPECT_EQ(Resources::Load<TestSettings>("../assets/data/GameSettings/TestSettings"), nullptr)
-        << "paths stay inside the content folder";
     EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+// Content never reaches out of its folder: a path that climbs out of it or is absolute, and a
+// symbolic link that leads out, are refused with one error saying so (and where it leads), even
+// when the file is there; a link that stays inside the folder is followed.
+TEST_F(ResourcesTest, NothingOutsideTheContentFolderIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("toybelt_outside_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    const fs::path root = base / "content", away = base / "away";
+    fs::create_directories(root / "GameSettings");
+    fs::create_directories(away);
+    fs::create_directories(root / "Real");
+    const char* asset = R"({"type": "AssetTestOther", "fields": {"count": 3}})";
+    std::ofstream(away / "Tuning.json") << asset;
+    std::ofstream(root / "Real" / "Tuning.json") << asset;
+    fs::create_symlink(away / "Tuning.json", root / "GameSettings" / "Linked.json");
+    fs::create_symlink(away, root / "Away");
+    fs::create_symlink(root / "Real", root / "Inside");
+    std::ofstream(root / "GameSettings" / "Refers.json")
+        << R"({"type": "AssetTestSettings", "fields": {"levels": ["../away/Tuning"]}})";
+    Resources::SetRoot(root);
+
+    struct Case {
+        std::string path;
+        std::string error;  // empty: loads
+    };
+    const std::string awayFile = (away / "Tuning.json").generic_string();
+    const Case cases[] = {
+        {"../away/Tuning", "\"../away/Tuning\" lies outside the content folder (" + awayFile + ")"},
+        {awayFile, "\"" + awayFile + "\" lies outside the content folder (" + awayFile + ")"},
+        {"GameSettings/Linked",
+         "GameSettings/Linked.json: is a symbolic link that leads out of the content folder (to " + awayFile},
+        {"Away/Tuning",
+         "Away/Tuning.json: is a symbolic link that leads out of the content folder (to " + awayFile},
+        {"GameSettings/Refers",
+         "Refers.json: fields.levels[0]: \"../away/Tuning\" lies outside the content folder (" + awayFile},
+        {"Inside/Tuning", ""},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        Asset* loaded = Resources::LoadAsset(c.path);
+        if (c.error.empty()) {
+            EXPECT_NE(loaded, nullptr) << c.path;
+            EXPECT_EQ(log.Entries().size(), 0u) << c.path;
+            continue;
+        }
+        EXPECT_EQ(loaded, nullptr) << c.path;
+        EXPECT_EQ(log.CountAt(LogLevel::Error), 1) << c.path;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error))
+            << c.path << "\n  want: " << c.error
+            << "\n  gave: " << (log.Entries().empty() ? "" : log.Entries()[0].text);
+    }
+    std::string report;
+    EXPECT_FALSE(Resources::ValidateAll(&report));
+    EXPECT_NE(report.find("Linked.json: is a symbolic link that leads out"), std::string::npos) << report;
+    Resources::ClearCache();
+    fs::remove_all(base);
 }
 
 TEST_F(ResourcesTest, WrongTypeIsNullWithAnError) {

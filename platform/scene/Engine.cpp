@@ -85,7 +85,7 @@ const std::string& Component::GetName() const {
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
-    _object->_engine->SetComponentEnabled(this, enabled);
+    _object->_engine->_s->SetComponentEnabled(this, enabled);
 }
 
 bool Component::IsActiveAndEnabled() const {
@@ -109,76 +109,24 @@ void GameObject::SetActive(bool active) {
     _activeSelf = active;
     Transform* parent = _transform->Parent();
     const bool parentActive = parent ? parent->GetGameObject()._activeInHierarchy : true;
-    _engine->PropagateActive(this, parentActive && active);
+    _engine->_s->PropagateActive(this, parentActive && active);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_object = this;
     _components.push_back(std::move(component));
-    _engine->RegisterComponent(c);
-    if (_activeInHierarchy) _engine->WakeComponent(c);
+    _engine->_s->RegisterComponent(c);
+    if (_activeInHierarchy) _engine->_s->WakeComponent(c);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Engine: what it holds
 
-namespace {
-
-struct ObjectSlot {
-    std::unique_ptr<GameObject> object;
-    uint32_t generation = 0;
-};
-struct ComponentSlot {
-    Component* component = nullptr;
-    uint32_t generation = 0;
-};
-struct RoutineEntry {
-    Routine::Handle handle;
-    Id owner;
-    uint32_t serial = 0;
-    bool dead = false;
-};
-
-}  // namespace
-
-struct Engine::State {
-    std::vector<ObjectSlot> objects;
-    std::vector<uint32_t> freeObjects;
-    std::vector<ComponentSlot> components;
-    std::vector<uint32_t> freeComponents;
-    std::vector<Id> behaviours;   // creation order, compacted at the destroy point
-    std::vector<Id> updates;      // components whose kind may do something in Update, creation order
-    std::vector<Id> lateUpdates;  // the same for LateUpdate
-    std::vector<Id> toStart;      // enabled since the last Start pass and not started
-    // Kinds found to do nothing in Update / LateUpdate; new components of these kinds skip the list.
-    std::unordered_set<std::type_index> emptyUpdateKinds;
-    std::unordered_set<std::type_index> emptyLateUpdateKinds;
-    // The same as Component::EMPTY_* bits, by the address of a kind's type_info (filled as kinds are
-    // registered), so that registering a component hashes and compares no type names.
-    std::unordered_map<const std::type_info*, uint8_t> emptyHooksByKind;
-    uint64_t nextComponentSerial = 1;
-    bool listsHoldDestroyed = false;  // something was freed since the lists were last compacted
-    std::vector<Id> pendingObjects;
-    std::vector<Id> pendingComponents;
-    std::vector<std::unique_ptr<SceneInfo>> scenes;
-    std::vector<RoutineEntry> routines;
-    std::vector<std::pair<const void*, std::unique_ptr<IEngineService>>> services;
-    TimeState time;
-    size_t liveObjects = 0;
-    int activeScene = 0;
-    int nextSceneHandle = 1;
-    int traversal = 0;  // > 0 while a pass over awake components is running
-    uint32_t nextRoutineSerial = 1;
-    uint32_t runningRoutine = 0;
-    bool quitting = false;
-    bool shuttingDown = false;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Engine: construction
 
-Engine::Engine() : _s(std::make_unique<State>()) {
+Engine::Engine() : _s(std::make_unique<State>(*this)) {
     LiveEngines().push_back(this);
     g_current = this;
 }
@@ -189,7 +137,7 @@ Engine::~Engine() {
     for (auto& scene : _s->scenes) {
         for (Transform* root : scene->roots) Destroy(&root->GetGameObject());
     }
-    SweepDestroyed();
+    _s->SweepDestroyed();
     for (auto& entry : _s->routines)
         if (entry.handle) entry.handle.destroy();
     _s->routines.clear();
@@ -243,7 +191,7 @@ int Engine::CreateScene(std::string name) {
 }
 
 int Engine::ActiveScene() {
-    if (_s->activeScene == 0 || !SceneOf(_s->activeScene)) {
+    if (_s->activeScene == 0 || !_s->SceneOf(_s->activeScene)) {
         _s->activeScene = 0;
         for (auto& s : _s->scenes)
             if (!s->unloading) {
@@ -256,11 +204,11 @@ int Engine::ActiveScene() {
 }
 
 void Engine::SetActiveScene(int handle) {
-    if (SceneOf(handle)) _s->activeScene = handle;
+    if (_s->SceneOf(handle)) _s->activeScene = handle;
 }
 
-SceneInfo* Engine::SceneOf(int handle) {
-    for (auto& s : _s->scenes)
+SceneInfo* Engine::State::SceneOf(int handle) {
+    for (auto& s : scenes)
         if (s->handle == handle) return s.get();
     return nullptr;
 }
@@ -278,11 +226,11 @@ const SceneInfo* Engine::FindSceneByName(std::string_view name) const {
 }
 
 void Engine::SetSceneLoading(int handle, bool loading) {
-    if (SceneInfo* scene = SceneOf(handle)) scene->loading = loading;
+    if (SceneInfo* scene = _s->SceneOf(handle)) scene->loading = loading;
 }
 
 void Engine::UnloadScene(int handle) {
-    SceneInfo* scene = SceneOf(handle);
+    SceneInfo* scene = _s->SceneOf(handle);
     if (!scene || scene->unloading) return;
     scene->unloading = true;
     for (Transform* root : scene->roots) Destroy(&root->GetGameObject());
@@ -290,22 +238,22 @@ void Engine::UnloadScene(int handle) {
 }
 
 void Engine::MoveToScene(GameObject* root, int handle) {
-    if (!root || root->_transform->Parent() || !SceneOf(handle)) return;
-    Detach(root->_transform);
-    AttachRoot(root->_transform, handle);
+    if (!root || root->_transform->Parent() || !_s->SceneOf(handle)) return;
+    _s->Detach(root->_transform);
+    _s->AttachRoot(root->_transform, handle);
 }
 
-void Engine::AttachRoot(Transform* t, int scene) {
+void Engine::State::AttachRoot(Transform* t, int scene) {
     SceneOf(scene)->roots.push_back(t);
     SetSceneOfTree(t, scene);
 }
 
-void Engine::SetSceneOfTree(Transform* t, int scene) {
+void Engine::State::SetSceneOfTree(Transform* t, int scene) {
     t->_object->_scene = scene;
     for (Transform* c : t->_children) SetSceneOfTree(c, scene);
 }
 
-void Engine::Detach(Transform* t) {
+void Engine::State::Detach(Transform* t) {
     if (Transform* p = t->_parent) {
         auto& v = p->_children;
         v.erase(std::remove(v.begin(), v.end(), t), v.end());
@@ -328,7 +276,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent, bool activ
         index = static_cast<uint32_t>(_s->objects.size());
         _s->objects.emplace_back();
     }
-    ObjectSlot& slot = _s->objects[index];
+    State::ObjectSlot& slot = _s->objects[index];
     slot.generation = NextGeneration();
     slot.object.reset(new GameObject());
     GameObject* o = slot.object.get();
@@ -343,68 +291,64 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent, bool activ
     transform->_object = o;
     o->_components.reserve(1 + moreComponents);
     o->_components.push_back(std::move(transform));
-    RegisterComponent(o->_transform, false);
+    _s->RegisterComponent(o->_transform, false);
 
     if (parent) {
         o->_scene = parent->_object->_scene;
         parent->_children.push_back(o->_transform);
         o->_transform->_parent = parent;
     } else {
-        AttachRoot(o->_transform, ActiveScene());
+        _s->AttachRoot(o->_transform, ActiveScene());
     }
     const bool parentActive = parent ? parent->_object->_activeInHierarchy : true;
     o->_activeInHierarchy = false;
-    if (active && parentActive) PropagateActive(o, true);
+    if (active && parentActive) _s->PropagateActive(o, true);
     return o;
 }
 
 GameObject* Engine::ResolveObject(Id id) const {
-    if (id.index >= _s->objects.size()) return nullptr;
-    const ObjectSlot& s = _s->objects[id.index];
-    return s.generation == id.generation ? s.object.get() : nullptr;
+    return _s->ResolveObject(id);
 }
 
 Component* Engine::ResolveComponent(Id id) const {
-    if (id.index >= _s->components.size()) return nullptr;
-    const ComponentSlot& s = _s->components[id.index];
-    return s.generation == id.generation ? s.component : nullptr;
+    return _s->ResolveComponent(id);
 }
 
-void Engine::RegisterComponent(Component* c, bool runsHooks) {
+void Engine::State::RegisterComponent(Component* c, bool runsHooks) {
     uint32_t index;
-    if (!_s->freeComponents.empty()) {
-        index = _s->freeComponents.back();
-        _s->freeComponents.pop_back();
+    if (!freeComponents.empty()) {
+        index = freeComponents.back();
+        freeComponents.pop_back();
     } else {
-        index = static_cast<uint32_t>(_s->components.size());
-        _s->components.emplace_back();
+        index = static_cast<uint32_t>(components.size());
+        components.emplace_back();
     }
-    ComponentSlot& slot = _s->components[index];
+    ComponentSlot& slot = components[index];
     slot.generation = NextGeneration();
     slot.component = c;
     c->_id = {index, slot.generation};
-    c->_serial = _s->nextComponentSerial++;
+    c->_serial = nextComponentSerial++;
     if (!runsHooks) return;
-    _s->behaviours.push_back(c->_id);
+    behaviours.push_back(c->_id);
     const std::type_info& kind = typeid(*c);
-    auto known = _s->emptyHooksByKind.find(&kind);
-    if (known == _s->emptyHooksByKind.end()) {
+    auto known = emptyHooksByKind.find(&kind);
+    if (known == emptyHooksByKind.end()) {
         uint8_t empty = 0;
-        if (_s->emptyUpdateKinds.contains(kind)) empty |= Component::EMPTY_UPDATE;
-        if (_s->emptyLateUpdateKinds.contains(kind)) empty |= Component::EMPTY_LATE_UPDATE;
-        known = _s->emptyHooksByKind.emplace(&kind, empty).first;
+        if (emptyUpdateKinds.contains(kind)) empty |= Component::EMPTY_UPDATE;
+        if (emptyLateUpdateKinds.contains(kind)) empty |= Component::EMPTY_LATE_UPDATE;
+        known = emptyHooksByKind.emplace(&kind, empty).first;
     }
     if (!(known->second & Component::EMPTY_UPDATE))
-        _s->updates.push_back(c->_id);
+        updates.push_back(c->_id);
     else
         c->_emptyHooks |= Component::EMPTY_UPDATE;
     if (!(known->second & Component::EMPTY_LATE_UPDATE))
-        _s->lateUpdates.push_back(c->_id);
+        lateUpdates.push_back(c->_id);
     else
         c->_emptyHooks |= Component::EMPTY_LATE_UPDATE;
 }
 
-void Engine::WakeComponent(Component* c) {
+void Engine::State::WakeComponent(Component* c) {
     const Id id = c->_id;
     if (!c->_awake) {
         c->_awake = true;
@@ -413,19 +357,19 @@ void Engine::WakeComponent(Component* c) {
     }
     if (c->_enabled && !c->_enabledNow && c->_object->_activeInHierarchy && !c->_pendingDestroy) {
         c->_enabledNow = true;
-        if (!c->_started && c != c->_object->_transform) _s->toStart.push_back(id);
+        if (!c->_started && c != c->_object->_transform) toStart.push_back(id);
         c->OnEnable();
     }
 }
 
-void Engine::DisableComponent(Component* c) {
+void Engine::State::DisableComponent(Component* c) {
     if (!c->_enabledNow) return;
     c->_enabledNow = false;
-    StopRoutinesOf(c->_id);
+    engine.StopRoutinesOf(c->_id);
     c->OnDisable();
 }
 
-void Engine::SetComponentEnabled(Component* c, bool enabled) {
+void Engine::State::SetComponentEnabled(Component* c, bool enabled) {
     if (dynamic_cast<Transform*>(c)) return;  // a transform is always on
     c->_enabled = enabled;
     if (enabled) {
@@ -435,7 +379,7 @@ void Engine::SetComponentEnabled(Component* c, bool enabled) {
     }
 }
 
-void Engine::PropagateActive(GameObject* o, bool active) {
+void Engine::State::PropagateActive(GameObject* o, bool active) {
     if (o->_activeInHierarchy == active) return;
     o->_activeInHierarchy = active;
     const Id id = o->_id;
@@ -474,7 +418,7 @@ void Engine::Destroy(Component* c) {
     _s->pendingComponents.push_back(c->_id);
 }
 
-bool Engine::TreeHasAwake(const GameObject* o) const {
+bool Engine::State::TreeHasAwake(const GameObject* o) const {
     for (auto& c : o->_components)
         if (c->_awake && c.get() != o->_transform) return true;
     for (Transform* child : o->_transform->_children)
@@ -484,12 +428,12 @@ bool Engine::TreeHasAwake(const GameObject* o) const {
 
 void Engine::DestroyImmediate(GameObject* o) {
     if (!o || ResolveObject(o->_id) != o) return;
-    if (_s->traversal > 0 && TreeHasAwake(o)) {
+    if (_s->traversal > 0 && _s->TreeHasAwake(o)) {
         LogError("DestroyImmediate during a frame pass; use Destroy (deferred to the end of the frame)");
         Destroy(o);
         return;
     }
-    DestroyNow(o);
+    _s->DestroyNow(o);
 }
 
 void Engine::DestroyImmediate(Component* c) {
@@ -503,10 +447,10 @@ void Engine::DestroyImmediate(Component* c) {
         Destroy(c);
         return;
     }
-    DestroyComponentNow(c);
+    _s->DestroyComponentNow(c);
 }
 
-void Engine::DisableTree(GameObject* o) {
+void Engine::State::DisableTree(GameObject* o) {
     const Id id = o->_id;
     if (o->_activeInHierarchy) {
         for (size_t i = 0; i < o->_components.size(); ++i) {
@@ -533,7 +477,7 @@ void Engine::DisableTree(GameObject* o) {
     }
 }
 
-void Engine::ReenableTree(GameObject* o) {
+void Engine::State::ReenableTree(GameObject* o) {
     const Id id = o->_id;
     for (size_t i = 0; i < o->_components.size(); ++i) {
         WakeComponent(o->_components[i].get());
@@ -546,7 +490,7 @@ void Engine::ReenableTree(GameObject* o) {
     }
 }
 
-void Engine::DestroyTree(GameObject* o) {
+void Engine::State::DestroyTree(GameObject* o) {
     o->_pendingDestroy = true;
     std::vector<Id> children;
     children.reserve(o->_transform->_children.size());
@@ -560,7 +504,7 @@ void Engine::DestroyTree(GameObject* o) {
         c->_pendingDestroy = true;
         // Joined the tree during the disable walk (a callback added it): it still gets OnDisable.
         if (c->_enabledNow) DisableComponent(c);
-        StopRoutinesOf(c->_id);
+        engine.StopRoutinesOf(c->_id);
         if (c->_awake) {
             c->_awake = false;
             c->OnDestroy();
@@ -568,24 +512,24 @@ void Engine::DestroyTree(GameObject* o) {
     }
 }
 
-void Engine::FreeTree(GameObject* o) {
+void Engine::State::FreeTree(GameObject* o) {
     // Children first; each child is detached from `o` as it goes.
     while (!o->_transform->_children.empty()) FreeTree(o->_transform->_children.back()->_object);
     Detach(o->_transform);
     for (auto& c : o->_components) {
-        StopRoutinesOf(c->_id);
-        _s->components[c->_id.index].component = nullptr;
-        _s->freeComponents.push_back(c->_id.index);
+        engine.StopRoutinesOf(c->_id);
+        components[c->_id.index].component = nullptr;
+        freeComponents.push_back(c->_id.index);
     }
-    _s->listsHoldDestroyed = true;
+    listsHoldDestroyed = true;
     const uint32_t index = o->_id.index;
-    std::unique_ptr<GameObject> owned = std::move(_s->objects[index].object);
-    _s->freeObjects.push_back(index);
-    --_s->liveObjects;
+    std::unique_ptr<GameObject> owned = std::move(objects[index].object);
+    freeObjects.push_back(index);
+    --liveObjects;
     owned.reset();
 }
 
-void Engine::DestroyNow(GameObject* o) {
+void Engine::State::DestroyNow(GameObject* o) {
     const Id id = o->_id;
     o->_pendingDestroy = true;
     DisableTree(o);
@@ -596,48 +540,48 @@ void Engine::DestroyNow(GameObject* o) {
     FreeTree(o);
 }
 
-void Engine::DestroyComponentNow(Component* c) {
+void Engine::State::DestroyComponentNow(Component* c) {
     const Id id = c->_id;
     c->_pendingDestroy = true;
     DisableComponent(c);
     if (ResolveComponent(id) != c) return;
-    StopRoutinesOf(id);
+    engine.StopRoutinesOf(id);
     if (c->_awake) {
         c->_awake = false;
         c->OnDestroy();
     }
     if (ResolveComponent(id) != c) return;
     GameObject* o = c->_object;
-    _s->components[id.index].component = nullptr;
-    _s->freeComponents.push_back(id.index);
-    _s->listsHoldDestroyed = true;
+    components[id.index].component = nullptr;
+    freeComponents.push_back(id.index);
+    listsHoldDestroyed = true;
     auto it = std::find_if(o->_components.begin(), o->_components.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != o->_components.end()) o->_components.erase(it);
 }
 
-void Engine::SweepDestroyed() {
+void Engine::State::SweepDestroyed() {
     // Callbacks run here may destroy more; keep going until nothing is pending.
-    while (!_s->pendingComponents.empty() || !_s->pendingObjects.empty()) {
-        std::vector<Id> components;
-        components.swap(_s->pendingComponents);
-        for (Id id : components)
+    while (!pendingComponents.empty() || !pendingObjects.empty()) {
+        std::vector<Id> dyingComponents;
+        dyingComponents.swap(pendingComponents);
+        for (Id id : dyingComponents)
             if (Component* c = ResolveComponent(id)) DestroyComponentNow(c);
-        std::vector<Id> objects;
-        objects.swap(_s->pendingObjects);
-        for (Id id : objects)
+        std::vector<Id> dyingObjects;
+        dyingObjects.swap(pendingObjects);
+        for (Id id : dyingObjects)
             if (GameObject* o = ResolveObject(id)) DestroyNow(o);
     }
     // Forget unloaded scenes once empty.
-    std::erase_if(_s->scenes,
+    std::erase_if(scenes,
                   [](const std::unique_ptr<SceneInfo>& s) { return s->unloading && s->roots.empty(); });
     // The lists are compacted only when something was freed (not every frame).
-    if (_s->listsHoldDestroyed) {
+    if (listsHoldDestroyed) {
         auto gone = [this](Id id) { return ResolveComponent(id) == nullptr; };
-        std::erase_if(_s->behaviours, gone);
-        std::erase_if(_s->updates, gone);
-        std::erase_if(_s->lateUpdates, gone);
-        _s->listsHoldDestroyed = false;
+        std::erase_if(behaviours, gone);
+        std::erase_if(updates, gone);
+        std::erase_if(lateUpdates, gone);
+        listsHoldDestroyed = false;
     }
 }
 
@@ -659,20 +603,20 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& fn) const {
 // Frame loop
 
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn) {
-    ++_s->traversal;
-    const size_t count = _s->behaviours.size();
+void Engine::State::ForEachBehaviour(Fn&& fn) {
+    ++traversal;
+    const size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = ResolveComponent(_s->behaviours[i]);
+        Component* c = ResolveComponent(behaviours[i]);
         if (!c || c->_pendingDestroy || !c->_awake) continue;
         fn(c);
     }
-    --_s->traversal;
+    --traversal;
 }
 
-bool Engine::OnDyingObject(const Component* c) const {
+bool Engine::State::OnDyingObject(const Component* c) const {
     // Cheap in the usual frame: nothing passed to Destroy yet.
-    return !_s->pendingObjects.empty() && c->_object->IsPendingDestroyInHierarchy();
+    return !pendingObjects.empty() && c->_object->IsPendingDestroyInHierarchy();
 }
 
 void Engine::SetTimeScale(float scale) {
@@ -683,10 +627,10 @@ void Engine::SetTimeScale(float scale) {
     _s->time.timeScale = scale;
 }
 
-void Engine::RunServices(FramePhase phase) {
-    ++_s->traversal;
-    for (size_t i = 0; i < _s->services.size(); ++i) _s->services[i].second->OnFramePhase(phase);
-    --_s->traversal;
+void Engine::State::RunServices(FramePhase phase) {
+    ++traversal;
+    for (size_t i = 0; i < services.size(); ++i) services[i].second->OnFramePhase(phase);
+    --traversal;
 }
 
 void Engine::Step(float dt) {
@@ -698,7 +642,7 @@ void Engine::Step(float dt) {
     _s->time.time += _s->time.deltaTime;
     _s->time.unscaledTime += dt;
     // 2. Input
-    RunServices(FramePhase::Input);
+    _s->RunServices(FramePhase::Input);
     // 3. Start: what was enabled since the last pass, in creation order (the list may grow while we
     // walk it; new components start in this pass too). A component disabled again before its
     // Start leaves the list; its next OnEnable puts it back.
@@ -721,27 +665,27 @@ void Engine::Step(float dt) {
         _s->toStart.clear();
     }
     // 4. Update
-    RunFrameHook(false);
+    _s->RunFrameHook(false);
     // 5. Routines
-    RunRoutines();
+    _s->RunRoutines();
     // 6. Services
-    RunServices(FramePhase::Update);
+    _s->RunServices(FramePhase::Update);
     // 7. Physics
-    RunServices(FramePhase::Physics);
+    _s->RunServices(FramePhase::Physics);
     // 8. LateUpdate
-    RunFrameHook(true);
+    _s->RunFrameHook(true);
     // 9. Services
-    RunServices(FramePhase::LateUpdate);
+    _s->RunServices(FramePhase::LateUpdate);
     // 10. Destroy point
-    SweepDestroyed();
-    CompactRoutines();
+    _s->SweepDestroyed();
+    _s->CompactRoutines();
 }
 
-void Engine::RunFrameHook(bool late) {
-    std::vector<Id>& ids = late ? _s->lateUpdates : _s->updates;
+void Engine::State::RunFrameHook(bool late) {
+    std::vector<Id>& ids = late ? lateUpdates : updates;
     const uint8_t emptyBit = late ? Component::EMPTY_LATE_UPDATE : Component::EMPTY_UPDATE;
     bool foundEmpty = false;
-    ++_s->traversal;
+    ++traversal;
     const size_t count = ids.size();  // added during the pass: next frame
     for (size_t i = 0; i < count; ++i) {
         Component* c = ResolveComponent(ids[i]);
@@ -754,17 +698,17 @@ void Engine::RunFrameHook(bool late) {
             c->Update();
         if (c->_emptyHooks & emptyBit) foundEmpty = true;
     }
-    --_s->traversal;
+    --traversal;
     if (!foundEmpty) return;
     // A kind found empty leaves the list with all its components, now and when made later.
-    auto& kinds = late ? _s->emptyLateUpdateKinds : _s->emptyUpdateKinds;
+    auto& kinds = late ? emptyLateUpdateKinds : emptyUpdateKinds;
     std::erase_if(ids, [&](Id id) {
         Component* c = ResolveComponent(id);
         if (!c) return true;
         if (c->_emptyHooks & emptyBit) {
             const std::type_info& kind = typeid(*c);
             if (kinds.insert(kind).second)
-                for (auto& [known, empty] : _s->emptyHooksByKind)
+                for (auto& [known, empty] : emptyHooksByKind)
                     if (*known == kind) empty |= emptyBit;
             return true;
         }
@@ -779,15 +723,15 @@ void Engine::RunFrameHook(bool late) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-    ForEachBehaviour([paused](Component* c) {
+    _s->ForEachBehaviour([paused](Component* c) {
         if (c->_object->_activeInHierarchy) c->OnApplicationPause(paused);
     });
-    SweepDestroyed();
+    _s->SweepDestroyed();
 }
 
 void Engine::Quit() {
     _s->quitting = true;
-    ForEachBehaviour([](Component* c) {
+    _s->ForEachBehaviour([](Component* c) {
         if (c->_object->_activeInHierarchy) c->OnApplicationQuit();
     });
 }
@@ -847,7 +791,7 @@ RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     const uint32_t serial = _s->nextRoutineSerial++;
     h.promise().serial = serial;
     _s->routines.push_back({h, owner._id, serial, false});
-    ResumeRoutine(_s->routines.size() - 1);
+    _s->ResumeRoutine(_s->routines.size() - 1);
     return {serial};
 }
 
@@ -868,40 +812,40 @@ void Engine::StopRoutinesOf(Id owner) {
         if (e.owner == owner) e.dead = true;
 }
 
-bool Engine::RoutineDue(const Routine::promise_type& p) const {
+bool Engine::State::RoutineDue(const Routine::promise_type& p) const {
     switch (p.wait) {
         case WaitKind::None:
             return true;
         case WaitKind::Frame:
-            return _s->time.frameCount > p.frame;
+            return time.frameCount > p.frame;
         case WaitKind::Scaled:
-            return _s->time.time + WAIT_EPSILON >= p.until;
+            return time.time + WAIT_EPSILON >= p.until;
         case WaitKind::Unscaled:
-            return _s->time.unscaledTime + WAIT_EPSILON >= p.until;
+            return time.unscaledTime + WAIT_EPSILON >= p.until;
         case WaitKind::Nested:
-            return !IsRoutineRunning({p.nested});
+            return !engine.IsRoutineRunning({p.nested});
     }
     return true;
 }
 
-void Engine::ResumeRoutine(size_t index) {
+void Engine::State::ResumeRoutine(size_t index) {
     // The entry may move while the routine runs (it can start others); keep the handle by value.
-    Routine::Handle h = _s->routines[index].handle;
-    const uint32_t serial = _s->routines[index].serial;
-    const uint32_t outer = _s->runningRoutine;
-    _s->runningRoutine = serial;
-    ++_s->traversal;
+    Routine::Handle h = routines[index].handle;
+    const uint32_t serial = routines[index].serial;
+    const uint32_t outer = runningRoutine;
+    runningRoutine = serial;
+    ++traversal;
     h.resume();
-    --_s->traversal;
-    _s->runningRoutine = outer;
-    for (auto& e : _s->routines)
+    --traversal;
+    runningRoutine = outer;
+    for (auto& e : routines)
         if (e.serial == serial && h.done()) e.dead = true;
 }
 
-void Engine::RunRoutines() {
-    const size_t count = _s->routines.size();
+void Engine::State::RunRoutines() {
+    const size_t count = routines.size();
     for (size_t i = 0; i < count; ++i) {
-        RoutineEntry& e = _s->routines[i];
+        RoutineEntry& e = routines[i];
         if (e.dead) continue;
         if (!ResolveComponent(e.owner)) {
             e.dead = true;
@@ -913,15 +857,15 @@ void Engine::RunRoutines() {
     CompactRoutines();
 }
 
-void Engine::CompactRoutines() {
+void Engine::State::CompactRoutines() {
     // Frames of dead routines are destroyed here, never while they run.
-    for (auto& e : _s->routines) {
-        if (e.dead && e.handle && e.serial != _s->runningRoutine) {
+    for (auto& e : routines) {
+        if (e.dead && e.handle && e.serial != runningRoutine) {
             e.handle.destroy();
             e.handle = {};
         }
     }
-    std::erase_if(_s->routines, [](const RoutineEntry& e) { return !e.handle; });
+    std::erase_if(routines, [](const RoutineEntry& e) { return !e.handle; });
 }
 
 }  // namespace tb

@@ -57,4 +57,122 @@
 //     (turned into Destroy, with an error) while a pass is running over awake components.
 //   - Application notifications: SetApplicationPaused(bool) and Quit() reach every awake component
 //     on an active object, in creation order.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "platform/scene/EngineApi.h"
+
+namespace tb {
+
+// Everything the engine holds (objects, components, hook lists, scenes, routines, services, the
+// clock) and the steps its public operations are made of. Only the engine's own source files see
+// it (Engine.cpp, Transform.cpp): adding a field or a step rebuilds them alone.
+struct Engine::State {
+    struct ObjectSlot {
+        std::unique_ptr<GameObject> object;
+        uint32_t generation = 0;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        uint32_t generation = 0;
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Id owner;
+        uint32_t serial = 0;
+        bool dead = false;
+    };
+
+    explicit State(Engine& owner) : engine(owner) {}
+
+    Engine& engine;
+    std::vector<ObjectSlot> objects;
+    std::vector<uint32_t> freeObjects;
+    std::vector<ComponentSlot> components;
+    std::vector<uint32_t> freeComponents;
+    std::vector<Id> behaviours;   // creation order, compacted at the destroy point
+    std::vector<Id> updates;      // components whose kind may do something in Update, creation order
+    std::vector<Id> lateUpdates;  // the same for LateUpdate
+    std::vector<Id> toStart;      // enabled since the last Start pass and not started
+    // Kinds found to do nothing in Update / LateUpdate; new components of these kinds skip the list.
+    std::unordered_set<std::type_index> emptyUpdateKinds;
+    std::unordered_set<std::type_index> emptyLateUpdateKinds;
+    // The same as Component::EMPTY_* bits, by the address of a kind's type_info (filled as kinds are
+    // registered), so that registering a component hashes and compares no type names.
+    std::unordered_map<const std::type_info*, uint8_t> emptyHooksByKind;
+    uint64_t nextComponentSerial = 1;
+    bool listsHoldDestroyed = false;  // something was freed since the lists were last compacted
+    std::vector<Id> pendingObjects;
+    std::vector<Id> pendingComponents;
+    std::vector<std::unique_ptr<SceneInfo>> scenes;
+    std::vector<RoutineEntry> routines;
+    std::vector<std::pair<const void*, std::unique_ptr<IEngineService>>> services;
+    TimeState time;
+    size_t liveObjects = 0;
+    int activeScene = 0;
+    int nextSceneHandle = 1;
+    int traversal = 0;  // > 0 while a pass over awake components is running
+    uint32_t nextRoutineSerial = 1;
+    uint32_t runningRoutine = 0;
+    bool quitting = false;
+    bool shuttingDown = false;
+
+    GameObject* ResolveObject(Id id) const {
+        if (id.index >= objects.size()) return nullptr;
+        const ObjectSlot& s = objects[id.index];
+        return s.generation == id.generation ? s.object.get() : nullptr;
+    }
+    Component* ResolveComponent(Id id) const {
+        if (id.index >= components.size()) return nullptr;
+        const ComponentSlot& s = components[id.index];
+        return s.generation == id.generation ? s.component : nullptr;
+    }
+
+    // Objects and components
+    void RegisterComponent(Component* c, bool runsHooks = true);
+    void WakeComponent(Component* c);
+    void SetComponentEnabled(Component* c, bool enabled);
+    void PropagateActive(GameObject* o, bool active);
+    void DisableComponent(Component* c);
+
+    // Scenes and the hierarchy
+    SceneInfo* SceneOf(int handle);
+    void Detach(Transform* t);
+    void AttachRoot(Transform* t, int scene);
+    static void SetSceneOfTree(Transform* t, int scene);
+
+    // Destroying
+    void DestroyNow(GameObject* o);
+    void DestroyComponentNow(Component* c);
+    void DisableTree(GameObject* o);
+    void ReenableTree(GameObject* o);
+    void DestroyTree(GameObject* o);
+    void FreeTree(GameObject* o);
+    bool TreeHasAwake(const GameObject* o) const;
+    // The component's object, or a parent of it, was passed to Destroy this frame.
+    bool OnDyingObject(const Component* c) const;
+    // The destroy point: what was passed to Destroy goes, with what its callbacks destroy in turn.
+    void SweepDestroyed();
+
+    // The frame
+    void RunServices(FramePhase phase);
+    template <class Fn>
+    void ForEachBehaviour(Fn&& fn);
+    // Update (late = false) or LateUpdate over its list; components found empty leave it.
+    void RunFrameHook(bool late);
+
+    // Routines
+    void RunRoutines();
+    bool RoutineDue(const Routine::promise_type& p) const;
+    void ResumeRoutine(size_t index);
+    void CompactRoutines();
+};
+
+}  // namespace tb

@@ -136,38 +136,8 @@ private:
     IEngineService* FindServiceByKey(const void* key) const;
     IEngineService& AddService(const void* key, std::unique_ptr<IEngineService> service);
 
-    void RegisterComponent(Component* c, bool runsHooks = true);
-    void WakeComponent(Component* c);
-    void SetComponentEnabled(Component* c, bool enabled);
-    void PropagateActive(GameObject* o, bool active);
-    void DisableComponent(Component* c);
-    void DestroyNow(GameObject* o);
-    void DestroyComponentNow(Component* c);
-    void DisableTree(GameObject* o);
-    void ReenableTree(GameObject* o);
-    void DestroyTree(GameObject* o);
-    void FreeTree(GameObject* o);
-    void Detach(Transform* t);
-    void AttachRoot(Transform* t, int scene);
-    static void SetSceneOfTree(Transform* t, int scene);
-    SceneInfo* SceneOf(int handle);
-    bool TreeHasAwake(const GameObject* o) const;
-    // The component's object, or a parent of it, was passed to Destroy this frame.
-    bool OnDyingObject(const Component* c) const;
-    void SweepDestroyed();
-    void RunRoutines();
-    bool RoutineDue(const Routine::promise_type& p) const;
-    void ResumeRoutine(size_t index);
-    void CompactRoutines();
-    void RunServices(FramePhase phase);
-    template <class Fn>
-    void ForEachBehaviour(Fn&& fn);
-    // Update (late = false) or LateUpdate over its list; components found empty leave it.
-    void RunFrameHook(bool late);
-    void DropFromHookLists();
-
-    // Everything the engine holds (objects, components, hook lists, scenes, routines, services, the
-    // clock) lives in Engine.cpp, so that a change to it rebuilds only the engine.
+    // Everything the engine holds and the steps it is made of (Engine.h, for the engine's own
+    // source files), so that a change to them rebuilds only the engine.
     struct State;
     std::unique_ptr<State> _s;
 };

@@ -105,13 +105,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldScale = LossyScale();
     Engine& engine = GetGameObject().GetEngine();
     const bool wasActive = GetGameObject().ActiveInHierarchy();
-    engine.Detach(this);
+    engine._s->Detach(this);
     if (parent) {
         _parent = parent;
         parent->_children.push_back(this);
-        engine.SetSceneOfTree(this, parent->GetGameObject()._scene);
+        Engine::State::SetSceneOfTree(this, parent->GetGameObject()._scene);
     } else {
-        engine.AttachRoot(this, GetGameObject()._scene);
+        engine._s->AttachRoot(this, GetGameObject()._scene);
     }
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -125,7 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GameObject& self = GetGameObject();
     const bool parentActive = _parent ? _parent->GetGameObject().ActiveInHierarchy() : true;
     const bool nowActive = parentActive && self.ActiveSelf();
-    if (nowActive != wasActive) engine.PropagateActive(&self, nowActive);
+    if (nowActive != wasActive) engine._s->PropagateActive(&self, nowActive);
 }
 
 int Transform::GetSiblingIndex() const {

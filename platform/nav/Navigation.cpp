@@ -127,6 +127,177 @@ struct DtCrowdDeleter {
     void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
 
+// --- Building the mesh, stage by stage ----------------------------------------------------------
+// Each stage returns what went wrong (empty when it went well); Navigation::Build names the scene.
+
+// The surface's settings, before anything is built.
+std::string CheckSurface(const NavMeshSurface& s) {
+    auto bad = [](float v, float lo, bool loOpen, float hi) {
+        return !std::isfinite(v) || (loOpen ? v <= lo : v < lo) || v > hi;
+    };
+    if (bad(s.agentRadius, 0, false, 1000))
+        return "agentRadius must be a number from 0, got " + std::to_string(s.agentRadius);
+    if (bad(s.agentHeight, 0, true, 1000))
+        return "agentHeight must be a positive number, got " + std::to_string(s.agentHeight);
+    if (bad(s.agentClimb, 0, false, 1000))
+        return "agentClimb must be a number from 0, got " + std::to_string(s.agentClimb);
+    if (bad(s.agentSlope, 0, false, 89.9f))
+        return "agentSlope must be from 0 to 90 degrees, got " + std::to_string(s.agentSlope);
+    if (bad(s.cellSize, 0, true, 100))
+        return "cellSize must be a positive number, got " + std::to_string(s.cellSize);
+    if (bad(s.cellHeight, 0, true, 100))
+        return "cellHeight must be a positive number, got " + std::to_string(s.cellHeight);
+    if (s.maxAgents < 1 || s.maxAgents > 4096)
+        return "maxAgents must be from 1 to 4096, got " + std::to_string(s.maxAgents);
+    return {};
+}
+
+// The geometry: the solid colliders of enabled sources, and carving obstacles.
+Geometry GatherGeometry(const Engine& engine, const NavMeshSurface& s) {
+    Geometry geo;
+    engine.ForEachObject([&](GameObject& o) {
+        if (!o.ActiveInHierarchy()) return true;
+        if (auto* src = o.GetComponent<NavMeshSource>(); src && src->Enabled()) {
+            std::vector<Collider*> colliders;
+            o.GetComponentsInChildren<Collider>(colliders);
+            for (Collider* c : colliders)
+                if (c->IsActiveAndEnabled() && !c->isTrigger)
+                    geo.AddCollider(*c, src->walkable, s.agentSlope);
+        }
+        if (auto* obstacle = o.GetComponent<NavMeshObstacle>();
+            obstacle && obstacle->Enabled() && obstacle->carve) {
+            const Transform& t = o.GetTransform();
+            const Vec3 half = glm::abs(obstacle->size * t.LossyScale()) * 0.5f;
+            if (Finite(half) && Finite(t.Position()))
+                geo.AddBox(t.Position(), t.Rotation(), half, false, s.agentSlope);
+        }
+        return true;
+    });
+    return geo;
+}
+
+// Recast's settings: the surface's cells and agent over the geometry's bounds.
+std::string MakeConfig(const NavMeshSurface& s, const Geometry& geo, rcConfig& cfg) {
+    std::memset(&cfg, 0, sizeof cfg);
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(geo.verts.data(), static_cast<int>(geo.verts.size() / 3), cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (static_cast<long long>(cfg.width) * cfg.height > MAX_GRID_CELLS)
+        return "cellSize " + std::to_string(s.cellSize) + " is too small for a scene this large";
+    return {};
+}
+
+struct PolyMeshes {
+    std::unique_ptr<rcPolyMesh, RcPolyMeshDeleter> poly;
+    std::unique_ptr<rcPolyMeshDetail, RcDetailDeleter> detail;
+};
+
+// Recast: the geometry in voxels (heightfield, filters, compact field, eroded by the agent's
+// radius, regions, contours), then its polygons and their detail mesh, every polygon walkable.
+std::string BuildPolygons(const rcConfig& cfg, const Geometry& geo, PolyMeshes& out) {
+    BuildContext ctx;
+    auto failed = [&](const char* what) {
+        return std::string("Recast could not ") + what + (ctx.last.empty() ? "" : " (" + ctx.last + ")");
+    };
+    const int nverts = static_cast<int>(geo.verts.size() / 3);
+    const int ntris = static_cast<int>(geo.tris.size() / 3);
+    std::unique_ptr<rcHeightfield, RcHeightfieldDeleter> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return failed("make the heightfield");
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), geo.areas.data(), ntris, *hf,
+                              cfg.walkableClimb))
+        return failed("rasterize the geometry");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    std::unique_ptr<rcCompactHeightfield, RcCompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        return failed("build the compact heightfield");
+    hf.reset();
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return failed("erode the walkable area");
+    if (!rcBuildDistanceField(&ctx, *chf)) return failed("build the distance field");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return failed("build regions");
+    std::unique_ptr<rcContourSet, RcContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return failed("build contours");
+    out.poly.reset(rcAllocPolyMesh());
+    if (!out.poly || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *out.poly))
+        return failed("build polygons");
+    out.detail.reset(rcAllocPolyMeshDetail());
+    if (!out.detail || !rcBuildPolyMeshDetail(&ctx, *out.poly, *chf, cfg.detailSampleDist,
+                                              cfg.detailSampleMaxError, *out.detail))
+        return failed("build the detail mesh");
+    rcPolyMesh& pmesh = *out.poly;
+    if (pmesh.npolys == 0)
+        return "the walkable geometry leaves no room for an agent (agentRadius, agentHeight)";
+    for (int i = 0; i < pmesh.npolys; ++i) {
+        pmesh.flags[i] = POLY_FLAG_WALK;
+        if (pmesh.areas[i] == RC_WALKABLE_AREA) pmesh.areas[i] = 0;
+    }
+    return {};
+}
+
+// Detour's mesh data for the polygons (one tile); the caller owns `data` once this succeeds.
+std::string MakeTileData(const rcConfig& cfg, const NavMeshSurface& s, const PolyMeshes& meshes,
+                         unsigned char*& data, int& dataSize) {
+    const rcPolyMesh& pmesh = *meshes.poly;
+    const rcPolyMeshDetail& dmesh = *meshes.detail;
+    dtNavMeshCreateParams params;
+    std::memset(&params, 0, sizeof params);
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    data = nullptr;
+    dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return "Detour could not make the mesh data (too many vertices for one tile?)";
+    return {};
+}
+
+// Obstacle avoidance qualities 0 (low) to 3 (high); agents use 1.
+void SetAvoidanceQualities(dtCrowd& crowd) {
+    dtObstacleAvoidanceParams avoid;
+    std::memcpy(&avoid, crowd.getObstacleAvoidanceParams(0), sizeof avoid);
+    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
+    for (int i = 0; i < 4; ++i) {
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = divs[i];
+        avoid.adaptiveRings = rings[i];
+        avoid.adaptiveDepth = depth[i];
+        crowd.setObstacleAvoidanceParams(i, &avoid);
+    }
+}
+
 }  // namespace
 
 float NavMeshPath::Length() const {
@@ -273,6 +444,48 @@ struct Navigation::Impl {
             }
         }
     }
+
+    // Drops the mesh, its queries and the crowd; agents keep their registration and lose their paths.
+    void Forget() {
+        dirty = false;
+        for (const auto& ref : agents)
+            if (NavMeshAgent* a = ref.Get()) {
+                a->_crowdIndex = -1;
+                ClearPath(*a);
+            }
+        crowd.reset();
+        query.reset();
+        mesh.reset();
+        built = false;
+        polygons = 0;
+    }
+
+    // Detour: the mesh from its tile data (which it then owns), its queries and the crowd.
+    std::string Load(unsigned char* data, int dataSize, const NavMeshSurface& s) {
+        mesh.reset(dtAllocNavMesh());
+        if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+            if (mesh == nullptr) dtFree(data);
+            mesh.reset();
+            return "Detour could not load the mesh";
+        }
+        query.reset(dtAllocNavMeshQuery());
+        crowd.reset(dtAllocCrowd());
+        if (!query || dtStatusFailed(query->init(mesh.get(), 4096)) || !crowd ||
+            !crowd->init(s.maxAgents, std::max(2.0f, s.agentRadius * 4), mesh.get())) {
+            crowd.reset();
+            query.reset();
+            mesh.reset();
+            return "Detour could not start its queries";
+        }
+        SetAvoidanceQualities(*crowd);
+        filter = dtQueryFilter();
+        filter.setIncludeFlags(POLY_FLAG_WALK);
+        crowd->getEditableFilter(0)->setIncludeFlags(POLY_FLAG_WALK);
+        crowd->getEditableFilter(0)->setExcludeFlags(0);
+        built = true;
+        warnedFull = false;
+        return {};
+    }
 };
 
 Navigation::Navigation(Engine& engine) : _impl(std::make_unique<Impl>()), _engine(engine) {}
@@ -305,193 +518,29 @@ bool Navigation::EnsureBuilt() {
 
 bool Navigation::Build() {
     Impl& m = *_impl;
-    m.dirty = false;
-    for (const auto& ref : m.agents)
-        if (NavMeshAgent* a = ref.Get()) {
-            a->_crowdIndex = -1;
-            m.ClearPath(*a);
-        }
-    m.crowd.reset();
-    m.query.reset();
-    m.mesh.reset();
-    m.built = false;
-    m.polygons = 0;
+    m.Forget();
 
     NavMeshSurface* surface = _engine.FindFirstActive<NavMeshSurface>();
     if (!surface) return false;
-    const SceneInfo* scene = _engine.FindScene(surface->GetGameObject().GetScene());
-    const std::string where = "navigation mesh of scene '" + (scene ? scene->name : std::string("?")) + "'";
-    auto fail = [&](const std::string& why) {
-        LogError(where + ": " + why + "; agents stay put");
-        return false;
-    };
-    auto bad = [](float v, float lo, bool loOpen, float hi) {
-        return !std::isfinite(v) || (loOpen ? v <= lo : v < lo) || v > hi;
-    };
     const NavMeshSurface& s = *surface;
-    if (bad(s.agentRadius, 0, false, 1000))
-        return fail("agentRadius must be a number from 0, got " + std::to_string(s.agentRadius));
-    if (bad(s.agentHeight, 0, true, 1000))
-        return fail("agentHeight must be a positive number, got " + std::to_string(s.agentHeight));
-    if (bad(s.agentClimb, 0, false, 1000))
-        return fail("agentClimb must be a number from 0, got " + std::to_string(s.agentClimb));
-    if (bad(s.agentSlope, 0, false, 89.9f))
-        return fail("agentSlope must be from 0 to 90 degrees, got " + std::to_string(s.agentSlope));
-    if (bad(s.cellSize, 0, true, 100))
-        return fail("cellSize must be a positive number, got " + std::to_string(s.cellSize));
-    if (bad(s.cellHeight, 0, true, 100))
-        return fail("cellHeight must be a positive number, got " + std::to_string(s.cellHeight));
-    if (s.maxAgents < 1 || s.maxAgents > 4096)
-        return fail("maxAgents must be from 1 to 4096, got " + std::to_string(s.maxAgents));
-
-    // Geometry: sources (their solid colliders) and carving obstacles.
-    Geometry geo;
-    _engine.ForEachObject([&](GameObject& o) {
-        if (!o.ActiveInHierarchy()) return true;
-        if (auto* src = o.GetComponent<NavMeshSource>(); src && src->Enabled()) {
-            std::vector<Collider*> colliders;
-            o.GetComponentsInChildren<Collider>(colliders);
-            for (Collider* c : colliders)
-                if (c->IsActiveAndEnabled() && !c->isTrigger)
-                    geo.AddCollider(*c, src->walkable, s.agentSlope);
-        }
-        if (auto* obstacle = o.GetComponent<NavMeshObstacle>();
-            obstacle && obstacle->Enabled() && obstacle->carve) {
-            const Transform& t = o.GetTransform();
-            const Vec3 half = glm::abs(obstacle->size * t.LossyScale()) * 0.5f;
-            if (Finite(half) && Finite(t.Position()))
-                geo.AddBox(t.Position(), t.Rotation(), half, false, s.agentSlope);
-        }
-        return true;
-    });
-    if (!geo.anyWalkable) return fail("no walkable geometry (no enabled NavMeshSource with a floor)");
-
-    rcConfig cfg;
-    std::memset(&cfg, 0, sizeof cfg);
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentSlope;
-    cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6;
-    cfg.detailSampleMaxError = cfg.ch;
-    const int nverts = static_cast<int>(geo.verts.size() / 3);
-    const int ntris = static_cast<int>(geo.tris.size() / 3);
-    rcCalcBounds(geo.verts.data(), nverts, cfg.bmin, cfg.bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<long long>(cfg.width) * cfg.height > MAX_GRID_CELLS)
-        return fail("cellSize " + std::to_string(s.cellSize) + " is too small for a scene this large");
-
-    BuildContext ctx;
-    auto step = [&](bool ok, const char* what) {
-        if (!ok)
-            fail(std::string("Recast could not ") + what + (ctx.last.empty() ? "" : " (" + ctx.last + ")"));
-        return ok;
+    const SceneInfo* scene = _engine.FindScene(s.GetGameObject().GetScene());
+    auto fail = [&](const std::string& why) {
+        LogError("navigation mesh of scene '" + (scene ? scene->name : std::string("?")) + "': " + why +
+                 "; agents stay put");
+        return false;
     };
-    std::unique_ptr<rcHeightfield, RcHeightfieldDeleter> hf(rcAllocHeightfield());
-    if (!step(hf && rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch),
-              "make the heightfield"))
-        return false;
-    if (!step(rcRasterizeTriangles(&ctx, geo.verts.data(), nverts, geo.tris.data(), geo.areas.data(), ntris,
-                                   *hf, cfg.walkableClimb),
-              "rasterize the geometry"))
-        return false;
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-    std::unique_ptr<rcCompactHeightfield, RcCompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!step(chf && rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf),
-              "build the compact heightfield"))
-        return false;
-    hf.reset();
-    if (!step(rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf), "erode the walkable area")) return false;
-    if (!step(rcBuildDistanceField(&ctx, *chf), "build the distance field")) return false;
-    if (!step(rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea), "build regions"))
-        return false;
-    std::unique_ptr<rcContourSet, RcContourDeleter> cset(rcAllocContourSet());
-    if (!step(cset && rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset),
-              "build contours"))
-        return false;
-    std::unique_ptr<rcPolyMesh, RcPolyMeshDeleter> pmesh(rcAllocPolyMesh());
-    if (!step(pmesh && rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh), "build polygons"))
-        return false;
-    std::unique_ptr<rcPolyMeshDetail, RcDetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!step(dmesh && rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
-                                             cfg.detailSampleMaxError, *dmesh),
-              "build the detail mesh"))
-        return false;
-    if (pmesh->npolys == 0)
-        return fail("the walkable geometry leaves no room for an agent (agentRadius, agentHeight)");
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        pmesh->flags[i] = POLY_FLAG_WALK;
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
-    }
-
-    dtNavMeshCreateParams params;
-    std::memset(&params, 0, sizeof params);
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
+    if (std::string why = CheckSurface(s); !why.empty()) return fail(why);
+    const Geometry geo = GatherGeometry(_engine, s);
+    if (!geo.anyWalkable) return fail("no walkable geometry (no enabled NavMeshSource with a floor)");
+    rcConfig cfg;
+    if (std::string why = MakeConfig(s, geo, cfg); !why.empty()) return fail(why);
+    PolyMeshes meshes;
+    if (std::string why = BuildPolygons(cfg, geo, meshes); !why.empty()) return fail(why);
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize))
-        return fail("Detour could not make the mesh data (too many vertices for one tile?)");
-    m.mesh.reset(dtAllocNavMesh());
-    if (!m.mesh || dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        if (m.mesh == nullptr) dtFree(data);
-        m.mesh.reset();
-        return fail("Detour could not load the mesh");
-    }
-    m.query.reset(dtAllocNavMeshQuery());
-    m.crowd.reset(dtAllocCrowd());
-    if (!m.query || dtStatusFailed(m.query->init(m.mesh.get(), 4096)) || !m.crowd ||
-        !m.crowd->init(s.maxAgents, std::max(2.0f, s.agentRadius * 4), m.mesh.get())) {
-        m.crowd.reset();
-        m.query.reset();
-        m.mesh.reset();
-        return fail("Detour could not start its queries");
-    }
-    // Obstacle avoidance qualities 0 (low) to 3 (high); agents use 1.
-    dtObstacleAvoidanceParams avoid;
-    std::memcpy(&avoid, m.crowd->getObstacleAvoidanceParams(0), sizeof avoid);
-    const unsigned char divs[4] = {5, 5, 7, 7}, rings[4] = {2, 2, 2, 3}, depth[4] = {1, 2, 3, 3};
-    for (int i = 0; i < 4; ++i) {
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = divs[i];
-        avoid.adaptiveRings = rings[i];
-        avoid.adaptiveDepth = depth[i];
-        m.crowd->setObstacleAvoidanceParams(i, &avoid);
-    }
-    m.filter = dtQueryFilter();
-    m.filter.setIncludeFlags(POLY_FLAG_WALK);
-    m.crowd->getEditableFilter(0)->setIncludeFlags(POLY_FLAG_WALK);
-    m.crowd->getEditableFilter(0)->setExcludeFlags(0);
-    m.built = true;
-    m.polygons = pmesh->npolys;
-    m.warnedFull = false;
+    if (std::string why = MakeTileData(cfg, s, meshes, data, dataSize); !why.empty()) return fail(why);
+    if (std::string why = m.Load(data, dataSize, s); !why.empty()) return fail(why);
+    m.polygons = meshes.poly->npolys;
     for (const auto& ref : m.agents)
         if (NavMeshAgent* a = ref.Get(); a && a->IsActiveAndEnabled()) m.Join(*a);
     return true;

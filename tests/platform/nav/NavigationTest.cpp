@@ -173,6 +173,12 @@ TEST_F(NavigationTest, MeshThatCannotBeBuiltIsReportedOnceAndAgentsStayPut) {
              t.surface->cellSize = 0;
          },
          "cellSize"},
+        {"grid too fine for the floor",
+         [](NavWorld& t) {
+             t.Floor();
+             t.surface->cellSize = 0.001f;
+         },
+         "too small for a scene this large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -21,7 +21,10 @@
 
 namespace tb {
 
-void RegisterPlatformTypes(TypeRegistry& reg) {
+namespace {
+
+// Tween curves.
+void RegisterEaseTypes(TypeRegistry& reg) {
 #define TB_EASE(name) {#name, Ease::name}
     reg.Enum<Ease>("Ease",
                    {TB_EASE(Linear),       TB_EASE(InSine),     TB_EASE(OutSine),    TB_EASE(InOutSine),
@@ -33,9 +36,10 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
                     TB_EASE(InOutElastic), TB_EASE(InBack),     TB_EASE(OutBack),    TB_EASE(InOutBack),
                     TB_EASE(InBounce),     TB_EASE(OutBounce),  TB_EASE(InOutBounce)});
 #undef TB_EASE
-    RegisterCameraRigTypes(reg);
-    RegisterInputTypes(reg);
+}
 
+// The camera.
+void RegisterCameraTypes(TypeRegistry& reg) {
     reg.Component<Camera>("Camera")
         .Field("orthographic", &Camera::orthographic)
         .Field("fieldOfView", &Camera::fieldOfView)
@@ -43,7 +47,10 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("aspectOverride", &Camera::aspectOverride);
+}
 
+// Colliders and bodies, 3D and 2D.
+void RegisterPhysicsTypes(TypeRegistry& reg) {
     reg.Component<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
     reg.Component<BoxCollider>("BoxCollider")
         .Base<Collider>()
@@ -79,7 +86,10 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("isTrigger", &Collider2D::isTrigger)
         .Field("offset", &Collider2D::offset);
     reg.Component<BoxCollider2D>("BoxCollider2D").Base<Collider2D>().Field("size", &BoxCollider2D::size);
+}
 
+// Materials, renderers, meshes and lights.
+void RegisterRenderTypes(TypeRegistry& reg) {
     reg.Record<Material>("Material").Field("name", &Material::name).Field("color", &Material::color);
     reg.Component<Renderer>("Renderer")
         .Field("materials", &Renderer::materials)
@@ -101,13 +111,20 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("shadowStrength", &Light::shadowStrength);
+}
 
+// Sound sources.
+void RegisterAudioTypes(TypeRegistry& reg) {
     reg.Component<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+// Particle systems and their settings.
+void RegisterParticleTypes(TypeRegistry& reg) {
     reg.Enum<ParticleSpace>("ParticleSpace",
                             {{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}});
     reg.Enum<ParticleBlend>("ParticleBlend",
@@ -135,7 +152,15 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("blend", &ParticleSystem::blend)
         .Field("texture", &ParticleSystem::texture);
+}
+
+// Animators.
+void RegisterAnimationTypes(TypeRegistry& reg) {
     reg.Component<Animator>("Animator").Field("speed", &Animator::speed);
+}
+
+// Agents, obstacles, sources and the surface of the navigation mesh.
+void RegisterNavigationTypes(TypeRegistry& reg) {
     reg.Component<NavMeshAgent>("NavMeshAgent")
         .Field("speed", &NavMeshAgent::speed)
         .Field("angularSpeed", &NavMeshAgent::angularSpeed)
@@ -158,10 +183,17 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
         .Field("cellSize", &NavMeshSurface::cellSize)
         .Field("cellHeight", &NavMeshSurface::cellHeight)
         .Field("maxAgents", &NavMeshSurface::maxAgents);
+}
+
+// Video players.
+void RegisterVideoTypes(TypeRegistry& reg) {
     reg.Component<VideoPlayer>("VideoPlayer")
         .Field("clip", &VideoPlayer::clip)
         .Field("isLooping", &VideoPlayer::isLooping);
+}
 
+// The canvas and its widgets; a button's onClick holds bound actions, so those come first.
+void RegisterUiTypes(TypeRegistry& reg) {
     reg.Enum<RenderMode>("RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                         {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                         {"WorldSpace", RenderMode::WorldSpace}});
@@ -208,6 +240,24 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.Component<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("onClick", &Button::onClickActions);
+}
+
+}  // namespace
+
+void RegisterPlatformTypes(TypeRegistry& reg) {
+    // In this order: a kind's base is named before the kind, and the names keep their order.
+    RegisterEaseTypes(reg);
+    RegisterCameraRigTypes(reg);
+    RegisterInputTypes(reg);
+    RegisterCameraTypes(reg);
+    RegisterPhysicsTypes(reg);
+    RegisterRenderTypes(reg);
+    RegisterAudioTypes(reg);
+    RegisterParticleTypes(reg);
+    RegisterAnimationTypes(reg);
+    RegisterNavigationTypes(reg);
+    RegisterVideoTypes(reg);
+    RegisterUiTypes(reg);
 }
 
 }  // namespace tb

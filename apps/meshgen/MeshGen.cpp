@@ -161,6 +161,57 @@ void Leg(MeshData& m, Vec3 o) {
         m, {.center = o + Vec3(0, -0.12f, 0), .half = {0.13f, 0.22f, 0.14f}, .radius = 0.12f, .segments = 3});
 }
 
+// The part icons of a part box's lid are drawn in the lid's screen frame: the belt turns each box
+// a quarter round (its local +X runs up the screen, its -Z to the right), so a point (right, up)
+// of the picture is local (up, -right). Each piece is convex and fanned from its own centre.
+void AddLidPiece(MeshData& m, float y, const std::vector<tb::Vec2>& outline) {
+    tb::Vec2 centre{0, 0};
+    for (const tb::Vec2& p : outline) centre += p / static_cast<float>(outline.size());
+    const auto first = static_cast<uint32_t>(m.positions.size());
+    m.positions.push_back({centre.y, y, -centre.x});
+    for (const tb::Vec2& p : outline) m.positions.push_back({p.y, y, -p.x});
+    for (size_t i = 0; i <= outline.size(); ++i) {
+        m.normals.push_back({0, 1, 0});
+        m.colors.push_back(WHITE);
+    }
+    // Counter-clockwise on the screen is counter-clockwise seen from above in the lid's frame too.
+    const auto n = static_cast<uint32_t>(outline.size());
+    for (uint32_t i = 0; i < n; ++i)
+        m.indices.insert(m.indices.end(), {first, first + 1 + (i + 1) % n, first + 1 + i});
+}
+void AddLidDisc(MeshData& m, float y, tb::Vec2 at, float r) {
+    std::vector<tb::Vec2> disc = Polygon(16, r, 0);
+    for (tb::Vec2& p : disc) p += at;
+    AddLidPiece(m, y, disc);
+}
+// A rectangle from `lo` to `hi` (right, up).
+void AddLidRect(MeshData& m, float y, tb::Vec2 lo, tb::Vec2 hi) {
+    AddLidPiece(m, y, {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}});
+}
+// A bar of half-width w from a to b.
+void AddLidBar(MeshData& m, float y, tb::Vec2 a, tb::Vec2 b, float w) {
+    const tb::Vec2 d = glm::normalize(b - a), n{-d.y * w, d.x * w};
+    AddLidPiece(m, y, {a - n, b - n, b + n, a + n});
+}
+// A head with its two ears.
+void LidHead(MeshData& m) {
+    AddLidDisc(m, 0, {0, -0.02f}, 0.12f);
+    for (const float side : {-1.0f, 1.0f}) AddLidDisc(m, 0.002f, {side * 0.095f, 0.085f}, 0.055f);
+}
+// An arm hanging out to `side` (-1 the toy's left, on the left of the screen) from its shoulder,
+// the round hand at its lower end.
+void LidArm(MeshData& m, float side) {
+    const tb::Vec2 shoulder{-side * 0.06f, 0.13f}, hand{side * 0.075f, -0.1f};
+    AddLidBar(m, 0, shoulder, hand, 0.045f);
+    AddLidDisc(m, 0.002f, shoulder, 0.045f);
+    AddLidDisc(m, 0.002f, hand, 0.07f);
+}
+// A leg standing upright, the foot turned out to `side`.
+void LidLeg(MeshData& m, float side) {
+    AddLidRect(m, 0, {-0.065f, -0.07f}, {0.065f, 0.16f});
+    AddLidRect(m, 0.002f, {side < 0 ? -0.17f : -0.065f, -0.16f}, {side < 0 ? 0.065f : 0.17f, -0.06f});
+}
+
 struct Entry {
     const char* name;
     std::function<void(MeshData&)> build;
@@ -234,6 +285,15 @@ const std::vector<Entry>& Entries() {
                                .radius = 0.025f,
                                .segments = 2});
          }},
+        // The part a box will give, on its lid (PartBoxIcons): flat white shapes about 0.3 across,
+        // as the play view sees a box on the belt, the toy's left on the left. A head with
+        // its ears; an arm, a bar hanging out to its side with the hand at its lower end; a leg, a
+        // bar with the foot turned out to its side. Left and right are mirror images.
+        {"lid_head", [](MeshData& m) { LidHead(m); }},
+        {"lid_arm_left", [](MeshData& m) { LidArm(m, -1); }},
+        {"lid_arm_right", [](MeshData& m) { LidArm(m, 1); }},
+        {"lid_leg_left", [](MeshData& m) { LidLeg(m, -1); }},
+        {"lid_leg_right", [](MeshData& m) { LidLeg(m, 1); }},
         // The colour symbols (GameSettings/ColorSettings): flat white shapes, 0.13 across at most,
         // one per colour, each unlike the others in outline so that none is told by colour alone.
         // A ring, not a disc: at the size of a lid a disc is hardly told from the square.

@@ -82,16 +82,23 @@ bool ConnectionComponent::IsAllPartsConnected() const {
     return connectedParts.size() >= connectionPoints.size();
 }
 
-int ConnectionComponent::NextPointIndex() const {
-    for (size_t i = 0; i < connectionPoints.size(); ++i) {
-        const ToyPartType t = connectionPoints[i].toyPartType;
-        if (std::find(_currentConnectedTypes.begin(), _currentConnectedTypes.end(), t) ==
-            _currentConnectedTypes.end())
-            return static_cast<int>(i);
-    }
+int ConnectionComponent::NextPointIndex(std::span<const ToyPartType> alsoBooked) const {
+    auto booked = [&](ToyPartType t) {
+        return std::find(_currentConnectedTypes.begin(), _currentConnectedTypes.end(), t) !=
+                   _currentConnectedTypes.end() ||
+               std::find(alsoBooked.begin(), alsoBooked.end(), t) != alsoBooked.end();
+    };
+    for (size_t i = 0; i < connectionPoints.size(); ++i)
+        if (!booked(connectionPoints[i].toyPartType)) return static_cast<int>(i);
     // Every type is booked; with a type listed twice the point at the booked count may still wait.
-    const size_t booked = connectedParts.size();
-    return booked < connectionPoints.size() ? static_cast<int>(booked) : -1;
+    const size_t count = connectedParts.size() + alsoBooked.size();
+    return count < connectionPoints.size() ? static_cast<int>(count) : -1;
+}
+
+std::optional<ToyPartType> ConnectionComponent::NextPartAfter(std::span<const ToyPartType> alsoBooked) const {
+    const int i = NextPointIndex(alsoBooked);
+    if (i < 0) return std::nullopt;
+    return connectionPoints[static_cast<size_t>(i)].toyPartType;
 }
 
 std::optional<ToyPartType> ConnectionComponent::GetNextPart() const {

@@ -5,6 +5,7 @@
 // OnObjectConnected, raises OnPartConnected and, when every point is seated, OnToyCompleted.
 // Missing parts are served in the order of the point list.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/ObjectConnectionModule/ConnectionPoint.h"
@@ -41,6 +42,9 @@ public:
     // The type of the next point to serve: the first point, in list order, whose type is not booked.
     // Nothing when every point is booked.
     std::optional<ToyPartType> GetNextPart() const;
+    // The part GetNextPart would give once the parts of `alsoBooked` were booked too, in that order
+    // (the toy itself is not changed); nothing when those leave no point unbooked.
+    std::optional<ToyPartType> NextPartAfter(std::span<const ToyPartType> alsoBooked) const;
     // The seat of that same point; nullptr when every point is booked.
     tb::Transform* GetNextConnectionPoint() const;
     // The seat of the first point of `toyPartType`; nullptr when the toy has none.
@@ -52,7 +56,7 @@ public:
 
 private:
     int FindPoint(ToyPartType type) const;
-    int NextPointIndex() const;
+    int NextPointIndex(std::span<const ToyPartType> alsoBooked = {}) const;
 
     std::vector<ToyPartType> _currentConnectedTypes;  // types of connectedParts, same order
     int _connectedCountVisual = 0;

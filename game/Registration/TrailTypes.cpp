@@ -5,6 +5,7 @@
 #include "game/Movement/ToyLeaveSettingsSo.h"
 #include "game/PartBoxModule/BoxTrail.h"
 #include "game/PartBoxModule/PartBox.h"
+#include "game/PartBoxModule/PartBoxIcons.h"
 #include "game/ToyGameStates/ToyGameStateManager.h"
 #include "game/ToyModule/ToyHandler.h"
 #include "platform/reflect/TypeRegistry.h"
@@ -15,8 +16,18 @@ void RegisterTrailTypes(tb::TypeRegistry& reg) {
     reg.Component<PartBox>("PartBox")
         .Base<Template::BaseMono>()
         .Field("colorComponent", &PartBox::colorComponent)
-        .Field("partSpawnPoint", &PartBox::partSpawnPoint);
+        .Field("partSpawnPoint", &PartBox::partSpawnPoint)
+        .Field("lidIcon", &PartBox::lidIcon);
     reg.Component<BoxTrail>("BoxTrail").Base<Template::ObjectTrail>();
+    reg.Component<PartBoxIcons>("PartBoxIcons")
+        .Base<Template::BaseMono>()
+        .Field("boxTrail", &PartBoxIcons::boxTrail)
+        .Field("genericIcon", &PartBoxIcons::genericIcon)
+        .Field("headIcon", &PartBoxIcons::headIcon)
+        .Field("leftArmIcon", &PartBoxIcons::leftArmIcon)
+        .Field("rightArmIcon", &PartBoxIcons::rightArmIcon)
+        .Field("leftLegIcon", &PartBoxIcons::leftLegIcon)
+        .Field("rightLegIcon", &PartBoxIcons::rightLegIcon);
 
     // Level editing.
     reg.Component<ToyEdit>("ToyEdit")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/PartBoxModule/BoxTrail.h"
+#include "game/PartBoxModule/PartBoxIcons.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyCues.h"
@@ -207,6 +208,72 @@ TEST_F(BoardPictureTest, EveryBoxOnTheBeltShowsThePartIconOnItsLid) {
         icon->GetGameObject().SetActive(true);
         EXPECT_GE(Changed(with, without), 12) << "the icon shows on the lid";
     }
+}
+
+TEST_F(BoardPictureTest, TheFrontBoxShowsTheIconOfThePartItThenDelivers) {
+    Start(5);
+    auto* trail = engine->FindFirstActive<Toybelt::BoxTrail>();
+    auto* icons = engine->FindFirstActive<Toybelt::PartBoxIcons>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_NE(icons, nullptr);
+    ASSERT_FALSE(icons->PartOf(0).has_value()) << "no toy is slotted: the generic mark";
+    std::vector<Toybelt::Toy*> toys;
+    engine->ForEachObject([&](GameObject& o) {
+        if (auto* toy = o.ActiveInHierarchy() ? o.GetComponent<Toybelt::Toy>() : nullptr) toys.push_back(toy);
+        return true;
+    });
+    // Toys are tapped (blocked ones refuse) until the front box has a receiver, four deliveries over.
+    int checked = 0;
+    for (int frame = 0; frame < 1200 && checked < 4; ++frame) {
+        if (frame % 45 == 0)
+            for (Toybelt::Toy* toy : toys)
+                if (toy->GetGameObject().ActiveInHierarchy()) TapOn(*toy);
+        engine->Step(DT);
+        const std::optional<Toybelt::ToyPartType> part = icons->PartOf(0);
+        if (!part || trail->_objects.empty()) continue;
+        auto* box = dynamic_cast<Toybelt::PartBox*>(trail->_objects.front().Get());
+        ASSERT_NE(box, nullptr);
+        MeshFilter* lid = box->lidIcon.Get();
+        ASSERT_NE(lid, nullptr);
+        ASSERT_EQ(lid->mesh, icons->IconFor(part));
+        // The lid as drawn, then with each icon in turn: the same frame, so only the lid differs.
+        const ImageData live = Draw(*engine);
+        std::vector<ImageData> each;
+        std::vector<std::optional<Toybelt::ToyPartType>> kinds = {std::nullopt};
+        for (int t = 0; t < Toybelt::TOY_PART_TYPE_COUNT; ++t) kinds.push_back(Toybelt::ToyPartType(t));
+        for (const auto& kind : kinds) {
+            lid->mesh = icons->IconFor(kind);
+            each.push_back(Draw(*engine));
+        }
+        lid->mesh = icons->IconFor(part);
+        SCOPED_TRACE(std::string("front box gives ") + Toybelt::ToyPartName(*part));
+        EXPECT_EQ(Changed(live, each[static_cast<size_t>(*part) + 1]), 0);
+        if (checked == 0) {
+            for (size_t a = 0; a < each.size(); ++a)
+                for (size_t b = a + 1; b < each.size(); ++b)
+                    EXPECT_GE(Changed(each[a], each[b]), 12)
+                        << "icons " << a << " and " << b << " look alike";
+        }
+        // The box goes at the next tick: the part booked is the part its lid showed.
+        const Ref<Template::BaseMono> front = box;
+        std::vector<size_t> booked;
+        for (Toybelt::Toy* toy : toys) booked.push_back(toy->connectionComponent->connectedParts.size());
+        for (int i = 0; i < 60 && front.Get() && !trail->_objects.empty() && trail->_objects.front() == front;
+             ++i)
+            engine->Step(DT);
+        ASSERT_FALSE(!trail->_objects.empty() && trail->_objects.front() == front)
+            << "the box was not handed over";
+        int grew = 0;
+        for (size_t i = 0; i < toys.size(); ++i) {
+            const Toybelt::ConnectionComponent& c = *toys[i]->connectionComponent;
+            if (c.connectedParts.size() == booked[i]) continue;
+            ++grew;
+            EXPECT_EQ(c.CurrentConnectedTypes().back(), *part);
+        }
+        EXPECT_EQ(grew, 1);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 // The pixels that differ between two pictures (as Changed counts them), as a mask.

@@ -198,7 +198,13 @@ void BoardFraming::Frame() {
         const ScreenBand band{cx - hw, cx + hw, cy - hh, cy + hh};
         const float fov = cam->fieldOfView > 0 ? cam->fieldOfView : camera->fieldOfView;
         tb::Transform& t = cam->GetTransform();
-        const ViewPose pose = FitView(*_board, _authored[i], view.maxPitch, fov, camera->Aspect(), band);
+        // A landscape screen sees the board from lower down the table than a portrait one: looking
+        // down more steeply there keeps the back rows' lower half in sight.
+        tb::Quat authored = _authored[i];
+        if (const tb::Vec3 euler = tb::EulerFromQuat(authored);
+            camera->Aspect() > 1 && view.landscapePitch > euler.x)
+            authored = tb::QuatFromEuler({view.landscapePitch, euler.y, euler.z});
+        const ViewPose pose = FitView(*_board, authored, view.maxPitch, fov, camera->Aspect(), band);
         t.SetRotation(pose.rotation);
         t.SetPosition(pose.position);
     }

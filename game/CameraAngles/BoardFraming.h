@@ -21,9 +21,11 @@ namespace Toybelt {
 
 struct FramedView {
     tb::Ref<tb::VirtualCamera> cam;
-    float fill = 1;      // share of the free band the board takes, 0..1
-    float maxPitch = 0;  // > the view's own pitch: on a screen taller than the board it tilts down
-                         // as far as this (degrees) so that the board fills the height too
+    float fill = 1;            // share of the free band the board takes, 0..1
+    float maxPitch = 0;        // > the view's own pitch: on a screen taller than the board it tilts down
+                               // as far as this (degrees) so that the board fills the height too
+    float landscapePitch = 0;  // > the view's own pitch: on a screen wider than tall it looks down at
+                               // least this steeply (degrees), so a back row shows over the row in front
 };
 
 // The free band of the screen, in viewport units (0..1 from the bottom-left corner).

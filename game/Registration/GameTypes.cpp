@@ -33,7 +33,8 @@ void RegisterGameTypes(tb::TypeRegistry& reg) {
     reg.Record<FramedView>("FramedView")
         .Field("cam", &FramedView::cam)
         .Field("fill", &FramedView::fill)
-        .Field("maxPitch", &FramedView::maxPitch);
+        .Field("maxPitch", &FramedView::maxPitch)
+        .Field("landscapePitch", &FramedView::landscapePitch);
     reg.Component<BoardFraming>("BoardFraming")
         .Base<Template::BaseMono>()
         .Field("views", &BoardFraming::views)

@@ -266,5 +266,43 @@ TEST_F(ShippedBoardTest, EveryToyStandsOnTheTable) {
     }
 }
 
+TEST_F(ShippedBoardTest, AToyBehindAnotherShowsItsLowerHalfOverTheToyInFront) {
+    // The middle of the back toy's height stands clear above the top of the toy just in front of it,
+    // on every screen shape (landscape sees the table from lower down and looks down more steeply).
+    for (const auto& s : {std::pair{390, 844}, std::pair{1170, 2532}, std::pair{844, 390}}) {
+        for (const int level : {5, 14}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(s.first) + "x" +
+                         std::to_string(s.second));
+            Play(level, s.first, s.second);
+            std::vector<tb::Bounds> toys;
+            engine->ForEachObject([&](tb::GameObject& o) {
+                if (o.ActiveInHierarchy() && o.GetComponent<Toy>())
+                    if (const std::optional<tb::Bounds> b = DrawnBounds(o)) toys.push_back(*b);
+                return true;
+            });
+            ASSERT_GT(toys.size(), 4u);
+            const tb::Camera* cam = tb::Camera::Main();
+            int pairs = 0;
+            for (const tb::Bounds& back : toys)
+                for (const tb::Bounds& front : toys) {
+                    const float dz = back.center.z - front.center.z;
+                    if (std::abs(back.center.x - front.center.x) > 0.3f || dz <= 0.1f || dz > 2.0f) continue;
+                    ++pairs;
+                    const float middle = cam->WorldToViewportPoint(back.center).y;
+                    float frontTop = 0;
+                    for (int i = 0; i < 8; ++i)
+                        frontTop = std::max(
+                            frontTop, cam->WorldToViewportPoint({(i & 1) ? front.Max().x : front.Min().x,
+                                                                 (i & 2) ? front.Max().y : front.Min().y,
+                                                                 (i & 4) ? front.Max().z : front.Min().z})
+                                          .y);
+                    EXPECT_GT(middle, frontTop)
+                        << "the back toy at x " << back.center.x << " z " << back.center.z;
+                }
+            EXPECT_GT(pairs, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Toybelt

@@ -28,8 +28,10 @@ size_t DrawList::InstanceCount() const {
 
 namespace {
 
-constexpr float REFERENCE_SCREEN_HEIGHT = 1920;  // a scene label's fontSize is pixels at this height
-constexpr float RIBBON_LIFT = 0.012f;            // a ribbon floats this far above its points
+// A scene label's fontSize is pixels on a screen whose longer side is this long, so a phone turned
+// on its side shows its labels at the same size.
+constexpr float REFERENCE_SCREEN_SIDE = 1920;
+constexpr float RIBBON_LIFT = 0.012f;  // a ribbon floats this far above its points
 
 Vec4 ToVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
@@ -430,7 +432,8 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
             if (s.z <= 0) continue;
             const Vec2 p = Vec2(s) * pixelScale;
             const Vec2 corners[4] = {p, p, p, p};
-            ui.Text(*label, corners, static_cast<float>(out.height) / REFERENCE_SCREEN_HEIGHT, 1);
+            ui.Text(*label, corners,
+                    static_cast<float>(std::max(out.width, out.height)) / REFERENCE_SCREEN_SIDE, 1);
         }
     }
     // By sorting order; canvases of one order in the order of the scene's hierarchy.

@@ -6,7 +6,7 @@
 // and every line LINE_HEIGHT_FACTOR x fontSize tall.
 // Drawn: inside its RectTransform on a canvas, placed by `alignment`; without a RectTransform (a
 // label in the 3D scene) centred on the screen point of its object's position, at fontSize pixels
-// on a 1920-pixel-tall screen.
+// on a screen whose longer side is 1920 pixels (the same size turned portrait or landscape).
 #include <string>
 #include <string_view>
 

@@ -32,7 +32,8 @@ void RegisterUITypes(tb::TypeRegistry& reg) {
         .Field("anchorMin", &LandscapePlacement::anchorMin)
         .Field("anchorMax", &LandscapePlacement::anchorMax)
         .Field("pivot", &LandscapePlacement::pivot)
-        .Field("anchoredPosition", &LandscapePlacement::anchoredPosition);
+        .Field("anchoredPosition", &LandscapePlacement::anchoredPosition)
+        .Field("sizeDelta", &LandscapePlacement::sizeDelta);
     reg.Asset<BoosterSettings>("BoosterSettings").Field("extraSlotPrice", &BoosterSettings::extraSlotPrice);
     reg.Component<SettingsPanel>("SettingsPanel")
         .Base<Template::BaseMono>()

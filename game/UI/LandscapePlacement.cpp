@@ -14,14 +14,18 @@ void LandscapePlacement::Apply() {
     const int shape = tb::Screen::Width() > tb::Screen::Height() ? 1 : -1;
     if (shape == _shape) return;
     if (!_haveOwn) {
-        _own = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition};
+        _own = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition, rect->sizeDelta};
         _haveOwn = true;
     }
-    const Placement p = shape > 0 ? Placement{anchorMin, anchorMax, pivot, anchoredPosition} : _own;
+    const bool sized = sizeDelta.x != 0 || sizeDelta.y != 0;
+    const Placement p = shape > 0 ? Placement{anchorMin, anchorMax, pivot, anchoredPosition,
+                                              sized ? sizeDelta : _own.sizeDelta}
+                                  : _own;
     rect->anchorMin = p.anchorMin;
     rect->anchorMax = p.anchorMax;
     rect->pivot = p.pivot;
     rect->anchoredPosition = p.anchoredPosition;
+    rect->sizeDelta = p.sizeDelta;
     _shape = shape;
 }
 

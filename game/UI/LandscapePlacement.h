@@ -1,7 +1,8 @@
 #pragma once
 // A HUD element placed elsewhere on a landscape screen (wider than tall): its rect takes the
-// landscape anchors, pivot and offset while the screen is wider than tall and its own again when it
-// is not, checked each frame so a rotation or a resized window is followed.
+// landscape anchors, pivot, offset and (when `sizeDelta` is not zero) size while the screen is wider
+// than tall and its own again when it is not, checked each frame so a rotation or a resized window is
+// followed.
 #include "platform/math/Math.h"
 #include "platform/ui/RectTransform.h"
 #include "template/Core/BaseMono.h"
@@ -14,6 +15,7 @@ public:
     tb::Vec2 anchorMax{0, 1};
     tb::Vec2 pivot{0, 1};
     tb::Vec2 anchoredPosition{0, 0};
+    tb::Vec2 sizeDelta{0, 0};  // (0, 0): the rect keeps its own size
 
     // Places the rect for the screen as it is now.
     void Apply();
@@ -24,7 +26,7 @@ protected:
 
 private:
     struct Placement {
-        tb::Vec2 anchorMin, anchorMax, pivot, anchoredPosition;
+        tb::Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
     };
     bool _haveOwn = false;
     Placement _own{};

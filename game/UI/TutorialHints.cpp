@@ -1,5 +1,8 @@
 #include "game/UI/TutorialHints.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "game/ComponentAccess/ComponentFinder.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyEvents.h"
@@ -113,8 +116,10 @@ void TutorialHints::Show(int index, const tb::Ref<Toy>& target) {
     }
     unit->ShowTutorial();
     _showing = index;
-    if (tb::Text* label = text.Get()) label->text = unit->text;
+    _words = unit->text;
+    _fittedWidth = -1;
     if (tb::RectTransform* b = bubble.Get()) b->GetGameObject().SetActive(true);
+    FitWords();
     if (tb::RectTransform* h = hand.Get()) h->GetGameObject().SetActive(_target.Get() != nullptr);
     PlaceHand();
     const int serial = ++_serial;
@@ -160,7 +165,42 @@ void TutorialHints::Update() {
         Hide();
         return;
     }
+    FitWords();
     PlaceHand();
+}
+
+void TutorialHints::FitWords() {
+    tb::Text* label = text.Get();
+    const tb::RectTransform* b = bubble.Get();
+    if (!label || _showing < 0) return;
+    const float width = b ? b->sizeDelta.x : 0;
+    if (width == _fittedWidth) return;
+    _fittedWidth = width;
+    // The label's own rect is the bubble's less its padding.
+    const tb::RectTransform* own = label->GetGameObject().GetComponent<tb::RectTransform>();
+    const float room = width + (own ? own->sizeDelta.x : 0);
+    if (room <= 0) {
+        label->text = _words;
+        return;
+    }
+    std::string lines, line;
+    std::size_t at = 0;
+    const std::string& words = _words;
+    while (at < words.size()) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        const std::string_view word(words.data() + at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && label->GetPreferredValues(longer).x > room) {
+            lines += (lines.empty() ? "" : "\n") + line;
+            line = std::string(word);
+        } else {
+            line = std::move(longer);
+        }
+    }
+    if (!line.empty()) lines += (lines.empty() ? "" : "\n") + line;
+    label->text = lines;
 }
 
 void TutorialHints::PlaceHand() {

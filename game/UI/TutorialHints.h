@@ -8,7 +8,11 @@
 //   hint 3  when every slot is filled for the first time
 // A hint appears `initialDelay` seconds after its moment and stays `stayTime` seconds, unless the
 // player does what it asks first; a hint with no text is passed over. One hint shows at a time: a
-// later one replaces it. The hand follows its toy on screen while the camera moves.
+// later one replaces it. The hand follows its toy on screen while the camera moves. The words are
+// broken into lines that fit the bubble's width (a narrow bubble at the side of a landscape screen
+// holds them in two or three lines).
+#include <string>
+
 #include "platform/scene/Ref.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -62,6 +66,9 @@ private:
     void Show(int index, const tb::Ref<Toy>& target);
     void Hide();
     void PlaceHand();
+    // Puts the hint's words in the label, in lines that fit the bubble as it is now; nothing when
+    // they were fitted to this width already.
+    void FitWords();
     Toy* FirstFreeToy();
     bool OnGamePanel() const;
 
@@ -69,6 +76,8 @@ private:
     int _waiting = -1;
     int _serial = 0;  // tells a hint's scheduled steps from a later hint's
     tb::Ref<Toy> _target;
+    std::string _words;         // the hint's words as written
+    float _fittedWidth = -1;    // the bubble width the label's lines were made for; -1: none yet
     bool _tapHintDue = false;   // the first hint is to come in this level
     double _playingSince = -1;  // game time the in-game panel has been up since; -1: it is not
 };

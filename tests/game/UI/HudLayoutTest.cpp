@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "game/CameraAngles/BoardFraming.h"
+#include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/ToyEvents.h"
 #include "game/UI/CanvasController.h"
+#include "game/UI/TutorialHints.h"
 #include "platform/app/Application.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneFile.h"
+#include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Taps.h"
@@ -21,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "template/Events/Events.h"
+#include "template/ObjectTrailModule/ObjectCounter.h"
 
 namespace Toybelt {
 namespace {
@@ -137,6 +142,56 @@ TEST_F(HudLayoutTest, TheRestartTooltipNeverCoversTheButton) {
             EXPECT_GT(group->alpha, 0.5f) << "the tooltip shows";
             EXPECT_FALSE(RectOf(*tip).Overlaps(b, 0)) << "pointer at " << at.x << "," << at.y;
         }
+    }
+}
+
+TEST_F(HudLayoutTest, TheTutorialBubbleLeavesThePillsTheBeltAndItsCountInSight) {
+    const struct { int w, h; } sizes[] = {{390, 844}, {1170, 2532}, {844, 390}, {1280, 720}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Open(s.w, s.h);  // a first run: the first hint comes
+        TutorialHints* hints = engine->FindFirstActive<TutorialHints>();
+        ASSERT_NE(hints, nullptr);
+        for (int i = 0; i < 180 && hints->Showing() < 0; ++i) engine->Step(DT);
+        ASSERT_GE(hints->Showing(), 0) << "no hint came";
+        const ScreenRect bubble = RectOf(*hints->bubble.Get());
+        for (const char* pill : {"GamePanel/RestartButton", "GamePanel/LevelBadge", "GamePanel/Gold"}) {
+            tb::RectTransform* r = Element(pill);
+            ASSERT_NE(r, nullptr);
+            EXPECT_FALSE(bubble.Overlaps(RectOf(*r), 0)) << "the bubble covers " << pill;
+        }
+        // The words fit the bubble, in as many lines as they need.
+        const tb::Text* words = hints->text.Get();
+        ASSERT_NE(words, nullptr);
+        const tb::RectTransform* own = words->GetGameObject().GetComponent<tb::RectTransform>();
+        ASSERT_NE(own, nullptr);
+        const ScreenRect room = RectOf(*own);
+        const float scale = hints->canvas->EffectiveScaleFactor();
+        EXPECT_LE(words->PreferredWidth() * scale, room.right - room.left + 0.5f) << words->text;
+        EXPECT_LE(words->PreferredHeight() * scale, room.top - room.bottom + 0.5f) << words->text;
+        // The belt's boxes and the count of boxes to come stay in sight.
+        const tb::Camera* camera = tb::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        auto* trail = engine->FindFirstActive<BoxTrail>();
+        ASSERT_NE(trail, nullptr);
+        for (const tb::Ref<Template::BaseMono>& box : trail->_objects) {
+            const std::optional<tb::Bounds> b = box.Get() ? DrawnBounds(box->GetGameObject()) : std::nullopt;
+            ASSERT_TRUE(b.has_value());
+            ScreenRect seen{1e9f, 1e9f, -1e9f, -1e9f};
+            for (int i = 0; i < 8; ++i) {
+                const tb::Vec3 p = camera->WorldToScreenPoint({(i & 1) ? b->Max().x : b->Min().x,
+                                                               (i & 2) ? b->Max().y : b->Min().y,
+                                                               (i & 4) ? b->Max().z : b->Min().z});
+                seen = {std::min(seen.left, p.x), std::min(seen.bottom, p.y), std::max(seen.right, p.x),
+                        std::max(seen.top, p.y)};
+            }
+            EXPECT_FALSE(bubble.Overlaps(seen, 0)) << "the bubble covers a box on the belt";
+        }
+        const Template::ObjectCounter* counter = trail->objectCounter.Get();
+        ASSERT_NE(counter, nullptr);
+        const tb::Vec3 label = camera->WorldToScreenPoint(counter->GetTransform().Position());
+        EXPECT_FALSE(bubble.Overlaps({label.x - 1, label.y - 1, label.x + 1, label.y + 1}, 0))
+            << "the bubble covers the count of boxes to come";
     }
 }
 

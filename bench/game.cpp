@@ -1,9 +1,10 @@
 // What a frame of the game costs: the game step on the busiest shipped level and on that level with
-// 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per frame in steady
-// play, the physics queries the game makes (the toy probe's overlap box, a tap ray), the bot's
-// decision, allocations per frame and the cost of a level's first frame in bot play, start-up with 5, 50 and
-// 500 level files (the engine's, and the runner's with and without
-// --validate), and building one copy of a template (a pooled part box, a toy, the busiest level).
+// 10 and 100 copies (10x, 100x its toys, slots and conveyors), heap allocations per idle frame (with
+// and without toys in the slots, whose part boxes' lids are worked out every frame), the physics
+// queries the game makes (the toy probe's overlap box, a tap ray), the bot's decision, allocations
+// per frame and the cost of a level's first frame in bot play, start-up with 5, 50 and 500 level
+// files (the engine's, and the runner's with and without --validate), and building one copy of a
+// template (a pooled part box, a toy, the busiest level).
 // Counters: per_step (seconds), components, allocs_per_frame, allocs_per_copy.
 //
 //   build/release/bench/bench_game [--benchmark_filter=Step]
@@ -26,6 +27,7 @@
 #include "../apps/toybelt/Bot.h"
 #include "../apps/toybelt/Replay.h"
 #include "../apps/toybelt/Sim.h"
+#include "game/PartBoxModule/BoxTrail.h"
 #include "game/Registration/GameTypes.h"
 #include "game/ToyModule/Toy.h"
 #include "platform/assets/Prefab.h"
@@ -41,6 +43,7 @@
 #include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
 #include "template/LevelModule/LevelManager.h"
+#include "template/TimerModule/Timer.h"
 
 #include "CountingAllocator.h"
 
@@ -112,6 +115,41 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMicrosecond);
+
+// Idle frames with toys in the slots: the conveyor is held (its period made endless) once two free
+// toys have been sent to slots and have landed, so nothing moves, but every frame the part boxes'
+// lids are worked out again against the slotted toys. Goal: 0 allocations per frame.
+void BM_AllocationsPerFrameWithSlottedToys(benchmark::State& state) {
+    World world(1);
+    auto* trail = world.engine->FindFirstActive<Toybelt::BoxTrail>();
+    Template::Timer* timer = trail ? trail->timer.Get() : nullptr;
+    tb::Camera* camera = tb::Camera::Main();
+    if (!timer || !camera) std::abort();
+    timer->timerData.period = 1e9f;
+    std::vector<Toybelt::Toy*> toys;
+    world.engine->FindAll(toys);
+    tb::Taps& taps = world.engine->Service<tb::Taps>();
+    int sent = 0;
+    for (Toybelt::Toy* toy : toys) {
+        const tb::Collider* body = toy->GetGameObject().GetComponentInChildren<tb::Collider>();
+        if (!body || sent == 2) continue;
+        const tb::Vec3 at = camera->WorldToScreenPoint(body->Bounds().center);
+        taps.TapNowAtScreen({at.x, at.y});
+        for (int i = 0; i < 30; ++i) world.engine->Step(DT);
+        if (!toy->IsInputEnabled()) ++sent;
+    }
+    for (int i = 0; i < 120; ++i) world.engine->Step(DT);  // the jumps land, the cues settle
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        world.engine->Step(DT);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["toys_slotted"] = sent;
+}
+BENCHMARK(BM_AllocationsPerFrameWithSlottedToys)->Unit(benchmark::kMicrosecond);
 
 // The first free toy's way-out probe, as the toy checks it before a jump.
 void BM_OverlapBox(benchmark::State& state) {

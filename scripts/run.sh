@@ -4,7 +4,7 @@
 # events print. Extra arguments go to the game (see: scripts/run.sh --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${JOBS:-$(nproc 2>/dev/null || echo 2)}" --target toybelt
 if [ $# -gt 0 ]; then

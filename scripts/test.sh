@@ -2,12 +2,12 @@
 # Installs what the project needs, builds both presets and runs every test in each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 # The layers include only downwards: platform < template < game < apps.
 bash scripts/check_layers.sh
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 for preset in debug release; do
-    cmake --preset "$preset"
+    cmake --preset "$preset" -DTOYBELT_TESTS_REQUIRED=ON
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
     # Each test program once whole and once shuffled: no test leans on what another left behind.

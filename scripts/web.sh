@@ -13,7 +13,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-bash scripts/setup.sh
+bash scripts/setup.sh web
 export NODE_PATH=/usr/share/nodejs
 bash scripts/web-deps.sh
 cmake --preset web >/dev/null

@@ -110,11 +110,21 @@ for target in trace record audio-out shot; do
 done
 
 # --validate makes the checks `level check` makes: a level that check rejects does not start.
-for fault in count scale; do
+for fault in count scale empty; do
     rm -rf "$scratch/lv" && cp -r "$content" "$scratch/lv"
     case $fault in
         count) sed -i '0,/"CountWithColor": 2/s//"CountWithColor": -1/' "$scratch/lv/Levels/Level2.json" ;;
         scale) sed -i '0,/"name": "Toy1",/s//"name": "Toy1", "scale": 0,/' "$scratch/lv/Levels/Level2.json" ;;
+        # No toys and no boxes: a game that could never end.
+        empty) python3 - "$scratch/lv/Levels/Level2.json" <<'PY' ;;
+import re, sys
+path = sys.argv[1]
+text = open(path).read()
+text, toys = re.subn(r'("template": "Templates/Level/Toys", "children": )\[.*?\n      \] \}', r'\1[] }', text, flags=re.S)
+text, boxes = re.subn(r'("generationGroups": )\[.*?\]', r'\1[]', text, flags=re.S)
+assert toys == 1 and boxes == 1, (toys, boxes)
+open(path, "w").write(text)
+PY
     esac
     "$bin" level check "$scratch/lv/Levels/Level2.json" >/dev/null 2>&1; check_rc=$?
     "$bin" sim --content "$scratch/lv" --data-dir "$scratch/data" --seconds 1 --validate >/dev/null 2>"$scratch/err"; rc=$?

@@ -90,9 +90,9 @@ struct GlRenderer::Impl {
     using PlacementKey = std::array<uint32_t, 16>;
     struct PlacementHash {
         size_t operator()(const PlacementKey& k) const {
-            size_t h = 1469598103934665603ull;
+            uint64_t h = 1469598103934665603ull;  // 64-bit FNV-1a, folded to size_t on 32-bit targets
             for (const uint32_t w : k) h = (h ^ w) * 1099511628211ull;
-            return h;
+            return static_cast<size_t>(h ^ (h >> 32));
         }
     };
     using PlacementMap = std::unordered_map<PlacementKey, int, PlacementHash>;

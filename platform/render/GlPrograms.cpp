@@ -10,8 +10,11 @@ namespace {
 // over a surface (sky and ground light, the sun's diffuse share, rim, fog, the half vector) is worked
 // out per vertex, and a pixel does what must be sharp: the shadow lookup and the specular highlight.
 // vBase: what a pixel keeps in full shadow; vDirect: what the sun adds where it reaches; vGloss: the
-// highlight's strength (fog takes it away).
+// highlight's strength (fog takes it away). A wide mesh may be drawn twice, first without the map
+// (OPEN) and then with it where shadows can fall: both draws must reach the same depths, hence the
+// invariant position.
 const char* const MESH_VS = R"(
+invariant gl_Position;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -30,13 +33,16 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
+#ifdef OPEN
+uniform float uOwnShadow;
+#endif
 out vec3 vBase;
 out vec3 vDirect;
 out vec3 vShadow;
 out vec3 vNormal;
 out vec3 vHalf;
-out float vGloss;
-out float vAlpha;
+flat out float vGloss;
+flat out float vAlpha;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -70,6 +76,11 @@ void main() {
     vBase += vec3(x * (1.0 - uShadowStrength));
     vDirect += vec3(x * uShadowStrength);
 #endif
+#ifdef OPEN
+    // No other caster's shadow falls here. A convex mesh that casts shadows shades its own faces
+    // turned from the sun (uOwnShadow 1); one that casts none is not in the map and is lit all over.
+    vBase += vDirect * mix(1.0, step(0.0, ndl), uOwnShadow);
+#endif
 
     vec4 l = uLightViewProj * world;
     vec3 p = l.xyz / l.w * 0.5 + 0.5;
@@ -87,12 +98,15 @@ in vec3 vDirect;
 in vec3 vShadow;
 in vec3 vNormal;
 in vec3 vHalf;
-in float vGloss;
-in float vAlpha;
+flat in float vGloss;
+flat in float vAlpha;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 out vec4 fragColor;
 void main() {
+#ifdef OPEN
+    vec3 c = vBase;
+#else
     float shadow = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
 #ifdef MATTE
     vec3 c = vBase + vDirect * shadow;
@@ -106,6 +120,7 @@ void main() {
     float x16 = x8 * x8;
     float highlight = x16 * x16 * x16 * vGloss;
     vec3 c = vBase + vDirect * shadow + vec3(highlight * (1.0 - uShadowStrength + uShadowStrength * shadow));
+#endif
 #endif
     fragColor = vec4(c, vAlpha);
 }
@@ -130,6 +145,8 @@ void main() { fragColor = vec4(1.0); }
 
 // Quads: world sprites and billboards (uViewProj = the camera) and the UI (uViewProj = pixels).
 // vMode.x: 0 texture x colour, 1 glyph (coverage in red), 2 soft dot; vMode.y: corner radius, px.
+// What is the same over a quad (colour, mode, half size) is flat: a software rasteriser interpolates
+// every other input at every pixel.
 const char* const QUAD_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
@@ -138,13 +155,15 @@ layout(location = 3) in vec4 aLocal;
 layout(location = 4) in vec2 aMode;
 uniform mat4 uViewProj;
 out vec2 vUV;
-out vec4 vColor;
-out vec4 vLocal;
-out vec2 vMode;
+flat out vec4 vColor;
+out vec2 vLocal;
+flat out vec2 vHalf;
+flat out vec2 vMode;
 void main() {
     vUV = aUV;
     vColor = aColor;
-    vLocal = aLocal;
+    vLocal = aLocal.xy;
+    vHalf = aLocal.zw;
     vMode = aMode;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
@@ -152,9 +171,10 @@ void main() {
 
 const char* const QUAD_FS = R"(
 in vec2 vUV;
-in vec4 vColor;
-in vec4 vLocal;
-in vec2 vMode;
+flat in vec4 vColor;
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec2 vMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
@@ -168,7 +188,7 @@ void main() {
         c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
     }
     if (vMode.y > 0.0) {
-        vec2 q = abs(vLocal.xy) - (vLocal.zw - vMode.y);
+        vec2 q = abs(vLocal) - (vHalf - vMode.y);
         float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vMode.y;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     }
@@ -201,6 +221,8 @@ bool GlRenderer::Impl::LinkPrograms(std::string& error) {
     if (!meshProgram) return false;
     matteProgram = Link(MESH_VS, MESH_FS, error, "#define MATTE\n");
     if (!matteProgram) return false;
+    matteOpenProgram = Link(MESH_VS, MESH_FS, error, "#define MATTE\n#define OPEN\n");
+    if (!matteOpenProgram) return false;
     shadowProgram = Link(SHADOW_VS, SHADOW_FS, error);
     if (!shadowProgram) return false;
     quadProgram = Link(QUAD_VS, QUAD_FS, error);

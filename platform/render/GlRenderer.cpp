@@ -21,7 +21,8 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(3, vaos);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteFramebuffers(1, &stillFbo);
-    for (GLuint p : {meshProgram, matteProgram, shadowProgram, quadProgram, backdropProgram})
+    for (GLuint p :
+         {meshProgram, matteProgram, matteOpenProgram, shadowProgram, quadProgram, backdropProgram})
         glDeleteProgram(p);
 }
 
@@ -90,7 +91,7 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
 
     if (list.hasCamera) {
         s.SetSceneUniforms(list, viewProj, lightViewProj, shadowMap, shadows);
-        s.DrawBatches(list, offsets);
+        s.DrawBatches(list, offsets, viewProj, shadows);
         glUseProgram(s.meshProgram);
         s.DrawRibbons(list);
         // Where the floor fills the view (the play view), the backdrop would only be depth-tested

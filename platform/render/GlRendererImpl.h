@@ -57,6 +57,11 @@ struct GlRenderer::Impl {
     // drawn again for it.
     static constexpr int STILL_FRAMES = 30;
     static constexpr Vec4 PLACEHOLDER_COLOR{1.0f, 0.0f, 0.86f, 1.0f};
+    // Where a shadow can fall on a wide mesh is marked on a grid of screen cells (a bit per cell, a
+    // 32-bit word per row), then covered by at most SHADOW_RECTS rectangles.
+    static constexpr int SHADOW_CELL_COLUMNS = 32;
+    static constexpr int SHADOW_CELL_ROWS = 64;
+    static constexpr size_t SHADOW_RECTS = 3;
 
     // Attribute locations shared by the mesh and shadow programs.
     enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTANCE_COLOR = 7 };
@@ -79,6 +84,8 @@ struct GlRenderer::Impl {
 
     bool desktop = true;
     GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
+    // A wide mesh without the shadow map, for where no shadow can fall on it.
+    GLuint matteOpenProgram = 0;
     GLuint instanceBuffer = 0;
     GLuint shadowFbo = 0, shadowTexture = 0;
     // The shadow casters that stand still, drawn once into a map of their own and kept while none of
@@ -125,6 +132,13 @@ struct GlRenderer::Impl {
     std::vector<float> shadowScratch;
     bool fitted = false;
     Vec3 fitLo{0}, fitHi{0}, fitDir{0};
+    float shadowTexel = 0;  // one texel of the shadow map, metres
+    std::array<uint32_t, SHADOW_CELL_ROWS> shadowCells{};
+    bool ownShadow = false;  // whether the receiver of the marked cells is in the shadow map
+    struct CellRect {
+        int x0, y0, x1, y1;  // cells, inclusive
+    };
+    std::vector<CellRect> shadowRects;
     GLuint quadVao = 0, quadBuffer = 0;
     GLuint ribbonVao = 0, ribbonBuffer = 0;
     GLuint emptyVao = 0;
@@ -175,6 +189,18 @@ struct GlRenderer::Impl {
     void DrawCasters(const DrawList& list, bool still);
     // Draws the shadow map of this frame; returns the texture that holds it.
     GLuint DrawShadows(const DrawList& list, const Mat4& light, bool redrawStill);
+    // Marks in shadowCells the cells of the target (list.width x list.height, rows from the bottom)
+    // where a shadow can fall on batch `receiver`: every caster's box, grown by two texels of the map,
+    // swept along the light down to the receiver's lowest point and seen through viewProj. A convex
+    // receiver of one instance is no caster of its own: the faces it turns from the light are
+    // shaded without the map. False when this cannot be bounded (a light from below, a caster behind
+    // the camera, one not finite) or every cell is marked: the map is then looked up everywhere.
+    // Sets ownShadow.
+    bool MarkShadowCells(const DrawList& list, size_t receiver, const Mat4& viewProj);
+    // Covers the marked cells with at most SHADOW_RECTS rectangles (shadowRects), each run of marked
+    // cells in a row first, runs on top of each other joined, then the pair whose joining adds the
+    // fewest cells, until few enough are left.
+    void CoverShadowCells();
 
     // GlScenePass.cpp
     // Batches from the smallest things to the largest (the table, the floor): what covers the
@@ -191,7 +217,13 @@ struct GlRenderer::Impl {
     // Meshes are closed and wound counter-clockwise seen from outside in the engine's left-handed
     // frame (clockwise on the screen once projected): the faces turned away are culled, half the
     // triangles a software rasteriser would set up and fill.
-    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets);
+    // A wide mesh with shadows on is drawn with the map only within the rectangles where a shadow
+    // can fall (MarkShadowCells, CoverShadowCells), scissored, and then without it everywhere else:
+    // the depth test (less, not equal) leaves the pixels already drawn. On a software rasteriser
+    // the lookup over the floor is one of the dearest parts of the frame, and most of the floor lies
+    // in no shadow.
+    void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, const Mat4& viewProj,
+                     bool shadows);
 
     // GlBackdrop.cpp
     // A convex mesh's outward face planes (normal, offset: outside where dot(n, p) > d); empty when

@@ -23,7 +23,7 @@ void GlRenderer::Impl::SortBatches(const DrawList& list) {
 
 void GlRenderer::Impl::SetSceneUniforms(const DrawList& list, const Mat4& viewProj, const Mat4& lightViewProj,
                                         GLuint shadowMap, bool shadows) {
-    for (const GLuint p : {matteProgram, meshProgram}) {
+    for (const GLuint p : {matteProgram, matteOpenProgram, meshProgram}) {
         glUseProgram(p);
         glUniformMatrix4fv(glGetUniformLocation(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(glGetUniformLocation(p, "uLightViewProj"), 1, GL_FALSE,
@@ -42,7 +42,8 @@ void GlRenderer::Impl::SetSceneUniforms(const DrawList& list, const Mat4& viewPr
     }
 }
 
-void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_t>& offsets) {
+void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_t>& offsets,
+                                   const Mat4& viewProj, bool shadows) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     for (size_t i : order) {
@@ -52,13 +53,35 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        glUseProgram(size[i] >= MATTE_SIZE ? matteProgram : meshProgram);
         const GpuMesh& g = MeshFor(b.mesh);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         PointInstances(offsets[i]);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
+        const auto count = static_cast<GLsizei>(b.instances.size());
+        const bool matte = size[i] >= MATTE_SIZE;
+        if (matte && shadows && MarkShadowCells(list, i, viewProj)) {
+            CoverShadowCells();
+            glDepthFunc(GL_LESS);
+            glUseProgram(matteProgram);
+            glEnable(GL_SCISSOR_TEST);
+            for (const CellRect& r : shadowRects) {
+                const int x0 = r.x0 * list.width / SHADOW_CELL_COLUMNS,
+                          x1 = ((r.x1 + 1) * list.width + SHADOW_CELL_COLUMNS - 1) / SHADOW_CELL_COLUMNS;
+                const int y0 = r.y0 * list.height / SHADOW_CELL_ROWS,
+                          y1 = ((r.y1 + 1) * list.height + SHADOW_CELL_ROWS - 1) / SHADOW_CELL_ROWS;
+                glScissor(x0, y0, x1 - x0, y1 - y0);
+                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+                ++stats.drawCalls;
+            }
+            glDisable(GL_SCISSOR_TEST);
+            glUseProgram(matteOpenProgram);
+            glUniform1f(glGetUniformLocation(matteOpenProgram, "uOwnShadow"), ownShadow ? 1.0f : 0.0f);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glUseProgram(matte ? matteProgram : meshProgram);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+        }
         ++stats.drawCalls;
         stats.instances += b.instances.size();
         stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();

@@ -374,6 +374,37 @@ TEST_F(ScenePictureTest, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
     EXPECT_GT(brightness(p, 1.8f), 0.85f * brightness(p, -0.2f)) << "no shadow from a box that casts none";
 }
 
+// Shadows are looked up on the floor only where one can fall; a low sun throws a tall post's shadow
+// far across the floor, and all of it shows, its far end as well as its foot.
+TEST_F(ScenePictureTest, ALowSunThrowsALongShadowThatShowsToItsFarEnd) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 20, 0});
+    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    GameObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().LookAt({3, -1, 0});  // a point at height h throws its shadow 3h along +X
+    GameObject* table = MeshObject("table", {0.45f, 0.45f, 0.45f, 1});
+    table->GetTransform().SetLocalScale({16, 1, 16});
+    table->GetComponent<MeshRenderer>()->castShadows = false;  // as the level's table
+    GameObject* post = MeshObject("part_box", {0.2f, 0.3f, 0.9f, 1});
+    post->GetTransform().SetPosition({-4, 1, 0});
+    post->GetTransform().SetLocalScale({0.5f, 5, 0.5f});  // 1 to 4 above the ground: a shadow from x -1 to 8
+    const Picture p = Draw(engine);
+    const auto brightness = [&](Vec3 at) {
+        const Vec2 px = Project(at);
+        const Rgb c = p.Mean(px.x, px.y, 2);
+        return c.r + c.g + c.b;
+    };
+    for (const float x : {0.0f, 2.5f, 4.5f}) {
+        SCOPED_TRACE(x);
+        const float lit = brightness({x, 0, 2.5f});
+        EXPECT_GT(lit, 0.8f) << "the floor beside the shadow";
+        EXPECT_LT(brightness({x, 0, 0}), 0.85f * lit) << "the post's shadow";
+    }
+}
+
 // What the camera cannot see costs nothing to draw: two hundred things far off to the sides add no instance,
 // draw call or triangle, and neither do casters whose shadows cannot reach the view; a caster just outside
 // the view whose shadow falls into it is kept for the shadow map alone, and its shadow shows.

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/video/VideoPlayer.h"
@@ -221,6 +222,7 @@ void RegisterUiTypes(TypeRegistry& reg) {
         .Field("sprite", &Image::sprite)
         .Field("raycastTarget", &Image::raycastTarget)
         .Field("cornerRadius", &Image::cornerRadius);
+    reg.Component<Mask>("Mask").Field("showMaskGraphic", &Mask::showMaskGraphic);
     reg.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                         {"UpperCenter", TextAnchor::UpperCenter},
                                         {"UpperRight", TextAnchor::UpperRight},

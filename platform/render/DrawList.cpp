@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -228,6 +229,7 @@ struct UiPass {
     Vec3 canvasRight{1, 0, 0};  // the canvas being walked: its world x and y axes
     Vec3 canvasUp{0, 1, 0};
     std::vector<BillboardQuad> scratch;
+    ScreenStencil clip;  // of what is being walked: inside the masks above it
 
     // Screen pixels of a world point on this canvas (overlay: x, y as they are).
     Vec2 ToTarget(Vec3 world, const Camera* cam) const {
@@ -278,6 +280,7 @@ struct UiPass {
             q.uv1 = {g.u1, g.v0};
             q.color = color;
             q.glyph = true;
+            q.stencil = clip;
             out.screenQuads.push_back(q);
         });
     }
@@ -302,11 +305,33 @@ struct UiPass {
             q.color.w *= alpha;
             q.sprite = b.sprite;
             if (b.sprite.empty()) q.cornerRadius = std::min(w, h) * 0.5f;
+            q.stencil = clip;
             if (q.color.w > 0) out.screenQuads.push_back(std::move(q));
         }
     }
 
-    void Walk(const Transform& t, const Camera* cam, float alpha) {
+    // Inside `depth` masks: drawn where the stencil holds that depth (everywhere outside masks).
+    static ScreenStencil ClipAt(int depth) {
+        ScreenStencil s;
+        if (depth > 0) {
+            s.compare = UIMaterial::STENCIL_EQUAL;
+            s.ref = depth;
+        }
+        return s;
+    }
+
+    // A mask's shape (`image`, the tint left out: the rectangle, its corners and the sprite's opaque
+    // pixels) turns the stencil from `from` into `to` and draws no colour. From `depth` to
+    // `depth` + 1 before what lies below the mask, and back after it.
+    void MaskShape(ScreenQuad shape, int from, int to) {
+        shape.color = {1, 1, 1, 1};
+        shape.stencil = ClipAt(from);
+        shape.stencil.write = to;
+        shape.stencil.color = false;
+        out.screenQuads.push_back(std::move(shape));
+    }
+
+    void Walk(const Transform& t, const Camera* cam, float alpha, int depth) {
         const GameObject& o = t.GetGameObject();
         if (!o.ActiveInHierarchy()) return;
         if (const auto* group = o.GetComponent<CanvasGroup>(); group && group->Enabled()) {
@@ -314,13 +339,17 @@ struct UiPass {
             alpha = group->ignoreParentGroups ? a : alpha * a;
         }
         const auto* rect = o.GetComponent<RectTransform>();
-        if (rect && alpha > 0) {
+        const Mask* mask = nullptr;
+        ScreenQuad shape;  // the mask's, when there is one
+        if (rect) {
             const std::array<Vec3, 4> world = rect->WorldCorners();
             Vec2 c[4];
             for (int i = 0; i < 4; ++i) c[i] = ToTarget(world[static_cast<size_t>(i)], cam);
             const Rect local = rect->GetRect();
             const float edge = glm::length(c[3] - c[0]);
             const float pxPerUnit = std::abs(local.width) > 1e-6f ? edge / std::abs(local.width) : 0.0f;
+            clip = ClipAt(depth);
+            if (const auto* m = o.GetComponent<Mask>(); m && m->IsMasking()) mask = m;
             if (const auto* image = o.GetComponent<tb::Image>(); image && image->Enabled()) {
                 ScreenQuad q;
                 for (int i = 0; i < 4; ++i) q.corners[i] = c[i];
@@ -328,17 +357,36 @@ struct UiPass {
                 q.color.w *= alpha;
                 q.sprite = image->sprite;
                 q.cornerRadius = std::max(image->cornerRadius, 0.0f) * pxPerUnit;
-                if (q.color.w > 0) out.screenQuads.push_back(std::move(q));
+                if (mask) {
+                    shape = q;
+                    q.stencil = clip;
+                    if (!mask->showMaskGraphic) q.color.w = 0;
+                } else if (depth > 0) {
+                    // Outside every mask the stencil is clear, and a test of it would show the image
+                    // everywhere or nowhere: there it is drawn untested (a cut-out without a mask
+                    // cuts nothing).
+                    const UIMaterial material = image->MaterialForRendering();
+                    q.stencil.compare = material.GetInt(UIMaterial::STENCIL_COMP, UIMaterial::STENCIL_ALWAYS);
+                    q.stencil.ref = material.GetInt(UIMaterial::STENCIL_REF, 0);
+                }
+                if (alpha > 0 && q.color.w > 0) out.screenQuads.push_back(std::move(q));
+                // Even a hidden mask clips: a child may ignore its groups' alpha.
+                if (mask) MaskShape(shape, depth, depth + 1);
             }
-            if (const auto* label = o.GetComponent<tb::Text>(); label && label->Enabled())
-                Text(*label, c, pxPerUnit, alpha);
-            for (size_t i = 0; i < o.ComponentCount(); ++i) {
-                const Component* comp = o.ComponentAt(i);
-                if (const auto* source = ComponentAs<IBillboardSource>(comp); source && comp->Enabled())
-                    Quads(*source, cam, alpha);
+            if (alpha > 0) {
+                if (const auto* label = o.GetComponent<tb::Text>(); label && label->Enabled())
+                    Text(*label, c, pxPerUnit, alpha);
+                for (size_t i = 0; i < o.ComponentCount(); ++i) {
+                    const Component* comp = o.ComponentAt(i);
+                    if (const auto* source = ComponentAs<IBillboardSource>(comp); source && comp->Enabled())
+                        Quads(*source, cam, alpha);
+                }
             }
         }
-        for (const Transform* child : t.Children()) Walk(*child, cam, alpha);
+        const int below = mask ? depth + 1 : depth;
+        for (const Transform* child : t.Children()) Walk(*child, cam, alpha, below);
+        if (mask) MaskShape(shape, below, depth);
+        clip = ClipAt(depth);
     }
 };
 
@@ -424,7 +472,7 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
 
     const Vec2 pixelScale(static_cast<float>(out.width) / static_cast<float>(Screen::Width()),
                           static_cast<float>(out.height) / static_cast<float>(Screen::Height()));
-    UiPass ui{out, pixelScale, {1, 0, 0}, {0, 1, 0}, {}};
+    UiPass ui{out, pixelScale, {1, 0, 0}, {0, 1, 0}, {}, {}};
     // Labels in the 3D scene first, under the canvases.
     if (camera) {
         for (const tb::Text* label : sceneLabels) {
@@ -448,7 +496,7 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
         if (canvas->renderMode == RenderMode::WorldSpace && !cam) continue;
         ui.canvasRight = canvas->GetTransform().Right();
         ui.canvasUp = canvas->GetTransform().Up();
-        ui.Walk(canvas->GetTransform(), cam, 1);
+        ui.Walk(canvas->GetTransform(), cam, 1, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/assets/MeshData.h"
 #include "platform/math/Math.h"
 #include "platform/render/Billboard.h"
+#include "platform/ui/UIMaterial.h"
 
 namespace tb {
 
@@ -53,6 +54,16 @@ struct WorldQuad {
     bool additive = false;  // drawn after the others, adding its light
 };
 
+// How a screen quad meets the stencil buffer, with which the UI clips to masks (platform/ui/Mask.h).
+// The quad draws where "ref <compare> stencil" holds (compare: a UIMaterial::STENCIL_* value); a
+// mask's shape also sets the stencil to `write` where it draws, and may leave the colour alone.
+struct ScreenStencil {
+    int compare = UIMaterial::STENCIL_ALWAYS;
+    int ref = 0;
+    int write = -1;     // >= 0: the value the stencil takes under the quad
+    bool color = true;  // false: only the stencil is written
+};
+
 // A rectangle on the screen in target pixels (bottom-left origin): an Image, or one glyph of a Text.
 struct ScreenQuad {
     Vec2 corners[4];            // bottom-left, top-left, top-right, bottom-right
@@ -61,6 +72,7 @@ struct ScreenQuad {
     std::string sprite;      // Image sprite name; empty and !glyph: plain colour
     bool glyph = false;      // uv into the font atlas
     float cornerRadius = 0;  // pixels (Images only)
+    ScreenStencil stencil;   // clipping by masks; the default draws everywhere
 };
 
 struct DrawList {

@@ -87,7 +87,9 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, list.width, list.height);
     glClearColor(Impl::BACKDROP_BOTTOM.x, Impl::BACKDROP_BOTTOM.y, Impl::BACKDROP_BOTTOM.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);  // the UI's masks start from nothing
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     if (list.hasCamera) {
         s.SetSceneUniforms(list, viewProj, lightViewProj, shadowMap, shadows);

@@ -10,7 +10,7 @@
 // little specular and rim, distance fog into the backdrop), the backdrop gradient behind them (left out when
 // one convex mesh, the floor, fills the view), the line ribbons, the world quads (sprites and billboards,
 // blended), and last the UI canvas in screen pixels (images with optional rounded corners, glyphs of the font
-// atlas). A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta
+// atlas; UI masks clip with the stencil buffer, which the target needs for them to cut). A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta
 // and white checker, each with one warning (from the asset libraries) naming the file.
 #include <memory>
 #include <string>

@@ -95,6 +95,7 @@ bool WebWindow::Open(const WebWindowSettings& settings, std::string& error) {
     attributes.antialias = settings.antialias ? EM_TRUE : EM_FALSE;
     attributes.preserveDrawingBuffer = settings.preserveDrawing ? EM_TRUE : EM_FALSE;
     attributes.depth = EM_TRUE;
+    attributes.stencil = EM_TRUE;  // UI masks clip with it
     attributes.premultipliedAlpha = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(_settings.canvas.c_str(), &attributes);

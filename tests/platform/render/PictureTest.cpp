@@ -31,6 +31,7 @@
 #include "platform/ui/UI.h"
 #include "platform/window/Window.h"
 #include "template/LevelModule/LevelManager.h"
+#include "template/Sprite2D/CutOutMaskImage.h"
 
 namespace tb {
 namespace {
@@ -539,6 +540,96 @@ TEST_F(ScenePictureTest, AParticleSystemOnTheCanvasIsDrawnWithTheCanvas) {
         EXPECT_LT(glm::distance(centre, expected), 1.0f);
         EXPECT_GT(q.corners[2].x - q.corners[0].x, 1.0f);
     }
+}
+
+// Masks on an overlay canvas, whose units are the target's pixels here.
+class MaskPictureTest : public ScenePictureTest {
+protected:
+    GameObject* canvas = nullptr;
+    void SetUp() override {
+        ScenePictureTest::SetUp();
+        canvas = engine.CreateObject("Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<Canvas>();
+        Panel(canvas, "Back", {0, 0}, {W, H}, {0.1f, 0.2f, 0.9f, 1});
+    }
+    template <class T = Image>
+    T* Panel(GameObject* parent, const char* name, Vec2 at, Vec2 size, Color color) {
+        RectTransform* rect = CreateUIObject(engine, name, &parent->GetTransform());
+        rect->anchoredPosition = at;
+        rect->sizeDelta = size;
+        T* image = rect->GetGameObject().template AddComponent<T>();
+        image->color = color;
+        return image;
+    }
+    Mask* MaskOn(Image* image, bool showGraphic) {
+        Mask* mask = image->GetGameObject().AddComponent<Mask>();
+        mask->showMaskGraphic = showGraphic;
+        return mask;
+    }
+};
+
+// Each mask clips what lies below it to its own shape, and only that: a bar wider than the screen
+// shows only inside its mask, and the first mask's shape does not let the second mask's bar through.
+TEST_F(MaskPictureTest, TwoMasksClipWhatLiesBelowThemEachToItsOwnShape) {
+    const Color red{0.9f, 0.1f, 0.1f, 1}, green{0.1f, 0.8f, 0.1f, 1}, magenta{0.9f, 0.1f, 0.9f, 1};
+    Image* left = Panel(canvas, "Left", {-180, 0}, {200, 200}, green);
+    MaskOn(left, false);
+    Panel(&left->GetGameObject(), "LeftBar", {0, 0}, {W * 2, 60}, red);
+    Image* right = Panel(canvas, "Right", {180, 0}, {200, 200}, green);
+    MaskOn(right, true);
+    Panel(&right->GetGameObject(), "RightBar", {0, 0}, {W * 2, 60}, magenta);
+    engine.Step(DT);
+
+    const Picture p = Draw(engine);
+    const Vec2 c(W / 2.0f, H / 2.0f);
+    struct Probe {
+        Vec2 at;
+        Hue hue;
+        const char* what;
+    } probes[] = {
+        {{c.x - 180, c.y}, Hue::Red, "the left bar inside its mask, not the right one's"},
+        {{c.x + 180, c.y}, Hue::Magenta, "the right bar inside its mask"},
+        {{c.x, c.y}, Hue::Blue, "between the masks both bars are clipped"},
+        {{30, c.y}, Hue::Blue, "beyond the left mask"},
+        {{W - 30, c.y}, Hue::Blue, "beyond the right mask"},
+        {{c.x - 180, c.y + 70}, Hue::Blue, "a hidden mask graphic clips without showing"},
+        {{c.x + 180, c.y + 70}, Hue::Green, "a shown mask graphic"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_STREQ(Name(HueOf(p.Mean(probe.at.x, probe.at.y, 2))), Name(probe.hue)) << probe.what;
+}
+
+// A cut-out image below a mask draws only outside the mask's shape: the mask is a hole in it, rounded
+// corners and all. Without a mask above it, it cuts nothing.
+TEST_F(MaskPictureTest, ACutOutImageDrawsOnlyOutsideTheMaskAboveIt) {
+    const Color red{0.9f, 0.1f, 0.1f, 1};
+    Image* hole = Panel(canvas, "Hole", {0, 0}, {300, 300}, {1, 1, 1, 1});
+    hole->cornerRadius = 80;
+    Mask* mask = MaskOn(hole, false);
+    Panel<Template::CutOutMaskImage>(&hole->GetGameObject(), "Shade", {0, 0}, {W * 3, H * 3}, red);
+    engine.Step(DT);
+
+    Picture p = Draw(engine);
+    const Vec2 c(W / 2.0f, H / 2.0f);
+    struct Probe {
+        Vec2 at;
+        Hue hue;
+        const char* what;
+    } probes[] = {
+        {{c.x, c.y}, Hue::Blue, "inside the mask: what is behind"},
+        {{c.x + 120, c.y - 40}, Hue::Blue, "inside the mask, near its edge"},
+        {{c.x, c.y + 400}, Hue::Red, "outside the mask: the image"},
+        {{c.x + 200, c.y}, Hue::Red, "just outside the mask"},
+        {{c.x + 142, c.y + 142}, Hue::Red, "in the mask's rectangle but outside its rounded corner"},
+        {{20, 20}, Hue::Red, "the screen's corner"},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_STREQ(Name(HueOf(p.Mean(probe.at.x, probe.at.y, 1))), Name(probe.hue)) << probe.what;
+
+    mask->SetEnabled(false);
+    p = Draw(engine);
+    EXPECT_EQ(HueOf(p.Mean(c.x, c.y, 2)), Hue::Red) << "no mask above it: nothing is cut out";
 }
 
 TEST_F(ScenePictureTest, AMissingSpriteIsDrawnAsACheckerWithOneWarning) {

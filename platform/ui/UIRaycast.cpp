@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/Text.h"
@@ -38,6 +39,27 @@ bool GroupsAllow(const GameObject& object, Fn&& allows) {
         if (!allows(*group)) return false;
         if (group->ignoreParentGroups) break;
     }
+    return true;
+}
+
+// Whether the masks above `o` let a ray at `point` reach it: where it is drawn. Inside every mask's
+// rectangle for what the masks clip; outside one of them for an image that draws where the masks
+// are not (a cut-out). Outside every mask nothing is clipped.
+bool MasksAllow(const GameObject& o, Vec2 point, const Camera* camera) {
+    bool masked = false, insideAll = true;
+    for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
+        const Mask* mask = t->GetGameObject().GetComponent<Mask>();
+        if (!mask || !mask->IsMasking()) continue;
+        masked = true;
+        const RectTransform* rect = t->GetGameObject().GetComponent<RectTransform>();
+        if (!RectTransformUtility::RectangleContainsScreenPoint(*rect, point, camera)) insideAll = false;
+    }
+    if (!masked) return true;
+    int compare = UIMaterial::STENCIL_EQUAL;
+    if (const auto* image = o.GetComponent<Image>())
+        compare = image->MaterialForRendering().GetInt(UIMaterial::STENCIL_COMP, compare);
+    if (compare == UIMaterial::STENCIL_EQUAL) return insideAll;
+    if (compare == UIMaterial::STENCIL_NOT_EQUAL) return !insideAll;
     return true;
 }
 
@@ -90,7 +112,7 @@ UIRaycastResult RaycastUI(const Engine& engine, Vec2 screenPoint) {
              (rank == resultRank && HierarchyBefore(o.GetTransform(), result.object->GetTransform()))))
             continue;
         if (!RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, root->RenderCamera()) ||
-            !BlocksRaycasts(o))
+            !BlocksRaycasts(o) || !MasksAllow(o, screenPoint, root->RenderCamera()))
             continue;
         result = {&o, root};
         resultRank = rank;

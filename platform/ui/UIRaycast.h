@@ -3,8 +3,10 @@
 // rectangle holds the point. Raycast targets are enabled Image and Text components with
 // `raycastTarget` set, on objects active in the hierarchy (and not being destroyed), under an enabled
 // root Canvas. A CanvasGroup with `blocksRaycasts` off above a target (up to a group with
-// `ignoreParentGroups`) takes it out. Draw order: root canvases by `sortingOrder` (ties in scene
-// order), inside a canvas depth first in child order, a parent before its children.
+// `ignoreParentGroups`) takes it out, and so do the masks above it (Mask.h) where they hide it: a
+// clipped element takes rays only inside their rectangles, a cut-out only outside. Draw order: root canvases
+// by `sortingOrder` (ties in scene order), inside a canvas depth first in child order, a parent before its
+// children.
 #include "platform/math/Math.h"
 
 namespace tb {

@@ -38,6 +38,16 @@ public:
     void OnPointerDown() override { g_events->push_back("toy:down"); }
 };
 
+// An image that draws only where the masks above it are not, as a cut-out does.
+class OutsideImage : public Image {
+public:
+    UIMaterial MaterialForRendering() const override {
+        UIMaterial m = Image::MaterialForRendering();
+        m.SetInt(UIMaterial::STENCIL_COMP, UIMaterial::STENCIL_NOT_EQUAL);
+        return m;
+    }
+};
+
 class UIPointerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -150,6 +160,50 @@ TEST_F(UIPointerTest, ElementsThatTakeNoRaysLetTheTapThrough) {
         canvas->SetEnabled(true);
         if (auto* group = canvas->GetGameObject().GetComponent<CanvasGroup>()) engine.DestroyImmediate(group);
     }
+}
+
+// Rays reach an element where it is drawn: one clipped by a mask only inside the mask, a cut-out
+// below a mask only outside it, so a tap in the hole goes through to what lies behind.
+TEST_F(UIPointerTest, MasksLetRaysReachAnElementOnlyWhereItIsDrawn) {
+    RectTransform* window = Element("Window", {300, 1500}, {200, 200});
+    window->GetGameObject().AddComponent<Mask>();
+    window->GetGameObject().GetComponent<Image>()->raycastTarget = false;
+    RectTransform* strip = Element("Strip", {300, 1500}, {1000, 100}, &window->GetTransform());
+    strip->anchorMin = strip->anchorMax = {0.5f, 0.5f};
+    strip->anchoredPosition = {0, 0};
+    strip->UpdateLayout();
+    Record(*strip, "strip");
+
+    RectTransform* hole = Element("Hole", {500, 500}, {200, 200});
+    hole->GetGameObject().AddComponent<Mask>()->showMaskGraphic = false;
+    hole->GetGameObject().GetComponent<Image>()->raycastTarget = false;
+    RectTransform* shade = CreateUIObject(engine, "Shade", &hole->GetTransform());
+    shade->sizeDelta = {1000, 1000};
+    shade->UpdateLayout();
+    shade->GetGameObject().AddComponent<OutsideImage>();
+    Record(*shade, "shade");
+
+    struct Probe {
+        Vec2 at;
+        const char* down;
+        const char* what;
+    } probes[] = {
+        {{300, 1500}, "strip:down", "the strip inside its mask"},
+        {{800, 1500}, "toy:down", "the strip outside its mask is not there"},
+        {{500, 500}, "toy:down", "the hole lets the tap through"},
+        {{500, 700}, "shade:down", "the shade around the hole takes it"},
+        {{150, 250}, "shade:down", "the shade's far corner"},
+    };
+    for (const Probe& probe : probes) {
+        events.clear();
+        taps().TapNowAtScreen(probe.at);
+        EXPECT_NE(std::find(events.begin(), events.end(), probe.down), events.end()) << probe.what;
+    }
+    hole->GetGameObject().GetComponent<Mask>()->SetEnabled(false);
+    events.clear();
+    taps().TapNowAtScreen({500, 500});
+    EXPECT_NE(std::find(events.begin(), events.end(), "shade:down"), events.end())
+        << "without its mask the shade covers the hole too";
 }
 
 TEST_F(UIPointerTest, AHigherSortingOrderCanvasIsOnTop) {

@@ -38,7 +38,8 @@ void PointerFollow::Update(tb::Engine& engine) {
     const bool mouseHeld = input && (input->GetMouseButton(0) || input->GetMouseButtonDown(0));
     if (!_started) {  // the screen's centre until the pointer first moves
         _started = true;
-        _point = {static_cast<float>(tb::Screen::Width() / 2), static_cast<float>(tb::Screen::Height() / 2)};
+        _point = {static_cast<float>(tb::Screen::Width()) * 0.5f,
+                  static_cast<float>(tb::Screen::Height()) * 0.5f};
     }
     // The tap path's press point, then its pointer, then the mouse: the latest mover wins.
     if (taps && pressFrame != _pressFrame) _point = taps->LastPressPoint();
@@ -116,8 +117,8 @@ void CreativeHand::FollowPointer() {
             if (const tb::Canvas* root = canvas->RootCanvas()) scale = root->EffectiveScaleFactor();
         if (!(scale > 0)) scale = 1;
         const tb::Vec2 p = _pointer.Point();
-        rect->anchoredPosition = {(p.x - static_cast<float>(tb::Screen::Width() / 2)) / scale,
-                                  (p.y - static_cast<float>(tb::Screen::Height() / 2)) / scale};
+        rect->anchoredPosition = {(p.x - static_cast<float>(tb::Screen::Width()) * 0.5f) / scale,
+                                  (p.y - static_cast<float>(tb::Screen::Height()) * 0.5f) / scale};
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ struct CreativeScenesTest : testing::Test {
         if (tb::GameObject* finger = Named("Finger")) finger->SetActive(false);
     }
     void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s / DT + 0.5f); i < n; ++i) engine.Step(DT);
+        for (long i = 0, n = std::lround(s / DT); i < n; ++i) engine.Step(DT);
     }
     tb::GameObject* Named(const std::string& name) {
         tb::GameObject* found = nullptr;
@@ -365,14 +366,14 @@ TEST_F(CreativeScenesTest, TheHandFollowsThePointerEveryFrameAndIsPressedWhileHe
     ASSERT_NE(hand, nullptr);
     auto& taps = engine.Service<tb::Taps>();
     auto& input = engine.Service<tb::InputService>();
-    const tb::Vec2 half{static_cast<float>(tb::Screen::Width() / 2),
-                        static_cast<float>(tb::Screen::Height() / 2)};
+    const tb::Vec2 half{static_cast<float>(tb::Screen::Width()) / 2,
+                        static_cast<float>(tb::Screen::Height()) / 2};
     auto expectAt = [&](tb::Vec2 p, const char* what) {
         EXPECT_EQ(hand->rectTransform->anchoredPosition, p - half) << what;
     };
     auto pressed = [&] { return Named("HoldDown")->ActiveSelf() && !Named("Free")->ActiveSelf(); };
     for (int i = 0; i < 5; ++i) {  // a finger gliding over the screen, one step a frame
-        const tb::Vec2 p{100.0f + 40 * i, 300.0f + 25 * i};
+        const tb::Vec2 p{100.0f + 40.0f * static_cast<float>(i), 300.0f + 25.0f * static_cast<float>(i)};
         taps.QueuePointerMove(p);
         engine.Step(DT);
         expectAt(p, "pointer move");
@@ -387,9 +388,10 @@ TEST_F(CreativeScenesTest, TheHandFollowsThePointerEveryFrameAndIsPressedWhileHe
     expectAt({510, 710}, "press");
     EXPECT_TRUE(pressed());
     for (int i = 0; i < 10; ++i) {  // held and dragged
-        input.MouseMoved({510.0f + i, 710.0f - i}, {1, -1});
+        const float f = static_cast<float>(i);
+        input.MouseMoved({510.0f + f, 710.0f - f}, {1, -1});
         engine.Step(DT);
-        expectAt({510.0f + i, 710.0f - i}, "drag");
+        expectAt({510.0f + f, 710.0f - f}, "drag");
         EXPECT_TRUE(pressed()) << "held, frame " << i;
     }
     input.MouseButtonUp(0, {519, 701});

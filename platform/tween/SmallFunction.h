@@ -36,6 +36,7 @@ public:
     SmallFunction() noexcept = default;
     SmallFunction(std::nullptr_t) noexcept {}
 
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the requires clause keeps SmallFunction out
     template <class F>
     requires(!std::is_same_v<std::decay_t<F>, SmallFunction> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) SmallFunction(F&& f) {

@@ -106,10 +106,14 @@ void SceneLoader::OnDisable() {
     manager.sceneUnloaded.Unsubscribe(this, &SceneLoader::HandleSceneUnloaded);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a channel's handlers take its payload as it is
+// declared
 void SceneLoader::HandleSceneLoaded(std::string name) {
     if (SceneSo* scene = FindByName(name)) SceneLoaderEvent::SceneSoLoaded.Raise(scene);
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): a channel's handlers take its payload as it is
+// declared
 void SceneLoader::HandleSceneUnloaded(std::string name) {
     if (SceneSo* scene = FindByName(name)) SceneLoaderEvent::SceneSoUnloaded.Raise(scene);
 }

@@ -40,7 +40,7 @@ void Run(benchmark::State& state, bool steady) {
         ps->simulationSpace = i % 2 ? tb::ParticleSpace::Local : tb::ParticleSpace::World;
         if (steady) {
             ps->looping = true;
-            ps->rateOverTime = static_cast<float>(live / SYSTEMS);
+            ps->rateOverTime = static_cast<float>(live) / static_cast<float>(SYSTEMS);
             ps->startLifetime = {1, 1};
         } else {
             ps->bursts = {{0, live / SYSTEMS}};

@@ -46,8 +46,8 @@ void AddRoundedBox(MeshData& mesh, const Shape& s) {
         for (int j = 0; j <= n; ++j) {
             for (int i = 0; i <= n; ++i) {
                 // Points spread by a tangent so the rounded corners get their share.
-                const float u = std::tan((static_cast<float>(i) / n * 2 - 1) * 0.785398f);
-                const float v = std::tan((static_cast<float>(j) / n * 2 - 1) * 0.785398f);
+                const float u = std::tan((static_cast<float>(i) / static_cast<float>(n) * 2 - 1) * 0.785398f);
+                const float v = std::tan((static_cast<float>(j) / static_cast<float>(n) * 2 - 1) * 0.785398f);
                 const Vec3 cube = face[0] + face[1] * u + face[2] * v;  // on the unit cube
                 const Vec3 p = cube * s.half;
                 const Vec3 q = glm::clamp(p, -inner, inner);

@@ -45,6 +45,13 @@ std::string Counts(const std::map<ColorType, int>& counts) {
     return s.empty() ? "none" : s;
 }
 
+// The error for a toy that the level file names otherwise than the level builds it.
+std::string ToyNameMismatch(const std::string& file, size_t index, const std::string& named,
+                            const std::string& built) {
+    return file + ": toy " + std::to_string(index + 1) + ": name: the file says \"" + named +
+           "\" where the level builds \"" + built + "\" (toys are matched in file order)";
+}
+
 bool HasPart(const Toy& toy, int type) {
     std::vector<ToyPart*> parts;
     toy.GetGameObject().GetComponentsInChildren(parts);
@@ -89,8 +96,7 @@ bool LevelEditSession::Open(const std::string& file, const std::string& defaultC
         Toy* toy = toys[i];
         const std::string named = _file.ToyName(i);
         if (!named.empty() && named != toy->GetName()) {
-            error = file + ": toy " + std::to_string(i + 1) + ": name: the file says \"" + named +
-                    "\" where the level builds \"" + toy->GetName() + "\" (toys are matched in file order)";
+            error = ToyNameMismatch(file, i, named, toy->GetName());
             return false;
         }
         auto* edit = toy->GetGameObject().AddComponent<ToyEdit>();

@@ -130,6 +130,7 @@ Candidate DrawCandidate(const Shape& shape, ModelRandom& rng) {
     }
     // Every colour on at least one toy, the rest drawn.
     std::vector<int> colours;
+    colours.reserve(static_cast<size_t>(shape.toys));
     for (int i = 0; i < shape.toys; ++i)
         colours.push_back(i < shape.colours ? palette[static_cast<size_t>(i)]
                                             : palette[static_cast<size_t>(rng.Below(shape.colours))]);

@@ -45,6 +45,7 @@ std::string MuxPart(const std::string& file) {
 bool RunFfmpeg(std::vector<std::string> args) {
     args.insert(args.begin(), "ffmpeg");
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
@@ -112,6 +113,7 @@ bool VideoRecorder::Open(const std::string& file, int width, int height, int fps
         "-i",       "pipe:0",       "-an",       "-c:v",  "libx264",      "-preset",    "veryfast",
         "-pix_fmt", "yuv420p",      "-f",        "mp4",   VideoPart(file)};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

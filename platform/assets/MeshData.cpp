@@ -57,7 +57,8 @@ public:
     Vec4 Get(size_t i) const {
         Vec4 v(0, 0, 0, 1);
         const unsigned char* p = _data + i * _stride;
-        for (int c = 0; c < std::min(_components, 4); ++c) v[c] = Component(p + c * _componentSize);
+        for (int c = 0; c < std::min(_components, 4); ++c)
+            v[c] = Component(p + static_cast<ptrdiff_t>(c) * _componentSize);
         return v;
     }
     uint32_t GetIndex(size_t i) const {
@@ -110,7 +111,8 @@ Mat4 NodeMatrix(const tinygltf::Node& node) {
         Mat4 m;
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
-                m[c][r] = static_cast<float>(node.matrix[static_cast<size_t>(c * 4 + r)]);
+                m[c][r] =
+                    static_cast<float>(node.matrix[static_cast<size_t>(c) * 4 + static_cast<size_t>(r)]);
         return m;
     }
     Mat4 m(1);

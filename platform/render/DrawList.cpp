@@ -41,7 +41,7 @@ Vec4 ToVec4(const Color& c) {
 std::string PathOf(const GameObject& o) {
     std::string path = o.name;
     for (const Transform* t = o.GetTransform().Parent(); t; t = t->Parent())
-        path = t->GetGameObject().name + "/" + path;
+        path.insert(0, t->GetGameObject().name + "/");
     return path;
 }
 

@@ -115,7 +115,8 @@ void Canvas::PlaceOnScreen(RectTransform& rect) {
                                               cam->ViewportToWorldPoint({0.5f, 0, distance}));
         scale = worldHeight / size.y;
     } else {
-        position = {Screen::Width() * 0.5f, Screen::Height() * 0.5f, 0};
+        position = {static_cast<float>(Screen::Width()) * 0.5f, static_cast<float>(Screen::Height()) * 0.5f,
+                    0};
     }
 
     Transform& t = GetTransform();

@@ -20,7 +20,7 @@ namespace Template {
 struct PlayerSettings {
     static constexpr const char* FILE_NAME = "Settings.json";
     // More than any settings file holds: anything larger is not one and is not read further.
-    static constexpr std::size_t MAX_FILE_SIZE = 64 * 1024;
+    static constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} * 1024;
 
     std::optional<bool> showSymbols;  // colour symbols on trays and lids; nothing: the asset's value
 

@@ -1,6 +1,7 @@
 // toybelt_screen_point: prints where a finger would press an object of a level, for tests that
 // click a real window. usage: toybelt_screen_point <content> <level> <name> <width> <height> [seconds]
 // Output: "X Y" in window pixels from the top-left corner (as xdotool counts them).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,6 @@ int main(int argc, char** argv) {
     if (comma == std::string::npos) return 1;
     const double x = std::atof(point.substr(0, comma).c_str()),
                  y = std::atof(point.substr(comma + 1).c_str());
-    std::printf("%d %d\n", static_cast<int>(x + 0.5), static_cast<int>(height - y + 0.5));
+    std::printf("%ld %ld\n", std::lround(x), std::lround(height - y));
     return 0;
 }

@@ -30,7 +30,8 @@ struct ToyGameStateTest : PuzzleWorld {
 TEST_F(ToyGameStateTest, LevelWithEverySlotFilledFailsOnePeriodAndTheDelayAfterTheLastArrival) {
     Load(3);
     std::vector<Toy*> toys;
-    for (int i = 0; i < 3; ++i) toys.push_back(AddToy("Toy" + std::to_string(i), RED, {HEAD}, {}, 2.0f * i));
+    for (int i = 0; i < 3; ++i)
+        toys.push_back(AddToy("Toy" + std::to_string(i), RED, {HEAD}, {}, 2.0f * static_cast<float>(i)));
     StartLevel({{4, BLUE}});
     for (Toy* toy : toys) {
         ASSERT_TRUE(Tap(toy));

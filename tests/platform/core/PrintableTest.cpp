@@ -22,6 +22,7 @@ TEST(Printable, EscapesWhatATerminalWouldMangleAndKeepsValidText) {
 }
 
 TEST(Printable, CutsLongTextAtACharacterAndSaysHowLongItWas) {
+    // NOLINTNEXTLINE(bugprone-string-constructor): a text this long is the case under test
     EXPECT_EQ(tb::Printable(std::string(30'000'000, 'k'), 10), "kkkkkkkkkk... (30000000 bytes)");
     // Never in the middle of a character or an escape.
     EXPECT_EQ(tb::Printable("ab✓✓", 4), "ab... (8 bytes)");

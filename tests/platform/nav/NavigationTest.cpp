@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ struct NavWorld {
     }
 
     void Play(float seconds) {
-        const int frames = static_cast<int>(seconds / DT + 0.5f);
+        const int frames = static_cast<int>(std::lround(seconds / DT));
         for (int i = 0; i < frames; ++i) engine.Step(DT);
     }
 

@@ -171,7 +171,7 @@ TEST_F(TapsTest, ScreenTapGoesThroughTheMainCameraWhenDelivered) {
     cameraObject->AddComponent<Camera>();
     AddRecorder(*MakeBox(engine, "ahead", Vec3(0, 0, 5)), "ahead");
     AddRecorder(*MakeBox(engine, "right", Vec3(5, 0, 5)), "right");
-    const Vec2 middle(Screen::Width() / 2.0f, Screen::Height() / 2.0f);
+    const Vec2 middle(static_cast<float>(Screen::Width()) / 2, static_cast<float>(Screen::Height()) / 2);
 
     Taps& taps = engine.Service<Taps>();
     taps.QueueTapAtScreen(middle);

@@ -38,7 +38,7 @@ TEST(SmallFunctionTest, MovesOwnershipAndDestroysTheClosureOnce) {
                 f = [token, owned = std::make_unique<int>(4)](int x) { return *token + *owned + x; };
             EXPECT_EQ(f.IsInline(), !boxed);
             SmallFunction<int(int)> g = std::move(f);
-            EXPECT_FALSE(f);
+            EXPECT_FALSE(f);  // NOLINT(bugprone-use-after-move): a moved-from function is empty
             EXPECT_EQ(g(1), 8);
             EXPECT_EQ(token.use_count(), 2);
             g.Reset();

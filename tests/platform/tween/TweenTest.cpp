@@ -147,7 +147,7 @@ TEST_F(TweenTest, JumpPeaksAtPowerAndLandsOnTarget) {
             EXPECT_GE(p.y, -1e-5f);
             EXPECT_NEAR(p.x, 6.0f * static_cast<float>(frame) / 60, 1e-4f)
                 << "horizontal motion follows the ease";
-            if (frame == static_cast<int>(c.peakTime * 60 + 0.5f)) {
+            if (frame == static_cast<int>(std::lround(c.peakTime * 60))) {
                 EXPECT_NEAR(p.y, 2, 1e-4f);
             }
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,7 +286,7 @@ protected:
         return mover;
     }
     void Play(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+        for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) {
             engine.Step(1.0f / 60);
             for (BaseMovement* m : movers) m->OnUpdate();
         }

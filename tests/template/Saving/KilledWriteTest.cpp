@@ -40,7 +40,7 @@ TEST(KilledWriteTest, AKilledWriteLeavesTheOldOrTheNewFileWholeAndNoTemporaryFil
     const fs::path dir = pattern;
     const fs::path file = dir / "SaveData.quorl";
     const std::vector<uint8_t> small = Record('a', 700);
-    const std::vector<uint8_t> large = Record('b', 64 * 1024);
+    const std::vector<uint8_t> large = Record('b', size_t{64} * 1024);
     ASSERT_TRUE(WriteFileAtomically(file, small));
 
     constexpr int KILLS = 120;

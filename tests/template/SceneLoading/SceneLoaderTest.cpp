@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ struct SceneLoaderTest : testing::Test {
         return h;
     }
     void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s / DT + 0.5f); i < n; ++i) engine.Step(DT);
+        for (long i = 0, n = std::lround(s / DT); i < n; ++i) engine.Step(DT);
     }
 };
 

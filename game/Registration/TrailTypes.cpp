@@ -50,8 +50,10 @@ void RegisterTrailTypes(tb::TypeRegistry& reg) {
         .Field("packageRotationSettings", &ToyLeaveSettings::packageRotationSettings)
         .Field("tweenMoveSpeedSlide", &ToyLeaveSettings::tweenMoveSpeedSlide);
     reg.Asset<ToyLeaveSettingsSo>("ToyLeaveSettingsSo").Field("settings", &ToyLeaveSettingsSo::settings);
-    reg.Component<Points>("Points").Base<Template::BaseMono>().Field("packageExitPoint",
-                                                                     &Points::packageExitPoint);
+    reg.Component<Points>("Points")
+        .Base<Template::BaseMono>()
+        .Field("packageExitPoint", &Points::packageExitPoint)
+        .Field("packageExitPointLeft", &Points::packageExitPointLeft);
     reg.Component<ToyHandler>("ToyHandler")
         .Base<Template::BaseMono>()
         .Field("toyLeaveSettingsSo", &ToyHandler::toyLeaveSettingsSo)

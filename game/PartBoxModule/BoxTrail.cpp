@@ -4,9 +4,11 @@
 
 #include "game/Animations/PartFlight.h"
 #include "game/ComponentAccess/ComponentFinder.h"
+#include "game/Movement/Clearance.h"
 #include "game/ObjectCreation/ObjectCreator.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyEvents.h"
+#include "game/ToyModule/ToyHandler.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/core/Log.h"
 #include "platform/scene/EngineApi.h"
@@ -90,20 +92,32 @@ void BoxTrail::JumpAndConnectPart(ToyPart& toyPart, Toy& targetToy, tb::Transfor
     targetToy.connectionComponent->ConnectPartLogic(&toyPart);
     const tb::Ref<ToyPart> partRef = &toyPart;
     const tb::Ref<Toy> toyRef = &targetToy;
-    PartFlight::JumpAndSnap(toyPart, nextConnectionPoint, [partRef, toyRef] {
-        ToyPart* part = partRef.Get();
-        Toy* toy = toyRef.Get();
-        ConnectionComponent* connection = toy ? toy->connectionComponent.Get() : nullptr;
-        if (!part || !connection) return;
-        connection->ConnectPartVisual(part, toy);
-        // The attachment's handlers (completion among them) have run; reach everything afresh.
-        part = partRef.Get();
-        toy = toyRef.Get();
-        connection = toy ? toy->connectionComponent.Get() : nullptr;
-        if (!part || !connection) return;
-        ++connection->transferredParts;
-        ToyEvents::OnPartTransferDone.Raise(part, toy);
-    });
+    // The part flies over every other toy of the board (slotted, waiting, leaving with its package).
+    static std::vector<tb::Bounds> standing;  // the game runs on one thread; kept for its room
+    standing.clear();
+    ComponentFinder* finder = ComponentFinder::instance();
+    if (const ToyHandler* toys = finder ? finder->ToyHandler() : nullptr) {
+        BoardObstacles(*toys, &targetToy, nullptr, standing);
+        // And the packages about to stand in front of the slots it flies over.
+        toys->LaneObstacles(&targetToy, standing);
+    }
+    PartFlight::JumpAndSnap(
+        toyPart, nextConnectionPoint,
+        [partRef, toyRef] {
+            ToyPart* part = partRef.Get();
+            Toy* toy = toyRef.Get();
+            ConnectionComponent* connection = toy ? toy->connectionComponent.Get() : nullptr;
+            if (!part || !connection) return;
+            connection->ConnectPartVisual(part, toy);
+            // The attachment's handlers (completion among them) have run; reach everything afresh.
+            part = partRef.Get();
+            toy = toyRef.Get();
+            connection = toy ? toy->connectionComponent.Get() : nullptr;
+            if (!part || !connection) return;
+            ++connection->transferredParts;
+            ToyEvents::OnPartTransferDone.Raise(part, toy);
+        },
+        standing);
 }
 
 }  // namespace Toybelt

@@ -62,8 +62,8 @@ check "the level text is the level number shown" '[[ "$state" == *"\"levelText\"
 check "the gold total is the number of toys packaged" '[[ ${gold:--1} -le $packaged && ${gold:--1} -ge $((packaged - 1)) && $packaged -ge 5 ]]'
 # Each coin lands 0.3 s (its punch) plus the flight after its toy was packaged, never before.
 check "each OnUpdatedSource follows its toy's packaging by the coin's flight" 'awk '"'"'
-    /"event":"OnToyPackaged"/ { match($0, /"time":[0-9.]+/); p[np++] = substr($0, RSTART + 7, RLENGTH - 7) }
-    /"event":"OnUpdatedSource"/ { match($0, /"time":[0-9.]+/); t = substr($0, RSTART + 7, RLENGTH - 7);
+    /"event":"OnToyPackaged"/ { match($0, /"time":[0-9.]+/); p[np++] = substr($0, RSTART + 7, RLENGTH - 7) + 0 }
+    /"event":"OnUpdatedSource"/ { match($0, /"time":[0-9.]+/); t = substr($0, RSTART + 7, RLENGTH - 7) + 0;
         match($0, /"value":[0-9]+/); v = substr($0, RSTART + 8, RLENGTH - 8);
         if (v != nu + 1 || t < p[nu] + 0.74) bad = 1; nu++ }
     END { exit (bad || nu == 0) }'"'"' "$scratch/run.txt"'

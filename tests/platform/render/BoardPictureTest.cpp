@@ -236,7 +236,8 @@ TEST_F(BoardPictureTest, TheFrontBoxShowsTheIconOfThePartItThenDelivers) {
         MeshFilter* lid = box->lidIcon.Get();
         ASSERT_NE(lid, nullptr);
         ASSERT_EQ(lid->mesh, icons->IconFor(part));
-        // The lid as drawn, then with each icon in turn: the same frame, so only the lid differs.
+        // The lid as drawn, then with each icon in turn: the same frame, so only the lid differs. Any
+        // two icons differ in 30 pixels or more (a box is about 35 pixels wide here).
         const ImageData live = Draw(*engine);
         std::vector<ImageData> each;
         std::vector<std::optional<Toybelt::ToyPartType>> kinds = {std::nullopt};
@@ -251,7 +252,7 @@ TEST_F(BoardPictureTest, TheFrontBoxShowsTheIconOfThePartItThenDelivers) {
         if (checked == 0) {
             for (size_t a = 0; a < each.size(); ++a)
                 for (size_t b = a + 1; b < each.size(); ++b)
-                    EXPECT_GE(Changed(each[a], each[b]), 12)
+                    EXPECT_GE(Changed(each[a], each[b]), 30)
                         << "icons " << a << " and " << b << " look alike";
         }
         // The box goes at the next tick: the part booked is the part its lid showed.

@@ -178,11 +178,14 @@ flat in vec2 vMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+    // One lookup serves every mode (a soft dot samples the white texture): a software rasteriser
+    // runs every side of a branch it cannot tell is taken alike by all its pixels.
+    vec4 t = texture(uTexture, vUV);
     vec4 c;
     if (vMode.x < 0.5) {
-        c = texture(uTexture, vUV) * vColor;
+        c = t * vColor;
     } else if (vMode.x < 1.5) {
-        c = vec4(vColor.rgb, vColor.a * texture(uTexture, vUV).r);
+        c = vec4(vColor.rgb, vColor.a * t.r);
     } else {
         float r = length(vUV * 2.0 - 1.0);
         c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));

@@ -5,13 +5,15 @@
 //
 // A frame: the shadow map (one directional light, the instances that cast shadows, in the view or
 // thrown into it from outside (MeshBatch::shadowOnly), fitted around them; those that stand still are kept in
-// a map of their own, drawn again only when one of them moves or another comes to rest), then the meshes (one
-// instanced draw call per mesh, material colour per instance, soft hemisphere ambient, wrapped diffuse, a
-// little specular and rim, distance fog into the backdrop), the backdrop gradient behind them (left out when
-// one convex mesh, the floor, fills the view), the line ribbons, the world quads (sprites and billboards,
-// blended), and last the UI canvas in screen pixels (images with optional rounded corners, glyphs of the font
-// atlas; UI masks clip with the stencil buffer, which the target needs for them to cut). A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta
-// and white checker, each with one warning (from the asset libraries) naming the file.
+// a map of their own, drawn again only when one of them moves or another comes to rest), then the line
+// ribbons, the meshes (one instanced draw call per mesh, material colour per instance, soft hemisphere
+// ambient, wrapped diffuse, a little specular and rim, distance fog into the backdrop; a wide mesh, the
+// floor, looks the shadow map up only in the few screen rectangles where a shadow can fall on it), the
+// backdrop gradient behind them (left out when one convex mesh, the floor, fills the view), the world quads
+// (sprites and billboards, blended), and last the UI canvas in screen pixels (images with optional rounded
+// corners, glyphs of the font atlas; UI masks clip with the stencil buffer, which the target needs for them
+// to cut). A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta and
+// white checker, each with one warning (from the asset libraries) naming the file.
 #include <memory>
 #include <string>
 

@@ -149,6 +149,7 @@ struct GlRenderer::Impl {
     std::unordered_map<std::string, GLuint> sprites;
     std::vector<float> instanceScratch;
     std::vector<QuadVertex> quadScratch;
+    std::vector<float> ribbonScratch;
     FrameStats stats;
 
     ~Impl();
@@ -245,6 +246,8 @@ struct GlRenderer::Impl {
 
     // GlRibbons.cpp
     void InitRibbons();
+    // With the mesh program, before the meshes: a ribbon lies on what carries it (the belt on the
+    // table), and the depth test then spares the table's pixels under it.
     void DrawRibbons(const DrawList& list);
 
     // GlQuads.cpp

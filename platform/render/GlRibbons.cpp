@@ -25,8 +25,8 @@ void GlRenderer::Impl::DrawRibbons(const DrawList& list) {
         glVertexAttrib4f(A_MODEL0 + static_cast<GLuint>(k), col.x, col.y, col.z, col.w);
     }
     for (const Ribbon& r : list.ribbons) {
-        std::vector<float> v;
-        v.reserve(r.vertices.size() * 6);
+        std::vector<float>& v = ribbonScratch;
+        v.clear();
         for (const RibbonVertex& rv : r.vertices)
             v.insert(v.end(),
                      {rv.position.x, rv.position.y, rv.position.z, rv.normal.x, rv.normal.y, rv.normal.z});

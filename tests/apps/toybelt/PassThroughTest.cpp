@@ -78,29 +78,33 @@ LevelRun PlayWatched(int level, const fs::path& dataDir) {
 // (its package with it) passes through a toy that stands on the board: slotted, waiting in its
 // row, or finished and standing in front of its slot. Every level comes to an outcome (finished
 // toys waiting for a free way out never hold each other up). Toys jumping from their rows into the
-// slots are counted and shown, not checked.
-TEST(PassThrough, NoPartOrLeavingToyPassesThroughAStandingToyOnTheShippedLevels) {
+// slots are counted and shown, not checked. Five levels a test, so that ctest runs them side by side.
+struct PassThrough : testing::TestWithParam<int> {};
+
+TEST_P(PassThrough, NoPartOrLeavingToyPassesThroughAStandingToy) {
+    const int first = GetParam();
     const fs::path dataDir =
-        fs::temp_directory_path() / ("toybelt-passthrough-" + std::to_string(::getpid()));
-    int checked = 0, jumps = 0;
-    for (int level = 1; level <= 20; ++level) {
+        fs::temp_directory_path() /
+        ("toybelt-passthrough-" + std::to_string(::getpid()) + "-" + std::to_string(first));
+    for (int level = first; level < first + 5; ++level) {
         fs::remove_all(dataDir);
         fs::create_directories(dataDir);
         const LevelRun run = PlayWatched(level, dataDir);
         const int parts = run.passes[static_cast<int>(MotionKind::Part)];
         const int leaving = run.passes[static_cast<int>(MotionKind::ToyLeaving)];
         const int jumping = run.passes[static_cast<int>(MotionKind::ToyJump)];
-        checked += parts + leaving;
-        jumps += jumping;
         std::cout << "level " << level << " (" << (run.outcome.empty() ? "no outcome" : run.outcome)
                   << "): parts " << parts << ", toys leaving " << leaving << ", toy jumps " << jumping
                   << "\n";
         EXPECT_FALSE(run.outcome.empty()) << "level " << level << " was never decided";
         EXPECT_EQ(parts + leaving, 0) << "level " << level << ":" << run.shown;
     }
-    std::cout << "levels 1 to 20: " << checked << " passes of parts and leaving toys, " << jumps
-              << " of toy jumps\n";
     fs::remove_all(dataDir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, PassThrough, testing::Values(1, 6, 11, 16),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "From" + std::to_string(info.param);
+                         });
 
 }  // namespace

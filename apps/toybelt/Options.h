@@ -49,10 +49,11 @@ struct RunOptions {
     std::string levelText;              // the level as given, for messages ("abc", "99")
     std::string levelFrom = "--level";  // what gave the level: the flag, or "FILE:LINE: level" of a replay
     std::string scene = "Main";         // scene to start, under the content's Scenes/ (--scene)
-    std::string levels;                 // a folder of level files played as the level list (--levels DIR)
-    std::string record;                 // write the session's input as a replay (--record FILE)
-    bool validate = false;              // check every content file before playing (--validate)
-    bool verbose = false;  // pass the engine's and libraries' notes on to standard error (--verbose)
+    std::string sceneFrom;  // what gave the scene when not --scene: "FILE:LINE: scene" of a replay
+    std::string levels;     // a folder of level files played as the level list (--levels DIR)
+    std::string record;     // write the session's input as a replay (--record FILE)
+    bool validate = false;  // check every content file before playing (--validate)
+    bool verbose = false;   // pass the engine's and libraries' notes on to standard error (--verbose)
 };
 
 // A picture of the frame at a game time (--shot T:FILE.png).

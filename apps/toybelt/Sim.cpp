@@ -385,7 +385,8 @@ int GameSession::Start(const RunOptions& options, const std::string& traceTarget
 
     const std::string scenePath = "Scenes/" + options.scene;
     if (tb::LoadScene(engine, scenePath) == 0) {
-        err << "cannot start: the scene \"" << scenePath << "\" did not load\n";
+        err << (options.sceneFrom.empty() ? "" : options.sceneFrom + ": ") << "cannot start: the scene \""
+            << scenePath << "\" did not load\n";
         return 1;
     }
 
@@ -474,6 +475,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         run.level = replay->start.level;
         run.levelText = std::to_string(replay->start.level);
         run.levelFrom = options.replay + ":" + std::to_string(replay->start.line) + ": level";
+        run.sceneFrom = options.replay + ":" + std::to_string(replay->start.line) + ": scene";
         run.fps = replay->start.fps;
         tb::Screen::SetSize(replay->start.width, replay->start.height);
     } else if (!options.shots.empty() || !options.video.empty()) {

@@ -13,6 +13,7 @@ cd "$scratch" || exit 1
 start='{"replay":1,"scene":"Main","seed":1,"level":1,"fps":60,"screen":[720,1280]}'
 printf '%s\n{"frame":30,"end":true}\n' "$start" > replay.jsonl
 printf '{"replay":1,"scene":"Main","seed":1,"level":99,"fps":60,"screen":[720,1280]}\n{"frame":30,"end":true}\n' > level99.jsonl
+printf '{"replay":1,"scene":"Nowhere","seed":1,"level":1,"fps":60,"screen":[720,1280]}\n{"frame":30,"end":true}\n' > scene.jsonl
 ln -f replay.jsonl replay-link.jsonl
 cp "$content/Levels/Level1.json" level.json
 mkdir -p outs
@@ -37,6 +38,7 @@ cases=(
     "2|--shot: 'outs/a.png' is also the --audio-out file|sim --audio-out outs/a.png --shot 1:outs/a.png"
     "2|--trace: 'level.json' is the --edit file|play --edit level.json --trace level.json"
     "1|level99.jsonl:1: level: expected a level number from 1 to 20, got 99|sim --replay level99.jsonl"
+    "1|scene.jsonl:1: scene: cannot start: the scene \"Scenes/Nowhere\" did not load|sim --replay scene.jsonl"
     "1|--replay: cannot read|sim --replay outs/none.jsonl"
     "1|content folder not found|sim --content outs/nowhere"
     "1|no such level file|level check outs/none.json"

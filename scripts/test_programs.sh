@@ -7,14 +7,15 @@ set -euo pipefail
 build=${1:?usage: test_programs.sh BUILD_DIR}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0}
 seed=${TEST_SHUFFLE_SEED:-$(( $(date +%s) % 99999 + 1 ))}
 failed=0
 for name in platform_tests template_tests game_tests runner_tests render_tests; do
     program="$build/tests/$name"
     [ -x "$program" ] || { echo "test programs: $program is missing" >&2; exit 1; }
     env=()
-    # The GL driver (Mesa) keeps a few allocations past exit; llvmpipe gets two threads.
-    [ "$name" = render_tests ] && env=(ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 LP_NUM_THREADS=2)
+    # llvmpipe gets two threads.
+    [ "$name" = render_tests ] && env=(LP_NUM_THREADS=2)
     for order in whole shuffled; do
         args=(--gtest_brief=1)
         [ "$order" = shuffled ] && args+=(--gtest_shuffle "--gtest_random_seed=$seed")

@@ -1,5 +1,7 @@
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +44,18 @@ struct OffscreenGl::Impl {
     }
 };
 
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            if (path.find("/dri/") != std::string::npos || path.find("libgallium") != std::string::npos)
+                if (void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(handle);  // drops the reference taken here; RTLD_NODELETE stays
+            return 0;
+        },
+        nullptr);
+}
+
 OffscreenGl::OffscreenGl() : _impl(std::make_unique<Impl>()) {}
 OffscreenGl::~OffscreenGl() = default;
 
@@ -57,6 +71,7 @@ bool OffscreenGl::Init(std::string& error) {
         error = "EGL does not start on the surfaceless platform";
         return false;
     }
+    KeepGlDriverLoaded();
     struct Api {
         EGLenum api;
         EGLint renderable;

@@ -190,6 +190,7 @@ public:
             error = std::string("no OpenGL 3.3 core or OpenGL ES 3.0 context (") + SDL_GetError() + ")";
             return false;
         }
+        KeepGlDriverLoaded();
         SDL_GL_MakeCurrent(_window, _context);
         if (!settings.hidden) SDL_ShowWindow(_window);
         if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);

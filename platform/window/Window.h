@@ -58,6 +58,13 @@ std::unique_ptr<IWindow> CreateSdlWindow(const WindowSettings& settings, std::st
 // without it.
 bool SoftwareGl();
 
+// Keeps the GL driver that the current context runs on (Mesa's DRI driver, e.g. dri/swrast_dri.so,
+// or libgallium) mapped until the process ends, instead of until the display or window that loaded
+// it goes. The driver keeps a few hundred bytes of its own for good: mapped, they stay reachable from
+// its globals, where an unloaded driver turns them into a leak report at exit with nothing in its
+// frames to name it by.
+void KeepGlDriverLoaded();
+
 class OffscreenGl {
 public:
     OffscreenGl();

@@ -167,6 +167,59 @@ TEST_F(ToyHandlerTest, TwoToysOnTheirWayAtOnceShareOnlyTheCount) {
         << "B is packaged while A is on its way out";
 }
 
+// Two neighbours finish one after the other. With one exit on the right the left one waits for the
+// right one to set off and follows it, never reaching it; with an exit at each end of the lane it
+// takes the nearer one, on the left, at once.
+TEST_F(ToyHandlerTest, APackageNeverSlidesThroughAFinishedNeighbour) {
+    for (const bool bothEnds : {false, true}) {
+        SCOPED_TRACE(bothEnds ? "an exit at each end" : "one exit on the right");
+        MakeLevel();
+        if (bothEnds) {
+            tb::GameObject* exit = &level->GetTransform().Find("Exit")->GetGameObject();
+            exit->GetComponent<Points>()->packageExitPointLeft =
+                &Child(exit, "PackageExitLeft", {-16, 0, 0})->GetTransform();
+        }
+        Toy* a = AddToy("A", RED, {HEAD}, {}, 0);
+        Toy* b = AddToy("B", RED, {HEAD}, {}, 2);
+        StartLevel({{2, RED}});
+        ASSERT_TRUE(Tap(a));
+        ASSERT_TRUE(Tap(b));
+        const tb::Ref<Toy> ra = a, rb = b;
+        const float aStart = a->GetTransform().Position().x;
+        float aLowest = aStart, closest = 1e9f;
+        double aSetOff = -1, bSetOff = -1;
+        ASSERT_TRUE(Until(
+            [&] {
+                const Toy* ta = ra.Get();
+                const Toy* tb_ = rb.Get();
+                if (ta) {
+                    const float x = ta->GetTransform().Position().x;
+                    aLowest = std::min(aLowest, x);
+                    if (aSetOff < 0 && std::abs(x - aStart) > 1e-3f) aSetOff = Now();
+                    if (tb_) closest = std::min(closest, tb_->GetTransform().Position().x - x);
+                }
+                if (tb_ && bSetOff < 0 && std::abs(tb_->GetTransform().Position().x - 2) > 1e-3f)
+                    bSetOff = Now();
+                return Count("OnToyLeft") == 2;
+            },
+            12));
+        ASSERT_GT(aSetOff, 0);
+        ASSERT_GT(bSetOff, 0);
+        if (bothEnds) {
+            EXPECT_LT(aLowest, -15) << "A left on the left";
+            EXPECT_LT(aSetOff, bSetOff) << "without waiting for B";
+        } else {
+            EXPECT_GE(aSetOff, bSetOff) << "A set off only once B was on its way";
+            EXPECT_NEAR(aLowest, aStart, 1e-3f) << "towards the right exit";
+            EXPECT_GT(closest, 1.5f) << "and never came up to B";
+        }
+        engine.Destroy(level);
+        Frames(1);
+        events.clear();
+        eventTimes.clear();
+    }
+}
+
 TEST_F(ToyHandlerTest, ReplacedLevelDropsTheSequenceAtEveryStep) {
     // After completion: in the wait, the forward move, the fold, the tilt and the slide.
     for (double at : {0.2, 0.7, 1.2, 1.5, 2.0}) {

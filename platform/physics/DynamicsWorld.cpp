@@ -125,6 +125,7 @@ struct DynamicsWorld::Impl {
     // Work lists kept between steps, so that a step in steady play allocates nothing.
     std::vector<Pair> nowScratch, exitsScratch, entersScratch, staysScratch;
     std::vector<int> candidates;
+    std::vector<int> spareFound;  // the trigger test's scratch list, kept between frames
     bool notifying = false;
     uint64_t nextSerial = 1;
     int bodyCount = 0;
@@ -574,6 +575,7 @@ struct DynamicsWorld::Impl {
     void UpdateFound() {
         TriggerCollector collector;
         collector.impl = this;
+        collector.found.swap(spareFound);
         const bool incremental = bodyCount == 0;
         for (size_t i = 0; i < colliders.size(); ++i) {
             ColliderEntry& e = colliders[i];
@@ -620,6 +622,7 @@ struct DynamicsWorld::Impl {
         for (int slot : changedSlots)
             if (static_cast<size_t>(slot) < changed.size()) changed[static_cast<size_t>(slot)] = 0;
         changedSlots.clear();
+        spareFound.swap(collector.found);
     }
 
     void FindPairs(std::vector<Pair>& found) {

@@ -462,19 +462,23 @@ void Engine::State::DisableTree(GameObject* o) {
     if (ResolveObject(id) != o) return;
     // Callbacks may re-parent children while we walk: go over the children as they were, and only
     // those still in the tree.
-    std::vector<Id> children;
-    children.reserve(o->_transform->_children.size());
-    for (Transform* child : o->_transform->_children) children.push_back(child->_object->_id);
-    for (Id childId : children) {
-        GameObject* child = ResolveObject(childId);
+    const size_t first = walk.size();
+    for (Transform* child : o->_transform->_children) walk.push_back(child->_object->_id);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i) {
+        GameObject* child = ResolveObject(walk[i]);
         if (child && child->_transform->_parent == o->_transform) DisableTree(child);
-        if (ResolveObject(id) != o) return;
+        if (ResolveObject(id) != o) {
+            walk.resize(first);
+            return;
+        }
     }
     // A child that left the tree and is still active in its new place gets its components back on.
-    for (Id childId : children) {
-        GameObject* child = ResolveObject(childId);
+    for (size_t i = first; i < end; ++i) {
+        GameObject* child = ResolveObject(walk[i]);
         if (child && !child->IsPendingDestroyInHierarchy() && child->_activeInHierarchy) ReenableTree(child);
     }
+    walk.resize(first);
 }
 
 void Engine::State::ReenableTree(GameObject* o) {
@@ -492,13 +496,14 @@ void Engine::State::ReenableTree(GameObject* o) {
 
 void Engine::State::DestroyTree(GameObject* o) {
     o->_pendingDestroy = true;
-    std::vector<Id> children;
-    children.reserve(o->_transform->_children.size());
-    for (Transform* child : o->_transform->_children) children.push_back(child->_object->_id);
-    for (Id childId : children) {
-        GameObject* child = ResolveObject(childId);
+    const size_t first = walk.size();
+    for (Transform* child : o->_transform->_children) walk.push_back(child->_object->_id);
+    const size_t end = walk.size();
+    for (size_t i = first; i < end; ++i) {
+        GameObject* child = ResolveObject(walk[i]);
         if (child && child->_transform->_parent == o->_transform) DestroyTree(child);
     }
+    walk.resize(first);
     for (size_t i = 0; i < o->_components.size(); ++i) {
         Component* c = o->_components[i].get();
         c->_pendingDestroy = true;

@@ -97,6 +97,9 @@ struct Engine::State {
     std::vector<uint32_t> freeObjects;
     std::vector<ComponentSlot> components;
     std::vector<uint32_t> freeComponents;
+    // Children of the objects the disable and destroy walks are in, one run per level of the walk
+    // (kept between frames, so that a destroy allocates nothing once it has grown).
+    std::vector<Id> walk;
     std::vector<Id> behaviours;   // creation order, compacted at the destroy point
     std::vector<Id> updates;      // components whose kind may do something in Update, creation order
     std::vector<Id> lateUpdates;  // the same for LateUpdate

@@ -79,47 +79,63 @@ private:
 
 namespace detail {
 
-// Concrete component kinds known not to be a T, so that a search for T among an object's components
-// costs one look-up per miss instead of a dynamic_cast (which compares type names on this ABI). Per
-// thread, open addressing on the kind's type_info address; when full, misses just cast again.
+// What a T is for each concrete component kind met so far: the distance from the Component to
+// its T (the same for every object of one most-derived kind), or "not a T". A search for T among an
+// object's components then costs one look-up per component instead of a dynamic_cast (which
+// compares type names on this ABI). Per thread, open addressing on the kind's type_info address;
+// when full, further kinds just cast every time.
 template <class T>
-struct CastMisses {
+struct CastCache {
     static constexpr size_t SLOTS = 128;
     static constexpr size_t MOST = 96;
-    const std::type_info* slots[SLOTS] = {};
+    static constexpr ptrdiff_t NOT_A_T = PTRDIFF_MIN;
+    const std::type_info* kinds[SLOTS] = {};
+    ptrdiff_t offsets[SLOTS] = {};
     size_t count = 0;
 
     static size_t Home(const std::type_info* kind) {
         return (reinterpret_cast<uintptr_t>(kind) >> 4) & (SLOTS - 1);
     }
-    bool Has(const std::type_info* kind) const {
+    // The kind's entry, or nullptr when it was not met yet.
+    const ptrdiff_t* Find(const std::type_info* kind) const {
         for (size_t i = Home(kind);; i = (i + 1) & (SLOTS - 1)) {
-            if (slots[i] == kind) return true;
-            if (!slots[i]) return false;
+            if (kinds[i] == kind) return &offsets[i];
+            if (!kinds[i]) return nullptr;
         }
     }
-    void Add(const std::type_info* kind) {
+    void Add(const std::type_info* kind, ptrdiff_t offset) {
         if (count >= MOST) return;
         size_t i = Home(kind);
-        while (slots[i]) i = (i + 1) & (SLOTS - 1);
-        slots[i] = kind;
+        while (kinds[i]) i = (i + 1) & (SLOTS - 1);
+        kinds[i] = kind;
+        offsets[i] = offset;
         ++count;
     }
 };
 
+// The first look at a kind: dynamic_cast, and the answer remembered. Out of line, so that the
+// look-up of a kind met before stays small.
+template <class T>
+[[gnu::noinline]] T* CastAndRemember(Component* c, const std::type_info* kind, CastCache<T>& cache) {
+    T* t = dynamic_cast<T*>(c);
+    cache.Add(kind, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c)
+                      : CastCache<T>::NOT_A_T);
+    return t;
+}
 }  // namespace detail
 
 // The component as a T (a kind or an interface it implements), or nullptr: dynamic_cast's answer,
-// with misses remembered per concrete kind.
+// remembered per concrete kind (hits as the T's place in the object, misses as such).
 template <class T>
 T* ComponentAs(Component* c) {
     if (!c) return nullptr;
-    static thread_local detail::CastMisses<T> misses;
+    static thread_local detail::CastCache<T> cache;
     const std::type_info* kind = &typeid(*c);
-    if (misses.Has(kind)) return nullptr;
-    if (T* t = dynamic_cast<T*>(c)) return t;
-    misses.Add(kind);
-    return nullptr;
+    if (const ptrdiff_t* offset = cache.Find(kind)) {
+        if (*offset == detail::CastCache<T>::NOT_A_T) return nullptr;
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + *offset);
+    }
+    return detail::CastAndRemember(c, kind, cache);
 }
 template <class T>
 const T* ComponentAs(const Component* c) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/scene/EngineApi.h"
@@ -173,6 +174,46 @@ TEST_F(EngineTest, ComponentLookupInChildrenAndParents) {
     EXPECT_EQ(mid->GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(mid->GetComponentInChildren<Recorder>(true), deep);
     EXPECT_EQ(root->GetTransform().Find("mid/hidden"), &hidden->GetTransform());
+}
+
+// Interfaces a component may implement, at different places in the object.
+struct Named {
+    virtual ~Named() = default;
+    virtual std::string Label() const = 0;
+};
+struct Counted {
+    virtual ~Counted() = default;
+    int count = 0;
+};
+class OnlyNamed : public Component, public Named {
+public:
+    std::string Label() const override { return "only " + GetName(); }
+};
+class CountedAndNamed : public Component, public Counted, public Named {
+public:
+    std::string Label() const override { return "both " + GetName(); }
+};
+
+TEST_F(EngineTest, InterfaceLookupsStayRightOnceAKindWasSeen) {
+    // Each kind's answer is remembered at its first look-up: later objects of the same kinds must
+    // still get their own interface, at its place in each kind.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* a = engine.CreateObject("a" + std::to_string(round));
+        GameObject* b = engine.CreateObject("b" + std::to_string(round));
+        auto* onlyNamed = a->AddComponent<OnlyNamed>();
+        auto* both = b->AddComponent<CountedAndNamed>();
+        both->count = round;
+        ASSERT_NE(a->GetComponent<Named>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Named>()->Label(), "only a" + std::to_string(round));
+        EXPECT_EQ(static_cast<Named*>(onlyNamed), a->GetComponent<Named>());
+        EXPECT_EQ(b->GetComponent<Named>()->Label(), "both b" + std::to_string(round));
+        EXPECT_EQ(static_cast<Named*>(both), b->GetComponent<Named>());
+        ASSERT_NE(b->GetComponent<Counted>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Counted>()->count, round);
+        EXPECT_EQ(a->GetComponent<Counted>(), nullptr) << "a kind that is not one stays not one";
+        EXPECT_EQ(ComponentAs<Named>(&a->GetTransform()), nullptr);
+    }
 }
 
 TEST_F(EngineTest, TimeScaleAndClock) {

@@ -19,17 +19,26 @@ namespace {
 // handlers may change the object.
 template <class H, class Fn>
 bool Deliver(GameObject& object, Fn&& fn) {
-    std::vector<Ref<Component>> handlers;
+    // An object has a few handlers: they are kept in place, more than that in a list.
+    constexpr size_t IN_PLACE = 8;
+    Ref<Component> first[IN_PLACE];
+    size_t count = 0;
+    std::vector<Ref<Component>> more;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component* c = object.ComponentAt(i);
-        if (ComponentAs<H>(c) && c->IsActiveAndEnabled()) handlers.emplace_back(c);
+        if (!ComponentAs<H>(c) || !c->IsActiveAndEnabled()) continue;
+        if (count < IN_PLACE)
+            first[count] = c;
+        else
+            more.emplace_back(c);
+        ++count;
     }
-    for (const Ref<Component>& ref : handlers) {
-        Component* c = ref.Get();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = (i < IN_PLACE ? first[i] : more[i - IN_PLACE]).Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
         fn(*ComponentAs<H>(c));
     }
-    return !handlers.empty();
+    return count > 0;
 }
 
 template <class H>
@@ -83,20 +92,39 @@ bool Taps::TapWorldAtScreen(Vec2 screenPoint) {
 }
 
 void Taps::UpdateHover() {
-    std::vector<ObjectRef> chain;
+    // The spare buffers are taken, not shared: a handler that updates the hover again meanwhile
+    // works in buffers of its own.
+    std::vector<ObjectRef> chain = std::move(_spareChain);
+    chain.clear();
+    _rayFresh = false;
     if (_present) {
-        if (GameObject* hit = RaycastUI(_engine, _position).object)
+        GameObject* hit = RaycastUI(_engine, _position).object;
+        if (hit)
             for (Transform* t = &hit->GetTransform(); t; t = t->Parent())
                 chain.emplace_back(&t->GetGameObject());
+        _rayHit = hit;
+        _rayFresh = true;
     }
-    if (chain == _hover) return;
-    const std::vector<ObjectRef> old = std::exchange(_hover, chain);
+    if (chain == _hover) {
+        _spareChain = std::move(chain);
+        return;
+    }
+    const bool fresh = _rayFresh;
+    _rayFresh = false;  // enter and exit handlers may change what the ray would find
+    bool handled = false;
+    std::vector<ObjectRef> old = std::move(_hover);
+    _hover = std::move(_spareHover);
+    _hover.assign(chain.begin(), chain.end());
     for (const ObjectRef& o : old)
         if (GameObject* g = o.Get(); g && !Contains(chain, o))
-            Deliver<IPointerExitHandler>(*g, [](IPointerExitHandler& h) { h.OnPointerExit(); });
+            handled |= Deliver<IPointerExitHandler>(*g, [](IPointerExitHandler& h) { h.OnPointerExit(); });
     for (const ObjectRef& o : chain)
         if (GameObject* g = o.Get(); g && !Contains(old, o))
-            Deliver<IPointerEnterHandler>(*g, [](IPointerEnterHandler& h) { h.OnPointerEnter(); });
+            handled |= Deliver<IPointerEnterHandler>(*g, [](IPointerEnterHandler& h) { h.OnPointerEnter(); });
+    // No handler ran: the ray's answer still holds.
+    _rayFresh = fresh && !handled;
+    _spareHover = std::move(old);
+    _spareChain = std::move(chain);
 }
 
 void Taps::PointerMoveNow(Vec2 screenPoint) {
@@ -110,6 +138,11 @@ void Taps::PointerLeaveNow() {
     UpdateHover();
 }
 
+GameObject* Taps::UIElementAt(Vec2 screenPoint) {
+    if (_rayFresh && screenPoint == _position) return _rayHit;
+    return RaycastUI(_engine, screenPoint).object;
+}
+
 bool Taps::PointerDownNow(Vec2 screenPoint) {
     _lastPressPoint = screenPoint;
     _lastPressFrame = _engine.GetTime().frameCount;
@@ -117,7 +150,8 @@ bool Taps::PointerDownNow(Vec2 screenPoint) {
     _pressed = true;
     _pressTarget.Reset();
     _clickTarget.Reset();
-    GameObject* element = RaycastUI(_engine, screenPoint).object;
+    GameObject* element = UIElementAt(screenPoint);
+    _rayFresh = false;
     _pressedOnUI = element != nullptr;
     if (!element) return TapWorldAtScreen(screenPoint);
     _clickTarget = FindHandlerObject<IPointerClickHandler>(element);
@@ -137,10 +171,13 @@ void Taps::PointerUpNow(Vec2 screenPoint) {
     const ObjectRef pressTarget = std::exchange(_pressTarget, {});
     const ObjectRef clickTarget = std::exchange(_clickTarget, {});
     if (!_pressedOnUI) return;
-    if (GameObject* g = pressTarget.Get())
-        Deliver<IPointerUpHandler>(*g, [](IPointerUpHandler& h) { h.OnPointerUp(); });
+    // A handler that ran may change what the ray finds.
+    if (GameObject* g = pressTarget.Get();
+        g && Deliver<IPointerUpHandler>(*g, [](IPointerUpHandler& h) { h.OnPointerUp(); }))
+        _rayFresh = false;
     // A click needs the release over the same click handler the press found.
-    GameObject* element = RaycastUI(_engine, screenPoint).object;
+    GameObject* element = UIElementAt(screenPoint);
+    _rayFresh = false;
     GameObject* click = FindHandlerObject<IPointerClickHandler>(element);
     if (click && ObjectRef(click) == clickTarget)
         Deliver<IPointerClickHandler>(*click, [](IPointerClickHandler& h) { h.OnPointerClick(); });

@@ -90,8 +90,15 @@ private:
     bool _pressedOnUI = false;
     Vec2 _position{0, 0};
     std::vector<ObjectRef> _hover;  // hovered element, then its parents
-    ObjectRef _pressTarget;         // got the down; gets the up
-    ObjectRef _clickTarget;         // the click handler object the down found
+    // Buffers a hover update works in, kept so that it allocates nothing once they have grown.
+    std::vector<ObjectRef> _spareChain, _spareHover;
+    // The UI element the hover update's ray found at _position, while no handler has run since:
+    // the press and the release at that point use it instead of casting the same ray again.
+    GameObject* _rayHit = nullptr;
+    bool _rayFresh = false;
+    GameObject* UIElementAt(Vec2 screenPoint);
+    ObjectRef _pressTarget;  // got the down; gets the up
+    ObjectRef _clickTarget;  // the click handler object the down found
     Vec2 _lastPressPoint{540, 960};
     int64_t _lastPressFrame = 0;
 };

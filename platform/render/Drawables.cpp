@@ -10,6 +10,7 @@ namespace tb {
 void Drawables::Join(Component& c, DrawableKind kind) {
     Drawables& d = c.GetGameObject().GetEngine().Service<Drawables>();
     d._list.push_back({&c, kind});
+    if (IsUI(kind)) d._ui.push_back({&c, kind});
     ++d._version;
 }
 
@@ -19,8 +20,15 @@ void Drawables::Leave(Component& c) {
     // From the back: what leaves is most often what joined last (pooled effects).
     for (size_t i = d->_list.size(); i-- > 0;) {
         if (d->_list[i].component != &c) continue;
+        const bool ui = IsUI(d->_list[i].kind);
         d->_list.erase(d->_list.begin() + static_cast<std::ptrdiff_t>(i));
         ++d->_version;
+        if (!ui) return;
+        for (size_t j = d->_ui.size(); j-- > 0;) {
+            if (d->_ui[j].component != &c) continue;
+            d->_ui.erase(d->_ui.begin() + static_cast<std::ptrdiff_t>(j));
+            break;
+        }
         return;
     }
 }

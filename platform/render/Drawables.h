@@ -37,6 +37,11 @@ public:
     explicit Drawables(Engine& /*engine*/) {}
 
     const std::vector<Drawable>& List() const { return _list; }
+    // The canvases, labels and images of the list, in the list's order: what pointer rays look at.
+    const std::vector<Drawable>& UIList() const { return _ui; }
+    static bool IsUI(DrawableKind kind) {
+        return kind == DrawableKind::Canvas || kind == DrawableKind::Label || kind == DrawableKind::Image;
+    }
     // Changes whenever something joins or leaves.
     uint64_t Version() const { return _version; }
 
@@ -45,6 +50,7 @@ public:
 
 private:
     std::vector<Drawable> _list;
+    std::vector<Drawable> _ui;
     uint64_t _version = 0;
 };
 

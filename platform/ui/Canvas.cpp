@@ -64,9 +64,13 @@ float Canvas::EffectiveScaleFactor() const {
             }
             match = std::isfinite(match) && match > 1 ? 1.0f : 0.0f;
         }
-        const float w = std::log2(static_cast<float>(Screen::Width()) / ref.x);
-        const float h = std::log2(static_cast<float>(Screen::Height()) / ref.y);
-        return std::exp2(w + (h - w) * match);
+        const int width = Screen::Width(), height = Screen::Height();
+        ScaleMemo& m = _scaleMemo;
+        if (m.width == width && m.height == height && m.reference == ref && m.match == match) return m.scale;
+        const float w = std::log2(static_cast<float>(width) / ref.x);
+        const float h = std::log2(static_cast<float>(height) / ref.y);
+        m = {width, height, ref, match, std::exp2(w + (h - w) * match)};
+        return m.scale;
     }
     if (std::isfinite(scaleFactor) && scaleFactor > 0) return scaleFactor;
     if (!_warnedScale) {

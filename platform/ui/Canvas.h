@@ -59,6 +59,14 @@ private:
     mutable bool _warnedScale = false;
     mutable bool _warnedPlane = false;
     mutable bool _warnedReference = false;
+    // The last scale the reference resolution gave, and what it was computed from.
+    struct ScaleMemo {
+        int width = -1, height = -1;
+        Vec2 reference{0, 0};
+        float match = 0;
+        float scale = 1;
+    };
+    mutable ScaleMemo _scaleMemo;
 };
 
 }  // namespace tb

@@ -38,6 +38,9 @@ public:
     // RectTransform the parent's rect is a point, so the size is sizeDelta; a root canvas drawn on
     // the screen has the screen's size in canvas units.
     Rect GetRect() const;
+    // The rect as GetRect gives it for an element that no canvas sizes, inside `parentRect` (the
+    // parent's rect; nullptr: no parent rect). For walks that know the parent's rect already.
+    Rect RectInParent(const Rect* parentRect) const { return RectIn(nullptr, parentRect); }
     Vec2 Size() const { return GetRect().Size(); }
     // The parent object's RectTransform, if it has one.
     RectTransform* ParentRect() const;

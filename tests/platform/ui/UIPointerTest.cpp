@@ -279,6 +279,25 @@ TEST_F(UIPointerTest, HoverFollowsThePointerAndTheUIUnderIt) {
     EXPECT_FALSE(taps().PointerPresent());
 }
 
+// Hides its own object when the pointer enters it.
+class HideOnEnter : public Component, public IPointerEnterHandler {
+public:
+    void OnPointerEnter() override { GetGameObject().SetActive(false); }
+};
+
+TEST_F(UIPointerTest, ThePressGoesToWhatIsUnderThePointerOnceTheEnterHandlersHaveRun) {
+    // The front element hides itself when the pointer enters it: the press finds the back element,
+    // not the front one the hover found a moment before.
+    RectTransform* back = Element("Back", {500, 1000}, {400, 400});
+    RectTransform* front = Element("Front", {500, 1000}, {200, 200});
+    Record(*back, "back");
+    front->GetGameObject().AddComponent<HideOnEnter>();
+    EXPECT_TRUE(taps().TapNowAtScreen({500, 1000}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"back:down", "back:enter", "back:up", "back:click", "back:exit"}))
+        << "the hover of the press found the front element; the release's finds the back one";
+}
+
 TEST_F(UIPointerTest, HandlersThatHideTheUIDuringTheTapAreSafe) {
     RectTransform* rect = Element("Next", {500, 1000}, {300, 120});
     Button* button = rect->GetGameObject().AddComponent<Button>();

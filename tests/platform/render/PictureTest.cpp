@@ -632,6 +632,39 @@ TEST_F(MaskPictureTest, ACutOutImageDrawsOnlyOutsideTheMaskAboveIt) {
     EXPECT_EQ(HueOf(p.Mean(c.x, c.y, 2)), Hue::Red) << "no mask above it: nothing is cut out";
 }
 
+// The shipped sample: a shade over the board with a rounded hole over the red toy.
+TEST_F(PictureTest, TheCutOutSampleShadesTheBoardAroundTheSpotlight) {
+    Toybelt::RegisterAllTypes();
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    LogCapture log;
+    Engine engine;
+    ASSERT_NE(LoadScene(engine, "Scenes/Samples/CutOut"), 0);
+    engine.Step(DT);
+    EXPECT_EQ(log.CountAt(LogLevel::Warning) + log.CountAt(LogLevel::Error), 0);
+    const Picture p = Draw(engine);
+    GameObject* red = FindByName(engine, "RedToy");
+    GameObject* blue = FindByName(engine, "BlueToy");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    const Vec2 redBody = Project(red->GetTransform().Position() + Vec3(0, 0.5f, 0));
+    const Vec2 blueBody = Project(blue->GetTransform().Position() + Vec3(0, 0.5f, 0));
+    EXPECT_EQ(HueOf(p.Mean(redBody.x, redBody.y, 2)), Hue::Red) << "the red toy in the spotlight";
+    // The floor just inside the hole and well outside it, left of the red toy.
+    const Vec2 hole = Vec2(W / 2.0f, H / 2.0f + 30);
+    const Rgb inside = p.Mean(hole.x - 110, hole.y, 2), outside = p.Mean(hole.x - 110, hole.y - 260, 2);
+    EXPECT_GT(brightness(inside), 2 * brightness(outside)) << "the board around the hole is shaded";
+    // Against the board without the shade: the blue toy is darkened, the red one is not.
+    FindByName(engine, "Spotlight")->SetActive(false);
+    const Picture plain = Draw(engine);
+    EXPECT_LT(brightness(p.Mean(blueBody.x, blueBody.y, 2)),
+              0.5f * brightness(plain.Mean(blueBody.x, blueBody.y, 2)))
+        << "the blue toy lies in the shade";
+    EXPECT_NEAR(brightness(p.Mean(redBody.x, redBody.y, 2)), brightness(plain.Mean(redBody.x, redBody.y, 2)),
+                0.05f)
+        << "the red toy is seen as it is";
+}
+
 TEST_F(ScenePictureTest, AMissingSpriteIsDrawnAsACheckerWithOneWarning) {
     Resources::SetRoot(TOYBELT_CONTENT_DIR);
     GameObject* canvasObject = engine.CreateObject("Canvas");

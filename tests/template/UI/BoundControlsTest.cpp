@@ -3,6 +3,7 @@
 // the field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,7 @@ TEST_F(BoundControlsTest, AClickQueuesActionsThatTheEventQueueReleasesOnePerPeri
     EXPECT_EQ(roots[4]->GetComponent<EventQueueManager>()->events.size(), 2u);
     EXPECT_NE(text->text, "Ready") << "queued, not run at the click";
     auto seconds = [&](float s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5f); ++i) engine.Step(1.0f / 60);
+        for (long i = 0; i < std::lround(s * 60); ++i) engine.Step(1.0f / 60);
     };
     seconds(0.55f);
     EXPECT_EQ(text->text, "Ready") << "the first at the first period";

@@ -334,16 +334,31 @@ void TweenManager::Walk(float scaledDelta, float unscaledDelta) {
         for (uint32_t i = base; i < end; ++i, ++setter) {
             TweenRecord& r = _records[i];
             const uint16_t flags = r.flags;
-            // The common case inline: a plain value tween that does not end this frame.
+            // The common case inline: a plain value tween that does not end this frame, one path
+            // for each value kind, so that only its lanes are mixed and handed over.
             if (TIME_RUNS && (flags & PLAIN_MASK) == PLAIN) {
                 const double t = r.elapsed + dt;
                 if (t + TWEEN_TIME_EPSILON < r.duration) {
                     r.elapsed = t;
                     const float u =
                         EaseCurve(r.ease, static_cast<float>(t) * r.invDuration);  // inside the play
-                    TweenValue value{};
-                    MixInto(value, r.valueKind, r.from, r.to, u);
-                    setter->CallUnchecked(value.v[0], value.v[1], value.v[2], value.v[3]);
+                    const float* a = r.from.v;
+                    const float* b = r.to.v;
+                    switch (r.valueKind) {
+                        case TweenValueKind::Float:
+                        case TweenValueKind::Int:
+                            setter->CallUnchecked(Mix(a[0], b[0], u), 0, 0, 0);
+                            break;
+                        case TweenValueKind::Vec3:
+                            setter->CallUnchecked(Mix(a[0], b[0], u), Mix(a[1], b[1], u), Mix(a[2], b[2], u),
+                                                  0);
+                            break;
+                        default: {
+                            TweenValue value{};
+                            MixInto(value, r.valueKind, r.from, r.to, u);
+                            setter->CallUnchecked(value.v[0], value.v[1], value.v[2], value.v[3]);
+                        }
+                    }
                     continue;
                 }
             }

@@ -1,6 +1,7 @@
 #include "platform/render/GlRendererImpl.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <cmath>
 #include <utility>
@@ -270,24 +271,32 @@ bool GlRenderer::Impl::MarkShadowCells(const DrawList& list, size_t receiver, co
 
 void GlRenderer::Impl::CoverShadowCells() {
     static_assert(SHADOW_CELL_COLUMNS == 32, "a row of cells is one 32-bit word");
-    shadowRects.clear();
     // Runs of marked cells, row by row from the bottom; a run exactly on top of a rectangle that
-    // ends in the row below makes it a row taller.
-    for (int y = 0; y < SHADOW_CELL_ROWS; ++y) {
-        const uint32_t row = shadowCells[static_cast<size_t>(y)];
-        for (int x = 0; x < SHADOW_CELL_COLUMNS; ++x) {
-            if (!((row >> x) & 1u)) continue;
-            int end = x;
-            while (end + 1 < SHADOW_CELL_COLUMNS && ((row >> (end + 1)) & 1u)) ++end;
-            const auto below = std::find_if(shadowRects.begin(), shadowRects.end(), [&](const CellRect& r) {
-                return r.y1 == y - 1 && r.x0 == x && r.x1 == end;
-            });
-            if (below != shadowRects.end())
-                below->y1 = y;
-            else
-                shadowRects.push_back({x, y, end, y});
-            x = end;
+    // ends in the row below makes it a row taller. Where that gives many (cells scattered all over),
+    // each row is taken as one run from its first marked cell to its last, so that joining them
+    // below stays cheap.
+    for (const bool wholeRows : {false, true}) {
+        shadowRects.clear();
+        for (int y = 0; y < SHADOW_CELL_ROWS; ++y) {
+            const uint32_t row = shadowCells[static_cast<size_t>(y)];
+            for (int x = 0; x < SHADOW_CELL_COLUMNS; ++x) {
+                if (!((row >> x) & 1u)) continue;
+                int end = x;
+                if (wholeRows)
+                    end = 31 - std::countl_zero(row);
+                else
+                    while (end + 1 < SHADOW_CELL_COLUMNS && ((row >> (end + 1)) & 1u)) ++end;
+                const auto below = std::find_if(
+                    shadowRects.begin(), shadowRects.end(),
+                    [&](const CellRect& r) { return r.y1 == y - 1 && r.x0 == x && r.x1 == end; });
+                if (below != shadowRects.end())
+                    below->y1 = y;
+                else
+                    shadowRects.push_back({x, y, end, y});
+                x = end;
+            }
         }
+        if (shadowRects.size() <= SHADOW_CELL_ROWS) break;
     }
     const auto area = [](const CellRect& r) { return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1); };
     const auto join = [](const CellRect& a, const CellRect& b) {

@@ -6,6 +6,9 @@
 #include "game/CameraAngles/BoardFraming.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyHandler.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
+#include "template/ItemTransferModule/ItemTransfer.h"
 
 namespace Toybelt {
 
@@ -16,12 +19,18 @@ namespace {
 constexpr float EDGE = 0.04f;
 constexpr int SAMPLES = 24;
 
-// The progress interval [u0, u1] over which the point from + u (to - from) lies inside the
-// footprint of `box` (x and z), widened by `r`; false when it never does.
-bool FootprintInterval(tb::Vec3 from, tb::Vec3 to, const tb::Bounds& box, float r, float& u0, float& u1) {
+// The body about the moving point: the given box, or the sphere of the radius.
+tb::Bounds Body(const JumpClearance& c) {
+    return c.body ? *c.body : tb::Bounds{{0, 0, 0}, tb::Vec3(c.radius)};
+}
+
+// The progress interval [u0, u1] over which the body at from + u (to - from) stands over the
+// footprint of `box` (x and z); false when it never does.
+bool FootprintInterval(tb::Vec3 from, tb::Vec3 to, const tb::Bounds& box, const tb::Bounds& body, float& u0,
+                       float& u1) {
     u0 = 0;
     u1 = 1;
-    const tb::Vec3 lo = box.Min() - tb::Vec3(r), hi = box.Max() + tb::Vec3(r);
+    const tb::Vec3 lo = box.Min() - body.Max(), hi = box.Max() - body.Min();
     for (int axis : {0, 2}) {
         const float a = from[axis], d = to[axis] - from[axis];
         if (std::abs(d) < 1e-6f) {
@@ -42,14 +51,15 @@ bool FootprintInterval(tb::Vec3 from, tb::Vec3 to, const tb::Bounds& box, float 
 float ClearingJumpPower(tb::Vec3 from, tb::Vec3 to, std::span<const tb::Bounds> obstacles,
                         const JumpClearance& clearance) {
     float power = std::max(clearance.minPower, 0.0f);
+    const tb::Bounds body = Body(clearance);
     for (const tb::Bounds& box : obstacles) {
         float u0 = 0, u1 = 0;
-        if (!FootprintInterval(from, to, box, clearance.radius, u0, u1)) continue;
+        if (!FootprintInterval(from, to, box, body, u0, u1)) continue;
         u0 = std::max(u0, EDGE);
         u1 = std::min(u1, 1 - EDGE);
         if (u0 > u1) continue;
-        // The body's centre must pass this high over the box.
-        const float top = box.Max().y + clearance.radius + clearance.margin;
+        // The moving point must pass this high over the box.
+        const float top = box.Max().y - body.Min().y + clearance.margin;
         for (int i = 0; i <= SAMPLES; ++i) {
             const float u = u0 + (u1 - u0) * static_cast<float>(i) / SAMPLES;
             const float line = from.y + (to.y - from.y) * u;
@@ -63,12 +73,54 @@ float ClearingJumpPower(tb::Vec3 from, tb::Vec3 to, std::span<const tb::Bounds> 
 float ClearingRise(tb::Vec3 from, tb::Vec3 to, std::span<const tb::Bounds> obstacles,
                    const JumpClearance& clearance, float within) {
     float y = from.y;
+    const tb::Bounds body = Body(clearance);
     for (const tb::Bounds& box : obstacles) {
         float u0 = 0, u1 = 0;
-        if (!FootprintInterval(from, to, box, clearance.radius, u0, u1) || u0 >= within) continue;
-        y = std::max(y, box.Max().y + clearance.radius + clearance.margin);
+        if (!FootprintInterval(from, to, box, body, u0, u1) || u0 >= within) continue;
+        y = std::max(y, box.Max().y - body.Min().y + clearance.margin);
     }
     return y;
+}
+
+void ClearingJump(Template::BaseMono& obj, tb::Vec3 to, Template::TweenJumpSettings jump,
+                  std::span<const tb::Bounds> obstacles, JumpClearance clearance,
+                  Template::Action onComplete) {
+    tb::Transform& t = obj.GetTransform();
+    const tb::Vec3 start = t.Position();
+    if (obstacles.empty() || jump.numOfJumps > 1) {
+        Template::ItemTransfer::TransferJump(obj, to, jump, std::move(onComplete));
+        return;
+    }
+    clearance.minPower = std::max(clearance.minPower, jump.jumpPower);
+    tb::Vec3 from = start;
+    from.y = ClearingRise(start, to, obstacles, clearance);
+    jump.jumpPower = ClearingJumpPower(from, to, obstacles, clearance);
+    if (from.y <= start.y + 1e-3f) {
+        Template::ItemTransfer::TransferJump(obj, to, jump, std::move(onComplete));
+        return;
+    }
+    // The pop and the jump are one tween, the pop taking the first POP_DURATION of the jump's time.
+    const float duration = std::max(jump.jumpDuration, 0.0f);
+    const float popShare = duration > 0 ? std::min(POP_DURATION / duration, 0.5f) : 0.5f;
+    const tb::Ref<tb::Transform> moved = &t;
+    const float power = jump.jumpPower;
+    const tb::Ease ease = jump.jumpEase;
+    tb::Tween::To([] { return 0.0f; },
+                  [moved, start, from, to, power, popShare, ease](float s) {
+                      tb::Transform* m = moved.Get();
+                      if (!m) return;
+                      if (s < popShare) {
+                          const float k = s / popShare;
+                          m->SetPosition(glm::mix(start, from, 1 - (1 - k) * (1 - k)));
+                          return;
+                      }
+                      const float u = tb::EvaluateEase(ease, (s - popShare) / (1 - popShare));
+                      m->SetPosition(glm::mix(from, to, u) + tb::Vec3(0, power * 4 * u * (1 - u), 0));
+                  },
+                  1.0f, duration)
+        .SetEase(tb::Ease::Linear)
+        .SetTarget(obj.GetGameObject())
+        .OnComplete(std::move(onComplete));
 }
 
 void BoardObstacles(const ToyHandler& handler, const Toy* skipA, const Toy* skipB,

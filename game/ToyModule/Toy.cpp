@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "game/CameraAngles/BoardFraming.h"
 #include "game/ComponentAccess/ComponentFinder.h"
+#include "game/Movement/Clearance.h"
 #include "game/ObjectCreation/ObjectCreator.h"
 #include "game/ToyModule/ToyEvents.h"
+#include "game/ToyModule/ToyHandler.h"
 #include "game/ToyModule/ToySettings.h"
 #include "game/ToySlots/ToySlotHandler.h"
 #include "platform/core/Log.h"
@@ -196,7 +199,18 @@ void Toy::HandleInput() {
             const tb::Vec3 target = holder ? holder->Position() : slot->GetTransform().Position();
             const tb::Ref<Toy> self = this;
             const tb::Ref<ToySlot> slotRef = slot;
-            Template::ItemTransfer::TransferJump(*this, target, s.jumpOnSlotSettings, [self, slotRef] {
+            // Over the toys that stand between its row and its slot, its own box lifted clear of them.
+            static std::vector<tb::Bounds> standing;  // the game runs on one thread; kept for its room
+            standing.clear();
+            JumpClearance clearance;
+            ComponentFinder* finder = ComponentFinder::instance();
+            if (const ToyHandler* toys = finder ? finder->ToyHandler() : nullptr)
+                BoardObstacles(*toys, this, nullptr, standing);
+            if (std::optional<tb::Bounds> body = DrawnBounds(GetGameObject())) {
+                body->center -= GetTransform().Position();
+                clearance.body = body;
+            }
+            ClearingJump(*this, target, s.jumpOnSlotSettings, standing, clearance, [self, slotRef] {
                 if (Toy* toy = self.Get()) toy->JumpEnded(slotRef.Get());
             });
         }

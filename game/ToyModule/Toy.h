@@ -5,9 +5,10 @@
 // taps for 0.2 s and raises OnToyInputBlocked and OnToyRefused ("blocked"); a tap while every slot
 // is taken shakes it too and raises OnToyRefused ("slots full"), and taps go on (a slot may free up
 // at any moment); otherwise the toy takes the first free slot, gives
-// its tray back, jumps and turns into the slot while the slot's arm reaches out, and at the end of
-// the jump joins the slot set's arrival list, raises OnToyTransferDone and shakes at every part
-// that attaches from then on.
+// its tray back, jumps and turns into the slot while the slot's arm reaches out (over the other
+// toys of the board, popping up first when one stands right beside it: ClearingJump), and at the
+// end of the jump joins the slot set's arrival list, raises OnToyTransferDone and shakes at every
+// part that attaches from then on.
 #include <vector>
 
 #include "game/ObjectConnectionModule/ConnectionComponent.h"

@@ -64,7 +64,7 @@ LevelRun PlayWatched(int level, const fs::path& dataDir) {
     }
     for (const Toybelt::PassThrough& p : watch.Found()) {
         ++run.passes[static_cast<int>(p.kind)];
-        if (p.kind == MotionKind::ToyJump || run.shown.size() > 1000) continue;
+        if (run.shown.size() > 1000) continue;
         std::ostringstream line;
         line << "\n  frame " << p.frame << ": " << Toybelt::MotionKindName(p.kind) << " " << p.moving << " "
              << p.movingBox << " through " << p.standing << " " << p.standingBox;
@@ -77,11 +77,11 @@ LevelRun PlayWatched(int level, const fs::path& dataDir) {
 // While the bot plays each shipped level, no part in flight and no finished toy on its way out
 // (its package with it) passes through a toy that stands on the board: slotted, waiting in its
 // row, or finished and standing in front of its slot. Every level comes to an outcome (finished
-// toys waiting for a free way out never hold each other up). Toys jumping from their rows into the
-// slots are counted and shown, not checked. Five levels a test, so that ctest runs them side by side.
+// toys waiting for a free way out never hold each other up). Nor does a toy jumping from its row
+// into its slot pass through another. Five levels a test, so that ctest runs them side by side.
 struct PassThrough : testing::TestWithParam<int> {};
 
-TEST_P(PassThrough, NoPartOrLeavingToyPassesThroughAStandingToy) {
+TEST_P(PassThrough, NothingMovingPassesThroughAStandingToy) {
     const int first = GetParam();
     const fs::path dataDir =
         fs::temp_directory_path() /
@@ -97,7 +97,7 @@ TEST_P(PassThrough, NoPartOrLeavingToyPassesThroughAStandingToy) {
                   << "): parts " << parts << ", toys leaving " << leaving << ", toy jumps " << jumping
                   << "\n";
         EXPECT_FALSE(run.outcome.empty()) << "level " << level << " was never decided";
-        EXPECT_EQ(parts + leaving, 0) << "level " << level << ":" << run.shown;
+        EXPECT_EQ(parts + leaving + jumping, 0) << "level " << level << ":" << run.shown;
     }
     fs::remove_all(dataDir);
 }

@@ -2,6 +2,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -191,7 +193,14 @@ TEST_F(SaveSystemTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
 TEST_F(SaveSystemTest, ReplacesATemporaryFileLeftByAnInterruptedSave) {
     WriteBytes(_directory / "SaveData.quorl.tmp", std::vector<uint8_t>(5000, 0xee));
-    WriteBytes(_directory / "SaveData.quorl.tmp-4242-7", std::vector<uint8_t>(10, 0xee));
+    // The writer named in the stale name must be a process that has ended: a fixed number could
+    // belong to a live process on a busy machine, and a live writer's temporary is left alone.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    WriteBytes(_directory / ("SaveData.quorl.tmp-" + std::to_string(ended) + "-7"),
+               std::vector<uint8_t>(10, 0xee));
     ASSERT_TRUE(SaveSystem::Save("SaveData", Sample()));
     EXPECT_EQ(Entries(), std::vector<std::string>{"SaveData.quorl"});
     EXPECT_EQ(SaveSystem::Load<SaveData>("SaveData").value, Sample());

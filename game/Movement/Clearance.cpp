@@ -94,6 +94,8 @@ void ClearingJump(Template::BaseMono& obj, tb::Vec3 to, Template::TweenJumpSetti
     clearance.minPower = std::max(clearance.minPower, jump.jumpPower);
     tb::Vec3 from = start;
     from.y = ClearingRise(start, to, obstacles, clearance);
+    // Risen already, it needs less of an arc of its own: half the jump's, or what the boxes ask.
+    if (from.y > start.y + 1e-3f) clearance.minPower *= 0.5f;
     jump.jumpPower = ClearingJumpPower(from, to, obstacles, clearance);
     if (from.y <= start.y + 1e-3f) {
         Template::ItemTransfer::TransferJump(obj, to, jump, std::move(onComplete));

@@ -49,8 +49,8 @@ float ClearingRise(tb::Vec3 from, tb::Vec3 to, std::span<const tb::Bounds> obsta
                    const JumpClearance& clearance, float within = 0.25f);
 
 // Jumps `obj` (its transform's world position) to `to` as `jump` says, lifted over `obstacles`
-// (ClearingRise, then ClearingJumpPower, with the jump's power as the least); `onComplete` runs at
-// the end. A jump of several hops, or with nothing in the way, is the plain one.
+// (ClearingRise, then ClearingJumpPower, with the jump's power as the least, or half of it after a
+// rise); `onComplete` runs at the end. A jump of several hops, or with nothing in the way, is the plain one.
 void ClearingJump(Template::BaseMono& obj, tb::Vec3 to, Template::TweenJumpSettings jump,
                   std::span<const tb::Bounds> obstacles, JumpClearance clearance,
                   Template::Action onComplete);

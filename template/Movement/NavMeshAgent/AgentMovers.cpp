@@ -102,8 +102,7 @@ void AgentMoverPath::Move(const std::vector<tb::Transform*>& points) {
 }
 
 void AgentMoverPath::Move(const std::vector<tb::Vec3>& points) {
-    const std::vector<tb::Vec3> copy = points;
-    Move(std::span<const tb::Vec3>(copy));
+    Move(std::span<const tb::Vec3>(points));
 }
 
 void AgentMoverPath::Move(std::span<const tb::Vec3> points) {
@@ -111,7 +110,9 @@ void AgentMoverPath::Move(std::span<const tb::Vec3> points) {
         tb::LogWarning("AgentMoverPath on '" + GetName() + "': no points to walk");
         return;
     }
-    _pathPoints.assign(points.begin(), points.end());
+    // Copied before it replaces the path: `points` may be the path itself.
+    std::vector<tb::Vec3> path(points.begin(), points.end());
+    _pathPoints = std::move(path);
     if (tb::NavMeshAgent* agent = Agent()) agent->SetDestination(_pathPoints.front());
     InvokeStartEvents();
 }

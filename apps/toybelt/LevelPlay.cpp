@@ -258,10 +258,8 @@ bool PlaySession::Doomed() {
     for (const auto& ref : slots->slots) {
         const Template::Slot* slot = ref.Get();
         const auto* toy = slot ? dynamic_cast<const Toy*>(slot->currentObject.Get()) : nullptr;
-        if (!toy) {
-            ++free;
-        } else if (Unbooked(*toy) == 0) {
-            ++free;  // on its way out: its slot will be free
+        if (!toy || Unbooked(*toy) == 0) {
+            ++free;  // empty, or its toy on its way out: the slot will be free
         } else {
             slotted.emplace_back(ColorOf(*toy), Unbooked(*toy));
         }

@@ -489,7 +489,7 @@ std::string OneLine(const CLI::Error& e) {
 std::optional<ParsedCommand> ParseCommandLine(const std::vector<std::string>& input, std::string& error) {
     std::vector<std::string> args = input;
     // Flags without a subcommand belong to `sim`.
-    if (!args.empty() && args[0].rfind("-", 0) == 0 && args[0] != "--help" && args[0] != "-h")
+    if (!args.empty() && args[0].rfind('-', 0) == 0 && args[0] != "--help" && args[0] != "-h")
         args.insert(args.begin(), "sim");
 
     ParsedCommand cmd;

@@ -3,6 +3,7 @@
 #include "LevelPlay.h"
 #include "LevelTools.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -523,7 +524,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     // Headless, every frame is one step of the frame clock: no wall time, so runs repeat exactly.
     tb::FrameClock clock(run.fps);
     const auto dt = static_cast<float>(clock.StepSeconds());
-    auto frames = static_cast<long long>(run.seconds * run.fps + 0.5);
+    auto frames = std::llround(run.seconds * run.fps);
     if (replay && replay->endFrame >= 0 && !options.secondsGiven) frames = replay->endFrame;
     size_t next = 0;
     size_t nextReplayed = 0;

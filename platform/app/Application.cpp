@@ -53,7 +53,7 @@ std::filesystem::path Application::DefaultPersistentDataPath() {
 }
 
 std::filesystem::path Application::PersistentDataPath() {
-    const std::filesystem::path path = g_overridePath.empty() ? DefaultPersistentDataPath() : g_overridePath;
+    std::filesystem::path path = g_overridePath.empty() ? DefaultPersistentDataPath() : g_overridePath;
     if (path == g_madePath) return path;
     std::error_code ec;
     std::filesystem::create_directories(path, ec);

@@ -83,9 +83,11 @@ struct Geometry {
         if (walkable) {
             rcContext quiet(false);
             rcMarkWalkableTriangles(&quiet, slope, verts.data(), static_cast<int>(verts.size() / 3),
-                                    tris.data() + first * 3, count, areas.data() + first);
+                                    tris.data() + static_cast<ptrdiff_t>(first) * 3, count,
+                                    areas.data() + first);
             for (int i = 0; i < count; ++i)
-                if (areas[static_cast<size_t>(first + i)] != RC_NULL_AREA) anyWalkable = true;
+                if (areas[static_cast<size_t>(first) + static_cast<size_t>(i)] != RC_NULL_AREA)
+                    anyWalkable = true;
         }
     }
 

@@ -36,7 +36,8 @@ public:
     SmallFunction() noexcept = default;
     SmallFunction(std::nullptr_t) noexcept {}
 
-    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the requires clause keeps SmallFunction out
+    // The requires clause keeps SmallFunction out; clang-tidy reads only enable_if.
+    // NOLINTBEGIN(bugprone-forwarding-reference-overload)
     template <class F>
     requires(!std::is_same_v<std::decay_t<F>, SmallFunction> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) SmallFunction(F&& f) {
@@ -54,6 +55,7 @@ public:
             _invoke = HEAP_OPS<D>.invoke;
         }
     }
+    // NOLINTEND(bugprone-forwarding-reference-overload)
 
     SmallFunction(SmallFunction&& other) noexcept { TakeFrom(other); }
     SmallFunction& operator=(SmallFunction&& other) noexcept {

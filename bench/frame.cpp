@@ -256,7 +256,7 @@ void main() { fragColor = vColor; }
                 glEnableVertexAttribArray(3 + k);
                 glVertexAttribDivisor(3 + k, 1);
                 glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
-                                      reinterpret_cast<void*>(offsets[i] + k * 4 * sizeof(float)));
+                                      reinterpret_cast<void*>(offsets[i] + size_t{k} * 4 * sizeof(float)));
             }
             glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instances.size()));

@@ -376,7 +376,7 @@ BENCHMARK(BM_InstantiateLevel)->Unit(benchmark::kMicrosecond);
 // A content folder with `count` level files listed in the Main scene (copies of the shipped ones).
 std::filesystem::path ContentWithLevels(int count) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("toybelt-bench-levels-" + std::to_string(count));
+    fs::path root = fs::temp_directory_path() / ("toybelt-bench-levels-" + std::to_string(count));
     if (fs::exists(root / "Scenes/Main.json")) return root;
     fs::remove_all(root);
     fs::copy(TOYBELT_CONTENT_DIR, root, fs::copy_options::recursive);

@@ -37,7 +37,8 @@ std::unique_ptr<tb::Engine> Yard() {
     surface->maxAgents = AGENTS;
     Box(*engine, tb::Vec3(0, -0.5f, 0), tb::Vec3(40, 1, 40), true);
     for (int i = 0; i < 16; ++i) {
-        const float x = -12 + 8 * static_cast<float>(i % 4), z = -12 + 8 * static_cast<float>(i / 4);
+        const int column = i % 4, row = i / 4;
+        const float x = -12 + 8 * static_cast<float>(column), z = -12 + 8 * static_cast<float>(row);
         Box(*engine, tb::Vec3(x, 1, z), tb::Vec3(2, 2, 2), false);
     }
     return engine;

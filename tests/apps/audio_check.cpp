@@ -120,6 +120,7 @@ void ExpectSilent(const Mix& mix, const std::vector<float>& clip, const std::str
 
 }  // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a throw ends the check as a failure, as it should
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: audio_check <toybelt binary> <content dir> <scratch dir>\n";

@@ -2,6 +2,7 @@
 // play view, a win moves out to the win view, and the developer keys switch angles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "game/Registration/GameTypes.h"
@@ -50,7 +51,7 @@ struct MainSceneCameraTest : testing::Test {
         std::filesystem::remove_all(data);
     }
     void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s / DT + 0.5f); ++i) engine->Step(DT);
+        for (long i = 0, n = std::lround(s / DT); i < n; ++i) engine->Step(DT);
     }
     // Steps until the first level is there (the scenes it waits for have loaded), then one frame
     // more so that the camera has taken the level's first angle.

@@ -11,7 +11,7 @@ namespace {
 
 // With the world's timings a toy completed at t reaches: forward move t + 0.5, slot free t + 1.0,
 // packaged t + 1.4, slide from t + 1.6, left t + 1.6 + (20 - x) / 20.
-constexpr double FRONT_MOVE_AT = 0.5;
+[[maybe_unused]] constexpr double FRONT_MOVE_AT = 0.5;
 constexpr double SLOT_FREE_AT = 1.0;
 constexpr double PACKAGED_AT = 1.4;
 constexpr double SLIDE_AT = 1.6;

@@ -149,7 +149,7 @@ protected:
         Run(2.5f);  // the glide into the play view is over
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) engine->Step(DT);
+        for (long i = 0, n = std::lround(seconds / DT); i < n; ++i) engine->Step(DT);
     }
     Toybelt::Toy* ToyNamed(const std::string& name) {
         GameObject* o = FindByName(*engine, name);

@@ -177,7 +177,7 @@ protected:
         Run(0.5f);
     }
     void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) engine->Step(DT);
+        for (long i = 0, n = std::lround(seconds / DT); i < n; ++i) engine->Step(DT);
     }
     void TearDown() override {
         engine.reset();

@@ -28,10 +28,8 @@ Camera* Camera::Main() {
     Camera* found = nullptr;
     engine->ForEachObject([&](GameObject& o) {
         if (!o.ActiveInHierarchy() || !o.CompareTag(MAIN_CAMERA_TAG)) return true;
-        std::vector<Camera*> cameras;
-        o.GetComponents<Camera>(cameras);
-        for (Camera* c : cameras)
-            if (c->Enabled()) {
+        for (size_t i = 0; i < o.ComponentCount(); ++i)
+            if (Camera* c = ComponentAs<Camera>(o.ComponentAt(i)); c && c->Enabled()) {
                 found = c;
                 return false;
             }

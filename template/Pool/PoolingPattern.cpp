@@ -73,7 +73,7 @@ void PoolingPattern::AddObjToPool(tb::GameObject* obje) {
         return;
     }
     const tb::ObjectRef ref = obje;
-    _timedPulls.erase(id);
+    if (auto it = FindTimedPull(id); it != _timedPulls.end()) _timedPulls.erase(it);
     obje->hideFlags = tb::HIDE_IN_HIERARCHY;
     tb::Transform& t = obje->GetTransform();
     tb::Tween::Kill(t);
@@ -94,17 +94,25 @@ void PoolingPattern::WarnNotTyped(const tb::GameObject& o) const {
         "' does not carry the wanted component as its first game component; it stays outside the pool");
 }
 
+std::vector<std::pair<tb::Id, uint64_t>>::iterator PoolingPattern::FindTimedPull(tb::Id id) {
+    return std::find_if(_timedPulls.begin(), _timedPulls.end(),
+                        [id](const std::pair<tb::Id, uint64_t>& e) { return e.first == id; });
+}
+
 void PoolingPattern::ReturnAfter(tb::GameObject& o, float duration) {
     std::weak_ptr<PoolingPattern> pool = weak_from_this();
     TB_ASSERT(!pool.expired(), "a pool that returns objects later must live in a std::shared_ptr");
     const tb::ObjectRef ref = &o;
     const uint64_t serial = _nextPullSerial++;
-    _timedPulls[o.GetId()] = serial;
+    if (auto it = FindTimedPull(o.GetId()); it != _timedPulls.end())
+        it->second = serial;
+    else
+        _timedPulls.emplace_back(o.GetId(), serial);
     GeneralUtils::Delay(duration, [pool, ref, serial] {
         std::shared_ptr<PoolingPattern> p = pool.lock();
         if (!p) return;
         // Only the latest timed pull of an object still out returns it.
-        auto it = p->_timedPulls.find(ref.GetId());
+        auto it = p->FindTimedPull(ref.GetId());
         if (it == p->_timedPulls.end() || it->second != serial) return;
         p->_timedPulls.erase(it);
         p->AddObjToPool(ref.Get());

@@ -5,7 +5,7 @@
 // Pools live in std::shared_ptr (make them with std::make_shared): timed returns hold the pool weakly.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/Prefab.h"
@@ -82,7 +82,10 @@ private:
     const tb::Prefab* _template;
     std::vector<tb::ObjectRef> _objPool;  // top at the back
     // Objects out on a timed pull, with the serial of that pull; a return takes the entry away.
-    std::unordered_map<tb::Id, uint64_t> _timedPulls;
+    // A short list (the objects out at once), kept so that a timed pull allocates nothing once it
+    // has grown.
+    std::vector<std::pair<tb::Id, uint64_t>> _timedPulls;
+    std::vector<std::pair<tb::Id, uint64_t>>::iterator FindTimedPull(tb::Id id);
     uint64_t _nextPullSerial = 1;
     tb::Ref<BaseMono> _type;
 };

@@ -12,6 +12,7 @@ class ObjectCounter : public BaseMono {
 public:
     tb::Ref<tb::Text> txtCount;
     std::string suffix;          // written after the count, e.g. " boxes to come"
+    std::string suffixOne;       // written instead when the count is 1, e.g. " box to come"; empty: suffix
     bool hideWhenEmpty = false;  // an empty label once nothing is left to come
 
     // Writes the count as a plain decimal integer, then the suffix.

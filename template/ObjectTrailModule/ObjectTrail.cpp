@@ -48,7 +48,7 @@ void ObjectCounter::UpdateCounter(int wheelCount) {
         return;
     }
     std::string text = std::to_string(wheelCount);
-    text.append(suffix);
+    text.append(wheelCount == 1 && !suffixOne.empty() ? suffixOne : suffix);
     label->text = std::move(text);
 }
 

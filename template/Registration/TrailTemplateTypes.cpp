@@ -37,6 +37,7 @@ void RegisterTrailTemplateTypes(tb::TypeRegistry& reg) {
         .Base<BaseMono>()
         .Field("txtCount", &ObjectCounter::txtCount)
         .Field("suffix", &ObjectCounter::suffix)
+        .Field("suffixOne", &ObjectCounter::suffixOne)
         .Field("hideWhenEmpty", &ObjectCounter::hideWhenEmpty);
     // The level designer's scene tools.
     reg.Component<EditorApplyReset>("EditorApplyReset")

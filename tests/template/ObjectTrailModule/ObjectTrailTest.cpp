@@ -335,5 +335,33 @@ TEST_F(ObjectTrailTest, TrailWithoutAPathSaysSoAndDoesNotStart) {
     EXPECT_FALSE(trail->timer->IsRunning());
 }
 
+// The count reads as a phrase: one box is "1 box to come", never "1 boxes"; without a singular
+// the plural suffix stands; an empty trail clears the label only when asked to.
+TEST(ObjectCounterTest, TheCountReadsInTheSingularForOne) {
+    tb::Engine engine;
+    tb::GameObject* object = engine.CreateObject("counter");
+    ObjectCounter* counter = object->AddComponent<ObjectCounter>();
+    counter->txtCount = object->AddComponent<tb::Text>();
+    counter->suffix = " boxes to come";
+    const struct {
+        std::string suffixOne;
+        bool hideWhenEmpty;
+        int count;
+        const char* text;
+    } cases[] = {
+        {" box to come", true, 16, "16 boxes to come"},
+        {" box to come", true, 1, "1 box to come"},
+        {" box to come", true, 0, ""},
+        {" box to come", false, 0, "0 boxes to come"},
+        {"", true, 1, "1 boxes to come"},
+    };
+    for (const auto& c : cases) {
+        counter->suffixOne = c.suffixOne;
+        counter->hideWhenEmpty = c.hideWhenEmpty;
+        counter->UpdateCounter(c.count);
+        EXPECT_EQ(counter->txtCount->text, c.text) << c.count << " '" << c.suffixOne << "'";
+    }
+}
+
 }  // namespace
 }  // namespace Template

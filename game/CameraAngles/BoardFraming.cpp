@@ -134,7 +134,9 @@ ViewPose FitView(const tb::Bounds& board, tb::Quat authored, float maxPitch, flo
     const tb::Vec3 euler = tb::EulerFromQuat(authored);
     const float bandHeight = band.top - band.bottom;
     // Tilt down a degree at a time while the board leaves a tenth of the band's height unused.
-    for (float pitch = euler.x + 1; pitch <= maxPitch; pitch += 1) {
+    // (Counted in whole degrees: a float counter would gather rounding errors with every step.)
+    for (int degrees = 1; euler.x + static_cast<float>(degrees) <= maxPitch; ++degrees) {
+        const float pitch = euler.x + static_cast<float>(degrees);
         const ScreenBand seen = ProjectedBand(board, pose.position, pose.rotation, fovDeg, aspect);
         if (seen.top - seen.bottom >= 0.9f * bandHeight) break;
         pose.rotation = tb::QuatFromEuler({pitch, euler.y, euler.z});

@@ -750,9 +750,10 @@ private:
                     }
                 }
             }
-            return Fail(first->offset, ErrorKind::Malformed,
-                        "member " + Quoted(_slots[first->member].name) + " refers to id " +
-                            std::to_string(firstId) + ", which the stream never defines");
+            if (first)
+                return Fail(first->offset, ErrorKind::Malformed,
+                            "member " + Quoted(_slots[first->member].name) + " refers to id " +
+                                std::to_string(firstId) + ", which the stream never defines");
         }
         // .NET reads one object and stops at its message end, so a file holding a further serialized
         // stream after it reads as its first object. Other bytes there are damage.

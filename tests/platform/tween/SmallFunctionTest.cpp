@@ -47,7 +47,8 @@ TEST(SmallFunctionTest, MovesOwnershipAndDestroysTheClosureOnce) {
         }
         EXPECT_EQ(token.use_count(), 1) << "destroyed with its wrapper";
     }
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks): the callable lives in SmallFunction's own storage,
+   // where the analyser loses it
 
 TEST(SmallFunctionTest, NullCallablesMakeAnEmptyWrapper) {
     std::function<void()> none;

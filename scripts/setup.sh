@@ -18,11 +18,12 @@ PLAY=(
 # The browser build: emscripten, the source packages it builds from (dpkg-dev), the font subsetter
 # and compressor of the packed content.
 WEB=(emscripten dpkg-dev brotli python3 python3-fonttools)
-# Testing: GoogleTest and the benchmarks, clang for the fuzzers and the formatter, Mono for the save
+# Testing: GoogleTest and the benchmarks, clang for the fuzzers, the formatter and clang-tidy
+# (scripts/tidy.sh), Mono for the save
 # file's peer, a headless X server and xdotool for the window test, chromium for the browser tests,
 # sox, ffmpeg and rsvg for sound, video and sprite checks.
 TEST=(
-    libgtest-dev libgmock-dev googletest libbenchmark-dev clang clang-format libclang-rt-14-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev clang clang-format clang-tidy libclang-rt-14-dev
     mono-mcs mono-runtime chromium sox ffmpeg librsvg2-bin xvfb xauth xdotool python3
 )
 

@@ -13,6 +13,10 @@ for preset in debug release; do
     # Each test program once whole and once shuffled: no test leans on what another left behind.
     bash scripts/test_programs.sh "build/$preset"
 done
+# clang-tidy (.clang-tidy) on the sources changed since the merge base with main, or on main itself
+# those of its last commit: the whole tree takes far longer than every test together
+# (`bash scripts/tidy.sh --all` checks it all).
+JOBS=$jobs bash scripts/tidy.sh build/release
 
 # The browser build and its tests in headless chromium.
 bash scripts/web.sh --build-only

@@ -7,7 +7,6 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
-#include "template/Utility/GeneralUtils.h"
 
 namespace Template {
 
@@ -108,7 +107,8 @@ void PoolingPattern::ReturnAfter(tb::GameObject& o, float duration) {
         it->second = serial;
     else
         _timedPulls.emplace_back(o.GetId(), serial);
-    GeneralUtils::Delay(duration, [pool, ref, serial] {
+    // The tween keeps the closure in place (no std::function around it): nothing is allocated.
+    tb::Tween::DelayedCall(duration, [pool, ref, serial] {
         std::shared_ptr<PoolingPattern> p = pool.lock();
         if (!p) return;
         // Only the latest timed pull of an object still out returns it.

@@ -135,13 +135,9 @@ EMSCRIPTEN_KEEPALIVE int toybelt_start(int storage) {
     tb::Random::InitState(1);
     tb::Application::SetPersistentDataPath("/persistent");
     Toybelt::RegisterAllTypes();
+    // The packed content passed every check when the page was built (apps/web/CMakeLists.txt), so
+    // the start reads only what the scene needs; a file that fails to load still says so.
     tb::Resources::SetRoot("/content");
-    std::string report;
-    if (!tb::Resources::ValidateAll(&report)) {
-        emscripten_log(EM_LOG_CONSOLE | EM_LOG_ERROR, "%s", report.c_str());
-        ShowError(report);
-        return 1;
-    }
     std::string glError;
     if (!OpenWindow(glError)) {
         ShowError(glError);  // the page shows it and logs it once; the game does not start

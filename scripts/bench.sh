@@ -34,7 +34,7 @@ done
 if [ -f build/web/index.html ]; then
     echo "== page (headless chromium)"
     (cd tests/web && npm install --no-audit --no-fund --silent >/dev/null 2>&1)
-    timeout 600 node tests/web/page_bench.mjs build/web --seconds 5 --loads 5 --slow-loads 1 ||
+    timeout 600 node tests/web/page_bench.mjs build/web --seconds 5 --loads 5 --slow-loads 5 ||
         echo "bench: the page benchmark did not run here (passed over)" >&2
 fi
 exit $failed

@@ -35,8 +35,10 @@ for case in "${cases[@]}"; do
     measured=$(sed -n 's/.*: difficulty \([0-9.]*\) (.*/\1/p' "$scratch/diff$d.txt")
     check "D=$d: level difficulty measures $measured, within 10%" '[[ -n $measured ]] && within "$measured" "$d"'
     stated=$(sed -n 's|^// Measured by the game: difficulty \([0-9.]*\) of.*|\1|p' "$file")
+    # The file gives two decimals and `level difficulty` one, each rounded from the same figure: 4.749
+    # reads 4.75 in one and 4.7 in the other, so they agree when they lie within the two roundings.
     check "D=$d: the figure the file states is the one measured" \
-        '[[ -n $stated ]] && [[ $(printf "%.1f" "$stated") == "$measured" ]]'
+        '[[ -n $stated ]] && python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - float(sys.argv[2])) <= 0.055 else 1)" "$stated" "$measured"'
 done
 
 "$bin" level generate --difficulty 2 --toys 6 --seed 4 --out "$scratch/again.json" > /dev/null 2>&1

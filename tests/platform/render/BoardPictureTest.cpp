@@ -35,6 +35,7 @@
 #include "template/ColorModule/ColorSettings.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Tutorial/TutorialManager.h"
+#include "tests/platform/render/TestGl.h"
 
 namespace tb {
 namespace {
@@ -42,20 +43,8 @@ namespace {
 constexpr int W = 390, H = 844;
 constexpr float DT = 1.0f / 60;
 
-struct Gl {
-    OffscreenGl gl;
-    GlRenderer renderer;
-    bool ok = false;
-    std::string error;
-    static Gl& Get() {
-        static Gl* g = [] {
-            auto* s = new Gl;
-            s->ok = s->gl.Init(s->error) && s->renderer.Init(s->error);
-            return s;
-        }();
-        return *g;
-    }
-};
+// One offscreen context for the whole test program, shared with the other picture tests.
+using Gl = test::TestGl;
 
 ImageData Draw(Engine& engine) {
     Gl& gl = Gl::Get();

@@ -32,6 +32,7 @@
 #include "platform/window/Window.h"
 #include "template/LevelModule/LevelManager.h"
 #include "template/Sprite2D/CutOutMaskImage.h"
+#include "tests/platform/render/TestGl.h"
 
 namespace tb {
 namespace {
@@ -39,21 +40,8 @@ namespace {
 constexpr int W = 720, H = 1280;
 constexpr float DT = 1.0f / 60;
 
-// One offscreen context for the whole test program.
-struct Gl {
-    OffscreenGl gl;
-    GlRenderer renderer;
-    bool ok = false;
-    std::string error;
-    static Gl& Get() {
-        static Gl* g = [] {
-            auto* s = new Gl;
-            s->ok = s->gl.Init(s->error) && s->renderer.Init(s->error);
-            return s;
-        }();
-        return *g;
-    }
-};
+// One offscreen context for the whole test program, shared with the other picture tests.
+using Gl = test::TestGl;
 
 struct Rgb {
     float r = 0, g = 0, b = 0;

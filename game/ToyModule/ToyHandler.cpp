@@ -210,7 +210,7 @@ void ToyHandler::PruneLane() {
 }
 
 void ToyHandler::LaneObstacles(const Toy* except, std::vector<tb::Bounds>& out) const {
-    auto boxAt = [this](const Toy& toy, tb::Vec3 spot) -> std::optional<tb::Bounds> {
+    auto boxAt = [](const Toy& toy, tb::Vec3 spot) -> std::optional<tb::Bounds> {
         if (_packageBox) return tb::Bounds{spot + _packageBox->center, _packageBox->extents};
         std::optional<tb::Bounds> own = DrawnBounds(toy.GetGameObject());
         if (!own) return std::nullopt;

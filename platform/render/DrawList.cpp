@@ -33,6 +33,11 @@ namespace {
 // on its side shows its labels at the same size.
 constexpr float REFERENCE_SCREEN_SIDE = 1920;
 constexpr float RIBBON_LIFT = 0.012f;  // a ribbon floats this far above its points
+// A straight stretch of a ribbon is drawn as pieces up to this long (metres) and this many points
+// left out; a point this close to the straight line between its neighbours counts as on it.
+constexpr float RIBBON_STRETCH = 2.0f;
+constexpr size_t RIBBON_STRETCH_POINTS = 64;
+constexpr float RIBBON_STRAIGHT = 1e-4f;
 
 Vec4 ToVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
@@ -164,16 +169,49 @@ struct Collector {
         if (!frustum.Sees(lo - margin, hi + margin)) return;
         Ribbon& ribbon = out.ribbons.emplace_back();
         ribbon.color = ToVec4(line.GetMaterial().color);
-        ribbon.vertices.reserve(n * 2);
+        std::vector<Vec3> side(n);
         for (size_t i = 0; i < n; ++i) {
-            Vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
-            Vec3 side = glm::cross(VEC3_UP, tangent);
-            const float len = glm::length(side);
-            side = len > 1e-6f ? side / len : VEC3_RIGHT;
-            const Vec3 lift(0, RIBBON_LIFT, 0);
-            ribbon.vertices.push_back({p[i] + side * half + lift, VEC3_UP});
-            ribbon.vertices.push_back({p[i] - side * half + lift, VEC3_UP});
+            const Vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+            side[i] = glm::cross(VEC3_UP, tangent);
+            const float len = glm::length(side[i]);
+            side[i] = len > 1e-6f ? side[i] / len : VEC3_RIGHT;
         }
+        const auto add = [&](size_t i) {
+            const Vec3 lift(0, RIBBON_LIFT, 0);
+            ribbon.vertices.push_back({p[i] + side[i] * half + lift, VEC3_UP});
+            ribbon.vertices.push_back({p[i] - side[i] * half + lift, VEC3_UP});
+        };
+        // Points on a straight stretch between their neighbours are left out: a long straight line
+        // of many points would be many sliver triangles, each of which a software rasteriser shades
+        // in blocks of pixels of its own.
+        add(0);
+        for (size_t from = 0, i = 1; i + 1 < n; ++i)
+            if (!Straight(p, side, from, i + 1)) {
+                add(i);
+                from = i;
+            }
+        add(n - 1);
+    }
+
+    // Whether the points between `from` and `to` can be left out of a ribbon: each lies on the
+    // segment between them, further along than the one before, turned the same way; and the stretch
+    // is at most RIBBON_STRETCH long and leaves out at most RIBBON_STRETCH_POINTS points (the light is
+    // worked out at the vertices, and the test stays short).
+    static bool Straight(const std::vector<Vec3>& p, const std::vector<Vec3>& side, size_t from, size_t to) {
+        const Vec3 d = p[to] - p[from];
+        const float length = glm::length(d);
+        if (length > RIBBON_STRETCH || length < 1e-6f || to - from > RIBBON_STRETCH_POINTS + 1) return false;
+        const Vec3 along = d / length;
+        float last = 0;
+        for (size_t k = from + 1; k <= to; ++k) {
+            if (glm::dot(side[k], side[from]) < 1 - 1e-6f) return false;
+            if (k == to) break;
+            const Vec3 q = p[k] - p[from];
+            const float t = glm::dot(q, along);
+            if (t <= last || t >= length || glm::length(q - along * t) > RIBBON_STRAIGHT) return false;
+            last = t;
+        }
+        return true;
     }
 
     bool SeesQuad(const Vec3 (&corners)[4]) const {

@@ -93,8 +93,6 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
 
     if (list.hasCamera) {
         s.SetSceneUniforms(list, viewProj, lightViewProj, shadowMap, shadows);
-        glUseProgram(s.meshProgram);
-        s.DrawRibbons(list);
         s.DrawBatches(list, offsets, viewProj, shadows);
         // Where the floor fills the view (the play view), the backdrop would only be depth-tested
         // away, which on a software rasteriser costs as much as drawing it.

@@ -218,6 +218,9 @@ struct GlRenderer::Impl {
     // Meshes are closed and wound counter-clockwise seen from outside in the engine's left-handed
     // frame (clockwise on the screen once projected): the faces turned away are culled, half the
     // triangles a software rasteriser would set up and fill.
+    // The ribbons are drawn after the small things and before the wide ones: a ribbon lies on what
+    // carries it (the belt on the table) under what stands on it (the boxes on the belt), so the depth
+    // test spares both the ribbon's pixels under the boxes and the table's under the ribbon.
     // A wide mesh with shadows on is drawn with the map only within the rectangles where a shadow
     // can fall (MarkShadowCells, CoverShadowCells), scissored, and then without it everywhere else:
     // the depth test (less, not equal) leaves the pixels already drawn. On a software rasteriser
@@ -246,8 +249,8 @@ struct GlRenderer::Impl {
 
     // GlRibbons.cpp
     void InitRibbons();
-    // With the mesh program, before the meshes: a ribbon lies on what carries it (the belt on the
-    // table), and the depth test then spares the table's pixels under it.
+    // With the mesh program (bound by the caller), between the small meshes and the wide ones
+    // (DrawBatches).
     void DrawRibbons(const DrawList& list);
 
     // GlQuads.cpp

@@ -46,9 +46,18 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_
                                    const Mat4& viewProj, bool shadows) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    bool ribbonsDrawn = false;
+    const auto drawRibbons = [&] {
+        if (ribbonsDrawn) return;
+        ribbonsDrawn = true;
+        glDisable(GL_CULL_FACE);
+        glUseProgram(meshProgram);
+        DrawRibbons(list);
+    };
     for (size_t i : order) {
         const MeshBatch& b = list.batches[i];
         if (b.instances.empty()) continue;
+        if (size[i] >= MATTE_SIZE) drawRibbons();
         if (twoSided[i])
             glDisable(GL_CULL_FACE);
         else
@@ -86,6 +95,7 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_
         stats.instances += b.instances.size();
         stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
     }
+    drawRibbons();
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/Registration/GameTypes.h"
 #include "game/ToySlots/ToySlotHandler.h"
@@ -412,7 +413,8 @@ TEST_F(ScenePictureTest, WhatTheCameraCannotSeeIsNotDrawnButShadowsThrownIntoThe
     ASSERT_GT(alone.stats.triangles, size_t{0});
 
     for (int i = 0; i < 100; ++i) {
-        const float x = static_cast<float>(i % 10), z = static_cast<float>(i / 10);
+        const int row = i / 10;
+        const float x = static_cast<float>(i % 10), z = static_cast<float>(row);
         MeshObject("part_box", {0.9f, 0.2f, 0.2f, 1})->GetTransform().SetPosition({60 + x, 1, z});
         MeshObject("toy_body", {0.9f, 0.2f, 0.2f, 1})->GetTransform().SetPosition({x, 1, -60 - z});
     }
@@ -461,6 +463,61 @@ TEST_F(ScenePictureTest, TheBackdropShowsAboveTheHorizonAndTheFloorFillsTheViewB
     p = Draw(engine);
     for (const Vec2 corner : {Vec2(1, 1), Vec2(W - 2, 1), Vec2(1, H - 2), Vec2(W - 2, H - 2)})
         EXPECT_EQ(HueOf(p.Mean(corner.x, corner.y, 1)), Hue::Green) << corner.x << "," << corner.y;
+}
+
+// A line of many points along a straight stretch (the belt) is drawn with few long pieces, where a
+// bend keeps every point it turns at; either way the ribbon shows all along its path, and not beside it.
+TEST_F(ScenePictureTest, AStraightLineIsDrawnInFewPiecesAndABendKeepsItsPoints) {
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 10, 0});
+    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    GameObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().LookAt({0.5f, -3, 0.3f});
+    const auto path = [](int n, auto at) {
+        std::vector<Vec3> p;
+        for (int i = 0; i < n; ++i) p.push_back(at(static_cast<float>(i) / static_cast<float>(n - 1)));
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Vec3> points;
+        size_t most, least;  // vertices gathered
+    } cases[] = {
+        {"a straight 8 m line of 100 points", path(100, [](float t) { return Vec3(0, 0, -4 + 8 * t); }), 12,
+         10},
+        {"an L of two straight 4 m arms",
+         path(101,
+              [](float t) { return t < 0.5f ? Vec3(-2, 0, -4 + 8 * t) : Vec3(-2 + 8 * (t - 0.5f), 0, 0); }),
+         16, 12},
+        {"a zigzag",
+         path(9,
+              [](float t) { return Vec3(static_cast<float>(std::lround(t * 8) % 2) * 0.5f, 0, -4 + 8 * t); }),
+         18, 18},
+        {"a straight line that turns back on itself", {{0, 0, -3}, {0, 0, -1}, {0, 0, -2}, {0, 0, 1}}, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = engine.CreateObject("Belt");
+        auto* line = o->AddComponent<LineRenderer>();
+        line->GetMaterial().color = {0.9f, 0.1f, 0.1f, 1};
+        line->width = 0.6f;
+        line->positions = c.points;
+        DrawList list;
+        CollectDrawList(engine, W, H, list);
+        ASSERT_EQ(list.ribbons.size(), size_t{1});
+        EXPECT_LE(list.ribbons[0].vertices.size(), c.most);
+        EXPECT_GE(list.ribbons[0].vertices.size(), c.least);
+        const Picture p = Draw(engine);
+        for (size_t i = 0; i + 1 < c.points.size(); ++i) {
+            const Vec2 at = Project((c.points[i] + c.points[i + 1]) * 0.5f);
+            EXPECT_EQ(HueOf(p.Mean(at.x, at.y, 1)), Hue::Red) << "between points " << i << " and " << i + 1;
+        }
+        const Vec2 beside = Project(c.points.front() + Vec3(1.2f, 0, 0));
+        EXPECT_NE(HueOf(p.Mean(beside.x, beside.y, 1)), Hue::Red) << "beside its start";
+        engine.DestroyImmediate(o);
+    }
 }
 
 TEST_F(ScenePictureTest, TheCanvasDrawsImagesWithRoundedCornersTextAndGroupAlpha) {

@@ -143,59 +143,70 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Quads: world sprites and billboards (uViewProj = the camera) and the UI (uViewProj = pixels).
-// vMode.x: 0 texture x colour, 1 glyph (coverage in red), 2 soft dot; vMode.y: corner radius, px.
-// What is the same over a quad (colour, mode, half size) is flat: a software rasteriser interpolates
-// every other input at every pixel.
+// Quads: world sprites and billboards (uViewProj = the camera) and the UI (uViewProj = pixels), one
+// program per kind (QuadKind): TEXTURE samples uTexture (GLYPH: its red is the coverage), DOT is a
+// soft round dot, ROUNDED cuts the corners (vLocal: the pixel from the quad's centre; vCorner: half
+// size and corner radius, in the same units). What is the same over a quad is flat: a software
+// rasteriser interpolates every other input at every pixel.
 const char* const QUAD_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aLocal;
-layout(location = 4) in vec2 aMode;
+layout(location = 4) in float aRadius;
 uniform mat4 uViewProj;
-out vec2 vUV;
 flat out vec4 vColor;
+#if defined(TEXTURE) || defined(DOT)
+out vec2 vUV;
+#endif
+#ifdef ROUNDED
 out vec2 vLocal;
-flat out vec2 vHalf;
-flat out vec2 vMode;
+flat out vec3 vCorner;
+#endif
 void main() {
-    vUV = aUV;
     vColor = aColor;
+#if defined(TEXTURE) || defined(DOT)
+    vUV = aUV;
+#endif
+#ifdef ROUNDED
     vLocal = aLocal.xy;
-    vHalf = aLocal.zw;
-    vMode = aMode;
+    vCorner = vec3(aLocal.zw, aRadius);
+#endif
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
+// A quad of one colour needs no discard: the renderer leaves out the ones that draw nothing.
 const char* const QUAD_FS = R"(
-in vec2 vUV;
 flat in vec4 vColor;
+#if defined(TEXTURE) || defined(DOT)
+in vec2 vUV;
+#endif
+#ifdef ROUNDED
 in vec2 vLocal;
-flat in vec2 vHalf;
-flat in vec2 vMode;
+flat in vec3 vCorner;
+#endif
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    // One lookup serves every mode (a soft dot samples the white texture): a software rasteriser
-    // runs every side of a branch it cannot tell is taken alike by all its pixels.
-    vec4 t = texture(uTexture, vUV);
-    vec4 c;
-    if (vMode.x < 0.5) {
-        c = t * vColor;
-    } else if (vMode.x < 1.5) {
-        c = vec4(vColor.rgb, vColor.a * t.r);
-    } else {
-        float r = length(vUV * 2.0 - 1.0);
-        c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
-    }
-    if (vMode.y > 0.0) {
-        vec2 q = abs(vLocal) - (vHalf - vMode.y);
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vMode.y;
-        c.a *= clamp(0.5 - dist, 0.0, 1.0);
-    }
+#if defined(GLYPH)
+    vec4 c = vec4(vColor.rgb, vColor.a * texture(uTexture, vUV).r);
+#elif defined(TEXTURE)
+    vec4 c = texture(uTexture, vUV) * vColor;
+#elif defined(DOT)
+    float r = length(vUV * 2.0 - 1.0);
+    vec4 c = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+#else
+    vec4 c = vColor;
+#endif
+#ifdef ROUNDED
+    vec2 q = abs(vLocal) - (vCorner.xy - vCorner.z);
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vCorner.z;
+    c.a *= clamp(0.5 - dist, 0.0, 1.0);
+#endif
+#if defined(TEXTURE) || defined(DOT) || defined(ROUNDED)
     if (c.a <= 0.002) discard;
+#endif
     fragColor = c;
 }
 )";
@@ -228,8 +239,21 @@ bool GlRenderer::Impl::LinkPrograms(std::string& error) {
     if (!matteOpenProgram) return false;
     shadowProgram = Link(SHADOW_VS, SHADOW_FS, error);
     if (!shadowProgram) return false;
-    quadProgram = Link(QUAD_VS, QUAD_FS, error);
-    if (!quadProgram) return false;
+    const char* const quadDefines[QUAD_KINDS] = {
+        "",                                    // QUAD_FLAT
+        "#define ROUNDED\n",                   // QUAD_ROUNDED
+        "#define TEXTURE\n",                   // QUAD_SPRITE
+        "#define TEXTURE\n#define ROUNDED\n",  // QUAD_SPRITE_ROUNDED
+        "#define TEXTURE\n#define GLYPH\n",    // QUAD_GLYPH
+        "#define DOT\n",                       // QUAD_DOT
+    };
+    for (int k = 0; k < QUAD_KINDS; ++k) {
+        quadPrograms[k] = Link(QUAD_VS, QUAD_FS, error, quadDefines[k]);
+        if (!quadPrograms[k]) return false;
+        glUseProgram(quadPrograms[k]);
+        glUniform1i(glGetUniformLocation(quadPrograms[k], "uTexture"), 0);
+    }
+    glUseProgram(0);
     backdropProgram = Link(BACKDROP_VS, BACKDROP_FS, error);
     return backdropProgram != 0;
 }

@@ -21,9 +21,9 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(3, vaos);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteFramebuffers(1, &stillFbo);
-    for (GLuint p :
-         {meshProgram, matteProgram, matteOpenProgram, shadowProgram, quadProgram, backdropProgram})
+    for (GLuint p : {meshProgram, matteProgram, matteOpenProgram, shadowProgram, backdropProgram})
         glDeleteProgram(p);
+    for (GLuint p : quadPrograms) glDeleteProgram(p);
 }
 
 GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}

@@ -8,7 +8,7 @@
 //   GlScenePass.cpp   the opaque meshes, smallest first
 //   GlBackdrop.cpp    the backdrop gradient, and whether the floor leaves any of it to see
 //   GlRibbons.cpp     the line ribbons
-//   GlQuads.cpp       quads in runs of one texture, and the world's sprites and billboards
+//   GlQuads.cpp       quads in runs of one program and texture, and the world's sprites and billboards
 //   GlUiPass.cpp      the UI canvas in screen pixels
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>  // WebGL 2
@@ -65,8 +65,20 @@ struct GlRenderer::Impl {
 
     // Attribute locations shared by the mesh and shadow programs.
     enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTANCE_COLOR = 7 };
-    // Quad program.
-    enum : GLuint { Q_POSITION = 0, Q_UV = 1, Q_COLOR = 2, Q_LOCAL = 3, Q_MODE = 4 };
+    // Quad programs.
+    enum : GLuint { Q_POSITION = 0, Q_UV = 1, Q_COLOR = 2, Q_LOCAL = 3, Q_RADIUS = 4 };
+    // A quad program for each kind of quad, each doing only its own kind's work per pixel: on a
+    // software rasteriser a shader pays for every side of a branch, and for each input it
+    // interpolates.
+    enum QuadKind : uint8_t {
+        QUAD_FLAT,            // one colour
+        QUAD_ROUNDED,         // one colour, rounded corners
+        QUAD_SPRITE,          // texture x colour
+        QUAD_SPRITE_ROUNDED,  // texture x colour, rounded corners
+        QUAD_GLYPH,           // the colour, covered by the red of the font atlas
+        QUAD_DOT,             // a soft round dot of the colour
+        QUAD_KINDS
+    };
 
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
@@ -79,11 +91,19 @@ struct GlRenderer::Impl {
         float u, v;
         float r, g, b, a;
         float lx, ly, hx, hy;
-        float mode, radius;
+        float radius;
+    };
+    // What a run of quads is drawn with; quads with the same are drawn in one call.
+    struct QuadRun {
+        QuadKind kind;
+        GLuint texture;  // 0 for the kinds without one
+        bool blend;
+        bool operator==(const QuadRun&) const = default;
     };
 
     bool desktop = true;
-    GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, quadProgram = 0, backdropProgram = 0;
+    GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, backdropProgram = 0;
+    std::array<GLuint, QUAD_KINDS> quadPrograms{};
     // A wide mesh without the shadow map, for where no shadow can fall on it.
     GLuint matteOpenProgram = 0;
     GLuint instanceBuffer = 0;
@@ -149,6 +169,7 @@ struct GlRenderer::Impl {
     std::unordered_map<std::string, GLuint> sprites;
     std::vector<float> instanceScratch;
     std::vector<QuadVertex> quadScratch;
+    std::vector<QuadRun> quadRuns;  // one per quad of quadScratch
     std::vector<float> ribbonScratch;
     FrameStats stats;
 
@@ -156,7 +177,7 @@ struct GlRenderer::Impl {
     static void Free(GpuMesh& g);
 
     // GlPrograms.cpp
-    // Builds the five programs; false (with `error`) when one does not compile or link.
+    // Builds the programs; false (with `error`) when one does not compile or link.
     bool LinkPrograms(std::string& error);
     // defines: lines put between the version line and the body ("#define MATTE\n").
     GLuint Compile(GLenum kind, const char* body, const char* defines, std::string& error);
@@ -255,9 +276,13 @@ struct GlRenderer::Impl {
 
     // GlQuads.cpp
     void InitQuads();
-    // Draws quadScratch in runs of one texture.
-    void FlushQuads(const std::vector<GLuint>& textures);
-    void PushQuad(const Vec3 (&p)[4], Vec2 uv0, Vec2 uv1, Vec4 c, Vec2 half, float mode, float radius);
+    // Sets every quad program's camera (the world's, or the UI's pixels).
+    void SetQuadViewProj(const Mat4& viewProj);
+    // Draws quadScratch in runs of one program, texture and blending (quadRuns), and empties both.
+    void FlushQuads();
+    // half: the quad's half size, and radius its corners' (both in the units of p); for the rounded
+    // kinds.
+    void PushQuad(const Vec3 (&p)[4], Vec2 uv0, Vec2 uv1, Vec4 c, Vec2 half, float radius, QuadRun run);
     // World quads: blended over the scene, depth-tested, not written.
     void DrawWorldQuads(const DrawList& list, const Mat4& viewProj);
 

@@ -64,12 +64,7 @@ void GlRenderer::Impl::DrawUi(const DrawList& list) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(quadProgram);
-    const Mat4 pixels =
-        glm::ortho(0.0f, static_cast<float>(list.width), 0.0f, static_cast<float>(list.height));
-    glUniformMatrix4fv(glGetUniformLocation(quadProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(pixels));
-    glUniform1i(glGetUniformLocation(quadProgram, "uTexture"), 0);
-    std::vector<GLuint> textures;
+    SetQuadViewProj(glm::ortho(0.0f, static_cast<float>(list.width), 0.0f, static_cast<float>(list.height)));
     const GLuint font = FontTexture();
     // In runs of one stencil state (one run when no mask is on the canvas).
     const std::vector<ScreenQuad>& quads = list.screenQuads;
@@ -77,18 +72,29 @@ void GlRenderer::Impl::DrawUi(const DrawList& list) {
         size_t end = start;
         for (; end < quads.size() && SameStencil(quads[end].stencil, quads[start].stencil); ++end) {
             const ScreenQuad& q = quads[end];
-            const Vec3 p[4] = {Vec3(q.corners[0], 0), Vec3(q.corners[1], 0), Vec3(q.corners[2], 0),
-                               Vec3(q.corners[3], 0)};
             const Vec2 half(glm::length(q.corners[3] - q.corners[0]) * 0.5f,
                             glm::length(q.corners[1] - q.corners[0]) * 0.5f);
             const float radius = std::min({q.cornerRadius, half.x, half.y});
-            PushQuad(p, q.glyph ? q.uv0 : Vec2(0, 1), q.glyph ? q.uv1 : Vec2(1, 0), q.color, half,
-                     q.glyph ? 1.0f : 0.0f, radius);
-            textures.push_back(q.glyph ? font : SpriteTexture(q.sprite));
+            const bool rounded = radius > 0;
+            QuadRun run{};
+            if (q.glyph) {
+                run = {QUAD_GLYPH, font, true};
+            } else if (!q.sprite.empty()) {
+                run = {rounded ? QUAD_SPRITE_ROUNDED : QUAD_SPRITE, SpriteTexture(q.sprite), true};
+            } else if (rounded) {
+                run = {QUAD_ROUNDED, 0, true};
+            } else {
+                if (q.color.w <= 0.002f) continue;  // draws nothing, not even into the stencil
+                // Opaque: what blending would give, without reading what lies below.
+                run = {QUAD_FLAT, 0, q.color.w < 1};
+            }
+            const Vec3 p[4] = {Vec3(q.corners[0], 0), Vec3(q.corners[1], 0), Vec3(q.corners[2], 0),
+                               Vec3(q.corners[3], 0)};
+            PushQuad(p, q.glyph ? q.uv0 : Vec2(0, 1), q.glyph ? q.uv1 : Vec2(1, 0), q.color, half, radius,
+                     run);
         }
         ApplyStencil(quads[start].stencil);
-        FlushQuads(textures);
-        textures.clear();
+        FlushQuads();
         start = end;
     }
     glDisable(GL_STENCIL_TEST);

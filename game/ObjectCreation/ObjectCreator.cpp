@@ -34,7 +34,9 @@ ToyPart* ObjectCreator::CreateToyPart(ToyPartType type) {
         const ToyPartData* data = toyParts[i];
         if (data && data->toyPartType == type) {
             const std::string field = "toyParts[" + std::to_string(i) + "].poolObject";
-            return Create<ToyPart>(data->poolObject, field.c_str());
+            ToyPart* part = Create<ToyPart>(data->poolObject, field.c_str());
+            if (part) part->fromPool = true;
+            return part;
         }
     }
     return nullptr;

@@ -139,7 +139,7 @@ void Toy::HandBackPooledPieces() {
     const tb::Transform& self = GetTransform();
     if (ConnectionComponent* connection = connectionComponent.Get()) {
         for (const tb::Ref<ToyPart>& ref : connection->connectedParts)
-            if (ToyPart* part = ref.Get(); part && part->GetTransform().IsChildOf(&self))
+            if (ToyPart* part = ref.Get(); part && part->fromPool && part->GetTransform().IsChildOf(&self))
                 creator->RemoveToyPart(part);
     }
     if (PackageComponent* package = packageComponent.Get()) {

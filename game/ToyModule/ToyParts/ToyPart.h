@@ -20,6 +20,9 @@ public:
     ToyPartType toyPartType = ToyPartType::Head;
     tb::Ref<tb::Transform> mainGFX;                    // visual root: the delivery punches and spins this
     tb::Ref<Template::ColorComponent> colorComponent;  // the part's colour variants
+    // Pulled from a part pool (a delivered part), so it goes back there when its toy leaves; a part
+    // the toy was built with goes with the toy.
+    bool fromPool = false;
 };
 
 class ToyPartData : public tb::Asset {

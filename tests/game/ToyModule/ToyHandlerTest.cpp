@@ -130,6 +130,26 @@ TEST_F(ToyHandlerTest, LeavingToyHandsItsPartsAndPackageBoxBackToTheirPools) {
     }
 }
 
+// A part the toy was built with never came out of a pool: it leaves with its toy, and the pool keeps
+// its size, so that levels played one after another do not swell the pools.
+TEST_F(ToyHandlerTest, APartTheToyWasBuiltWithLeavesWithItsToyAndNotIntoAPool) {
+    MakeLevel();
+    Toy* toy = AddToy("Red", RED, {HEAD, LEFT_ARM}, {LEFT_ARM}, 0);
+    StartLevel({{1, RED}});
+    const size_t heads = partPools[HEAD].Size(), arms = partPools[LEFT_ARM].Size();
+    Complete(toy);
+    ASSERT_EQ(toy->connectionComponent->connectedParts.size(), 2u);
+    tb::ObjectRef builtIn;
+    for (const tb::Ref<ToyPart>& part : toy->connectionComponent->connectedParts)
+        if (part->toyPartType == LEFT_ARM) builtIn = &part->GetGameObject();
+    ASSERT_FALSE(builtIn.IsMissing());
+    ASSERT_TRUE(Until([&] { return Count("OnToyLeft") == 1; }, 5));
+    Frames(1);
+    EXPECT_EQ(partPools[HEAD].Size(), heads) << "the delivered head is back";
+    EXPECT_EQ(partPools[LEFT_ARM].Size(), arms) << "the arm it was built with went into the pool";
+    EXPECT_TRUE(builtIn.IsMissing()) << "the built-in arm stayed behind after its toy left";
+}
+
 TEST_F(ToyHandlerTest, ZeroTiltStillTakesItsDuration) {
     leave.settings.packageRotation = {0, 0, 0};
     MakeLevel();

@@ -48,11 +48,22 @@ private:
     uint64_t _state;
 };
 
+// An object and everything under it.
+size_t TreeSize(const tb::Transform& t) {
+    size_t n = 1;
+    for (const tb::Transform* child : t.Children()) n += TreeSize(*child);
+    return n;
+}
+
+// The objects waiting in pools, each with what hangs under it (a pooled part box keeps its lid and
+// its icons): the engine counts them all.
 size_t PooledCount() {
     size_t n = 0;
     if (Template::PoolManager* pools = Template::PoolManager::instance())
         for (const auto& pool : pools->poolingPatterns)
-            if (pool) n += pool->ObjPool().size();
+            if (pool)
+                for (const tb::ObjectRef& ref : pool->ObjPool())
+                    if (const tb::GameObject* o = ref.Get()) n += TreeSize(o->GetTransform());
     return n;
 }
 
@@ -133,6 +144,7 @@ int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
     std::map<int, std::vector<size_t>> startCounts;  // object count some frames into each play, by level
     int countIn = -1;                                // frames until the count of this play is taken
     int playing = -1;                                // the level index being played
+    size_t peakLive = 0;                             // the most objects in play (not pooled) at once
 
     auto levels = [&] { return engine.FindFirstActive<Template::BaseLevelManager>(true); };
     auto beginLevel = [&] {
@@ -158,14 +170,24 @@ int RunSoak(const SimOptions& options, std::ostream& out, std::ostream& err) {
     while (r.levels < options.soakLevels) {
         if (pauseFrames < 0) bot.BeforeFrame(engine, feed);
         engine.Step(dt);
+        const size_t pooled = PooledCount();
         r.peakObjects = std::max(r.peakObjects, engine.ObjectCount());
-        r.peakPooled = std::max(r.peakPooled, PooledCount());
+        r.peakPooled = std::max(r.peakPooled, pooled);
+        peakLive = std::max(peakLive, engine.ObjectCount() - pooled);
 
         if (countIn >= 0 && --countIn < 0 && playing >= 0) {
             std::vector<size_t>& counts = startCounts[playing];
             // Objects waiting in pools are left out: pools grow in steps up to the most a level has
             // used at once, a rise that ends. What a leak leaves behind is live and counts.
             counts.push_back(engine.ObjectCount() - PooledCount());
+            // A pool holds what the game once used at the same time, never more than it has had in
+            // play: a pool past that takes in pieces that never came out of it, and grows for good.
+            if (static_cast<size_t>(r.levels) >= 2 * DRIFT_WINDOW && r.peakPooled > peakLive) {
+                r.failure = "objects waiting in pools (" + std::to_string(r.peakPooled) +
+                            ") outnumber the most ever in play at once (" + std::to_string(peakLive) +
+                            "): pools take in pieces that never came out of them";
+                break;
+            }
             std::string drift;
             if (Drifts(counts, drift)) {
                 r.failure =

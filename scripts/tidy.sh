@@ -2,8 +2,9 @@
 # clang-tidy with the repository's .clang-tidy (bugprone, performance and the static analyser) over
 # the sources a build compiles, from its compile_commands.json. Exits 1 on any finding.
 # Usage: scripts/tidy.sh [--all] [--base REF] [BUILD_DIR]   (BUILD_DIR defaults to build/release)
-#   default: the sources changed since the merge base with REF (default main), a changed header
-#            counting as the source file beside it; on REF itself, the files of its last commit
+#   default: the sources changed since the merge base with REF (default main, else origin/main), a
+#            changed header counting as the source file beside it; on REF itself (or without it),
+#            the files of the last commit; without any history, every file
 #   --all:   every source file of the build (about 340 files: far longer than the rest of the tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,9 +35,9 @@ files=()
 if [ "$all" -eq 1 ]; then
     files=("${compiled[@]}")
 else
-    from=$(git merge-base HEAD "$base" 2>/dev/null || true)
-    if [ -n "$from" ] && [ "$from" = "$(git rev-parse HEAD)" ]; then
-        from=$(git rev-parse --verify -q HEAD~1 || true)  # on the base itself: its last commit
+    from=$(git merge-base HEAD "$base" 2>/dev/null || git merge-base HEAD "origin/$base" 2>/dev/null || true)
+    if [ -z "$from" ] || [ "$from" = "$(git rev-parse HEAD 2>/dev/null)" ]; then
+        from=$(git rev-parse --verify -q HEAD~1 2>/dev/null || true)  # on the base itself: its last commit
     fi
     if [ -z "$from" ]; then
         echo "tidy.sh: no history to compare with; checking every file"

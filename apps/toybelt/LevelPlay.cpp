@@ -691,6 +691,7 @@ private:
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return verdict[a] > verdict[b]; });
         std::vector<Choice> sorted;
+        sorted.reserve(order.size());
         for (size_t i : order) sorted.push_back(choices[i]);
         return sorted;
     }

@@ -62,8 +62,8 @@ void AudioEventListener::HandlePartConnected(ToyPart* /*part*/, ConnectionPoint*
     Play(SoundType::PartAttached);
 }
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): a channel's handlers take its payload as it is
-// declared
+// A channel's handlers take its payload as it is declared.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AudioEventListener::HandleToyRefused(Toy* /*toy*/, std::string /*reason*/) {
     Play(SoundType::ToyRefused);
 }

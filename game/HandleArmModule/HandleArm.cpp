@@ -47,6 +47,8 @@ void HandleArm::MoveBack(Template::Action onMoveBackDone) {
     if (tb::Animator* a = animator.Get()) a->SetTrigger("GrabRevert");
 }
 
+// The arm's operations take their action as the content's bindings pass it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void HandleArm::Grab(Template::BaseMono* obj, Template::Action onGrabDone) {
     tb::Transform* t = connector.Get();
     if (obj && t) {
@@ -73,6 +75,7 @@ void HandleArm::GrabPull(Template::BaseMono* obj, tb::Vec3 holdPosition, Templat
     });
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void HandleArm::GrabPullRotate(Template::BaseMono*, tb::Vec3, tb::Vec3, Template::Action) {}
 
 void HandleArm::ReleaseObject() {

@@ -43,6 +43,7 @@ void ToyEdit::Clear() {
     std::vector<ToyPart*> parts;
     target->GetGameObject().GetComponentsInChildren(parts, true);
     std::vector<tb::ObjectRef> objects;
+    objects.reserve(parts.size());
     for (ToyPart* part : parts) objects.emplace_back(&part->GetGameObject());
     for (const tb::ObjectRef& ref : objects)
         if (tb::GameObject* o = ref.Get()) o->GetEngine().DestroyImmediate(o);

@@ -65,8 +65,8 @@ void ToyCues::Undim() {
     _dimmed = false;
 }
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): a channel's handlers take its payload as it is
-// declared
+// A channel's handlers take its payload as it is declared.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void ToyCues::Refused(Toy* refused, std::string /*reason*/) {
     if (refused != toy.Get()) return;
     tb::Transform* c = cross.Get();

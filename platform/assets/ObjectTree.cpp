@@ -401,6 +401,7 @@ private:
                                                   : "at the top of the scene";
         if (count == 0) {
             std::vector<std::string> names;
+            names.reserve(candidates.size());
             for (int c : candidates) names.push_back(_tree.nodes[c].name);
             return Fail(site, "no object \"" + name + "\" " + where + DidYouMean(name, names));
         }

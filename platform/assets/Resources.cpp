@@ -479,6 +479,8 @@ Asset* detail::LoadReferencedAsset(std::string_view path, const std::string& fil
                                    ContentError& error) {
     Resources::LoadResult result = Resources::TryLoad(path);
     if (result.asset) return result.asset;
+    // Each kind of failure in its own arm, in the order they are told apart.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (result.outside) {
         error = ContentError{file, site, result.error.message, ""};
     } else if (result.missing) {

@@ -357,8 +357,10 @@ struct Navigation::Impl {
         float corners[MAX_CORNERS * 3];
         int nc = 0;
         query->findStraightPath(&start.x, &end.x, polys, n, corners, nullptr, nullptr, &nc, MAX_CORNERS);
-        for (int i = 0; i < nc; ++i)
-            plan.path.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+        for (int i = 0; i < nc; ++i) {
+            const float* c = &corners[static_cast<size_t>(i) * 3];
+            plan.path.corners.emplace_back(c[0], c[1], c[2]);
+        }
         if (plan.path.corners.empty()) plan.path.corners = {start, end};
         plan.path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
         plan.polys.assign(polys, polys + n);
@@ -376,8 +378,8 @@ struct Navigation::Impl {
         float total = 0;
         const float* prev = ag.npos;
         for (int i = 0; i < nc; ++i) {
-            total += dtVdist(prev, &corners[i * 3]);
-            prev = &corners[i * 3];
+            total += dtVdist(prev, &corners[static_cast<size_t>(i) * 3]);
+            prev = &corners[static_cast<size_t>(i) * 3];
         }
         if (nc == MAX_CORNERS) total += dtVdist(prev, target);
         return total;

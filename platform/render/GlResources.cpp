@@ -161,7 +161,7 @@ void GlRenderer::Impl::PointInstances(size_t offset) {
     const GLsizei stride = 20 * sizeof(float);
     for (GLuint k = 0; k < 5; ++k)
         glVertexAttribPointer(A_MODEL0 + k, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset + k * 4 * sizeof(float)));
+                              reinterpret_cast<void*>(offset + size_t{k} * 4 * sizeof(float)));
 }
 
 }  // namespace tb

@@ -106,14 +106,14 @@ void SceneLoader::OnDisable() {
     manager.sceneUnloaded.Unsubscribe(this, &SceneLoader::HandleSceneUnloaded);
 }
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): a channel's handlers take its payload as it is
-// declared
+// A channel's handlers take its payload as it is declared.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void SceneLoader::HandleSceneLoaded(std::string name) {
     if (SceneSo* scene = FindByName(name)) SceneLoaderEvent::SceneSoLoaded.Raise(scene);
 }
 
-// NOLINTNEXTLINE(performance-unnecessary-value-param): a channel's handlers take its payload as it is
-// declared
+// A channel's handlers take its payload as it is declared.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void SceneLoader::HandleSceneUnloaded(std::string name) {
     if (SceneSo* scene = FindByName(name)) SceneLoaderEvent::SceneSoUnloaded.Raise(scene);
 }

@@ -49,6 +49,14 @@ bool GlRenderer::Init(std::string& error) {
         return false;
     }
     if (!s.LinkPrograms(error)) return false;
+#ifndef __EMSCRIPTEN__
+    // A browser names no rasteriser; a native context does.
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string renderer(name);
+        for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+            if (renderer.find(soft) != std::string::npos) s.handOver = true;
+    }
+#endif
 
     glGenBuffers(1, &s.instanceBuffer);
     if (!s.InitShadowMaps(error)) return false;
@@ -63,6 +71,7 @@ bool GlRenderer::Init(std::string& error) {
 FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     Impl& s = *_impl;
     s.stats = {};
+    s.sinceHandOver = 0;
     const Mat4 lightViewProj = s.LightMatrix(list);
     const Mat4 viewProj = list.projection * list.view;
     const bool shadows = list.hasCamera && list.shadowStrength > 0;
@@ -94,6 +103,7 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
     if (list.hasCamera) {
         s.SetSceneUniforms(list, viewProj, lightViewProj, shadowMap, shadows);
         s.DrawBatches(list, offsets, viewProj, shadows);
+        s.Submitted(0, true);  // the meshes fill while the quads and the UI are binned
         // Where the floor fills the view (the play view), the backdrop would only be depth-tested
         // away, which on a software rasteriser costs as much as drawing it.
         if (!s.CoveredByOneMesh(list)) s.DrawBackdrop();

@@ -62,6 +62,11 @@ struct GlRenderer::Impl {
     static constexpr int SHADOW_CELL_COLUMNS = 32;
     static constexpr int SHADOW_CELL_ROWS = 64;
     static constexpr size_t SHADOW_RECTS = 3;
+    // On a software rasteriser the frame is handed over in parts of about this many triangles: its
+    // threads fill the first part while this thread still shades and bins the vertices of the next,
+    // where one hand-over at the end of the frame leaves them waiting for all of it. A tiled GPU
+    // would store and load its tiles at every hand-over, so there the frame goes in one.
+    static constexpr size_t HAND_OVER_TRIANGLES = 4000;
 
     // Attribute locations shared by the mesh and shadow programs.
     enum : GLuint { A_POSITION = 0, A_NORMAL = 1, A_COLOR = 2, A_MODEL0 = 3, A_INSTANCE_COLOR = 7 };
@@ -102,6 +107,8 @@ struct GlRenderer::Impl {
     };
 
     bool desktop = true;
+    bool handOver = false;     // the context is a software rasteriser: see HAND_OVER_TRIANGLES
+    size_t sinceHandOver = 0;  // triangles submitted since the rasteriser was last handed the frame
     GLuint meshProgram = 0, matteProgram = 0, shadowProgram = 0, backdropProgram = 0;
     std::array<GLuint, QUAD_KINDS> quadPrograms{};
     // A wide mesh without the shadow map, for where no shadow can fall on it.
@@ -249,6 +256,9 @@ struct GlRenderer::Impl {
     // in no shadow.
     void DrawBatches(const DrawList& list, const std::vector<size_t>& offsets, const Mat4& viewProj,
                      bool shadows);
+    // Counts `triangles` as submitted and hands the frame so far to a software rasteriser once
+    // HAND_OVER_TRIANGLES have gathered since the last hand-over (with `now`, whatever has gathered).
+    void Submitted(size_t triangles, bool now = false);
 
     // GlBackdrop.cpp
     // A convex mesh's outward face planes (normal, offset: outside where dot(n, p) > d); empty when

@@ -50,6 +50,7 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_
     const auto drawRibbons = [&] {
         if (ribbonsDrawn) return;
         ribbonsDrawn = true;
+        Submitted(0, true);  // the small things fill while the wide ones are marked and binned
         glDisable(GL_CULL_FACE);
         glUseProgram(meshProgram);
         DrawRibbons(list);
@@ -87,11 +88,27 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_
             glUniform1f(glGetUniformLocation(matteOpenProgram, "uOwnShadow"), ownShadow ? 1.0f : 0.0f);
             glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
             glDepthFunc(GL_LEQUAL);
+            ++stats.drawCalls;
+            Submitted(static_cast<size_t>(g.indexCount / 3));
         } else {
             glUseProgram(matte ? matteProgram : meshProgram);
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            // In runs of instances that fit what is left of the part to hand over.
+            const auto perInstance = static_cast<size_t>(std::max(g.indexCount / 3, 1));
+            for (GLsizei first = 0; first < count;) {
+                size_t room = static_cast<size_t>(count - first);
+                if (handOver) {
+                    if (sinceHandOver + perInstance > HAND_OVER_TRIANGLES) Submitted(0, true);
+                    room = std::max((HAND_OVER_TRIANGLES - sinceHandOver) / perInstance, size_t{1});
+                }
+                const GLsizei n =
+                    std::min(count - first, static_cast<GLsizei>(std::min(room, size_t{1} << 20)));
+                if (first > 0) PointInstances(offsets[i] + static_cast<size_t>(first) * 20 * sizeof(float));
+                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, n);
+                ++stats.drawCalls;
+                Submitted(perInstance * static_cast<size_t>(n));
+                first += n;
+            }
         }
-        ++stats.drawCalls;
         stats.instances += b.instances.size();
         stats.triangles += static_cast<size_t>(g.indexCount / 3) * b.instances.size();
     }
@@ -99,6 +116,13 @@ void GlRenderer::Impl::DrawBatches(const DrawList& list, const std::vector<size_
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::Submitted(size_t triangles, bool now) {
+    sinceHandOver += triangles;
+    if (!handOver || sinceHandOver == 0 || (!now && sinceHandOver < HAND_OVER_TRIANGLES)) return;
+    glFlush();
+    sinceHandOver = 0;
 }
 
 }  // namespace tb

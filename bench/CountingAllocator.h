@@ -1,7 +1,8 @@
 #pragma once
 // Counts heap allocations for the benchmarks' allocs_* counters: replaces the global operator new
-// and delete (plain, array, sized and aligned forms) with ones that count each allocation in
-// `g_allocations` and take the memory from malloc.
+// and delete (plain, array, sized and aligned forms) with ones that count each allocation made on
+// the thread that runs main (the game thread) in `g_allocations` and take the memory from malloc.
+// Workers (a level file read ahead, a clip decoded) hold up no frame with theirs.
 //
 // Replacement allocation functions may be defined only once in a program: include this header from
 // exactly one source file of a benchmark executable.
@@ -13,9 +14,14 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+// Set on the first allocation, made before main runs, on the thread that runs it.
+thread_local const bool t_counted = [] {
+    static std::atomic<bool> taken{false};
+    return !taken.exchange(true);
+}();
 
 void* CountedAlloc(std::size_t n, std::size_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (t_counted) g_allocations.fetch_add(1, std::memory_order_relaxed);
     void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1)
                                                  : std::aligned_alloc(align, (n + align - 1) / align * align);
     if (!p) throw std::bad_alloc();

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "platform/assets/BoundActionCheck.h"
 #include "platform/assets/ImageData.h"
@@ -79,6 +81,27 @@ bool ParseSelector(std::string_view text, std::string& type, size_t& index) {
 void WarnOnce(const std::string& text) {
     static std::set<std::string> said;
     if (said.insert(text).second) LogWarning(text);
+}
+
+// One default-made component of every component type registered when first asked, kept for the
+// whole run (never freed, as builds may end during static destruction): the reference checks ask
+// them whether a component fits a field instead of making one each time, and a template read on a
+// worker thread makes no components at all.
+struct Samples {
+    std::once_flag made;
+    std::unordered_map<const TypeInfo*, std::unique_ptr<Component>> byType;
+};
+
+Samples& KeptSamples() {
+    static auto* samples = new Samples();
+    return *samples;
+}
+
+const Component* KeptSample(const TypeInfo& type) {
+    PrepareComponentSamples();
+    const Samples& samples = KeptSamples();
+    auto it = samples.byType.find(&type);
+    return it == samples.byType.end() ? nullptr : it->second.get();
 }
 
 class Compiler {
@@ -506,8 +529,9 @@ private:
             Transform sample;
             return type.accepts(&sample);
         }
-        const std::unique_ptr<Component> sample =
-            _tree.nodes[n].components[static_cast<size_t>(c)].type->CreateComponent();
+        const TypeInfo& kind = *_tree.nodes[n].components[static_cast<size_t>(c)].type;
+        if (const Component* kept = KeptSample(kind)) return type.accepts(kept);
+        const std::unique_ptr<Component> sample = kind.CreateComponent();  // a type registered later
         return sample && type.accepts(sample.get());
     }
 
@@ -519,6 +543,23 @@ private:
     ContentError& _error;
     FieldReadContext _context;
 };
+
+}  // namespace
+
+void PrepareComponentSamples() {
+    Samples& samples = KeptSamples();
+    std::call_once(samples.made, [&samples] {
+        const TypeRegistry& reg = TypeRegistry::Instance();
+        for (const std::string& name : reg.Names(TypeKind::Component)) {
+            const TypeInfo* info = reg.Find(name);
+            if (!info || !info->CanCreate() || info->CppType() == typeid(Transform)) continue;
+            if (std::unique_ptr<Component> sample = info->CreateComponent())
+                samples.byType.emplace(info, std::move(sample));
+        }
+    });
+}
+
+namespace {
 
 bool CheckFileKeys(const json& file, const std::string& displayPath, const char* type,
                    const std::vector<std::string>& keys, ContentError& error) {

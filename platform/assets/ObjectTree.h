@@ -88,6 +88,11 @@ bool CompileSceneFile(const nlohmann::json& file, const std::string& displayPath
                       const std::string& defaultName, ObjectTree& out, std::string& name,
                       ContentError& error);
 
+// Makes, once, the sample components that checking a file's references asks (one of every
+// component type registered by then). A template read on a worker thread needs them made first,
+// on the game thread.
+void PrepareComponentSamples();
+
 // Creates the objects of a compiled tree: every object and component first, with the roots
 // inactive, then every field and reference, then each root is set to its own active flag, so
 // that Awake and OnEnable run as for freshly loaded objects (parents before children) and see

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -20,15 +22,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A template read and checked on a worker thread ahead of its first use.
+struct AheadResult {
+    std::unique_ptr<detail::ObjectTree> tree;  // set when it compiled
+    ContentError error;                        // set when it did not
+    bool handedBack = false;  // the worker met what only the game thread may do: read it on first use
+};
+
 struct State {
+    // The type registry a worker reads is made before the cache, so that it outlives it (and the
+    // workers it waits for).
+    State() { TypeRegistry::Instance(); }
     fs::path root;
+    // Guards `cache` and the Prefabs' trees while a worker reads a template ahead. Held only for a
+    // look-up or an insertion, never across a file's load.
+    std::mutex mutex;
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> cache;
-    std::vector<std::string> loading;  // resource paths being loaded, outermost first
+    // Reads under way or done and not yet taken, by template; the game thread alone starts and
+    // takes them. Last, so that they are waited for before the cache goes.
+    std::map<const Prefab*, std::future<AheadResult>> ahead;
 };
 
 State& S() {
     static State state;
     return state;
+}
+
+// Resource paths being loaded on this thread, outermost first (to find reference cycles).
+thread_local std::vector<std::string> t_loading;
+// Set on a worker thread that reads a template ahead; it then hands back, rather than read, a
+// template found for later use (reading one changes a Prefab others hold).
+thread_local bool t_ahead = false;
+thread_local bool t_handedBack = false;
+
+// Waits for every read ahead and drops its result (the cache or the files changed under it).
+void DropReadsAhead() {
+    State& s = S();
+    for (auto& [prefab, result] : s.ahead)
+        if (result.valid()) result.wait();
+    s.ahead.clear();
 }
 
 constexpr std::string_view EXTENSION = ".json";
@@ -94,7 +126,7 @@ uint64_t g_failedLoads = 0;
 
 void Resources::SetRoot(fs::path root) {
     if (root == S().root) return;
-    ClearCache();
+    ClearCache();  // waits for the reads ahead, which read the root
     g_failedLoads = 0;
     S().root = std::move(root);
 }
@@ -173,30 +205,46 @@ Resources::LoadResult Resources::TryLoad(std::string_view path) {
         return result;
     }
     State& s = S();
-    if (auto it = s.cache.find(key); it != s.cache.end()) {
-        if (auto* later = dynamic_cast<Prefab*>(it->second.get()); later && later->_whenUsed) {
-            if (!CompileWhenUsed(*later, result.error)) return result;
+    Asset* cached = nullptr;
+    bool later = false;
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.cache.find(key); it != s.cache.end()) {
+            cached = it->second.get();
+            auto* prefab = dynamic_cast<Prefab*>(cached);
+            later = prefab && prefab->_whenUsed;
         }
-        result.asset = it->second.get();
+    }
+    if (cached) {
+        if (later) {
+            if (t_ahead) {
+                t_handedBack = true;
+                result.error = ContentError{DisplayPath(key), "", "is read on first use", ""};
+                return result;
+            }
+            if (!CompileWhenUsed(static_cast<Prefab&>(*cached), result.error)) return result;
+        }
+        result.asset = cached;
         return result;
     }
-    if (std::find(s.loading.begin(), s.loading.end(), key) != s.loading.end()) {
+    if (std::find(t_loading.begin(), t_loading.end(), key) != t_loading.end()) {
         std::string chain;
-        for (auto it = std::find(s.loading.begin(), s.loading.end(), key); it != s.loading.end(); ++it)
+        for (auto it = std::find(t_loading.begin(), t_loading.end(), key); it != t_loading.end(); ++it)
             chain += *it + " -> ";
-        result.error = ContentError{DisplayPath(s.loading.back()), "", "reference cycle: " + chain + key, ""};
+        result.error = ContentError{DisplayPath(t_loading.back()), "", "reference cycle: " + chain + key, ""};
         result.cycle = true;
         return result;
     }
     json j;
     if (!ReadJson(key, j, result.missing, result.error)) return result;
-    s.loading.push_back(key);
+    t_loading.push_back(key);
     std::unique_ptr<Asset> asset = Construct(j, key, result.error);
-    s.loading.pop_back();
+    t_loading.pop_back();
     if (!asset) return result;
     asset->_resourcePath = key;
-    result.asset = asset.get();
-    s.cache.emplace(key, std::move(asset));
+    std::lock_guard lock(s.mutex);
+    // A worker reading ahead may have loaded the same file meanwhile: the first one kept is used.
+    result.asset = s.cache.emplace(key, std::move(asset)).first->second.get();
     return result;
 }
 
@@ -208,6 +256,7 @@ Resources::LoadResult Resources::LoadWhenUsed(std::string_view path) {
         return result;
     }
     State& s = S();
+    std::lock_guard lock(s.mutex);
     if (auto it = s.cache.find(key); it != s.cache.end()) {
         result.asset = it->second.get();
         return result;
@@ -241,11 +290,29 @@ bool CompileTemplateTree(const std::string& key, detail::ObjectTree& tree, Conte
             ContentError{Resources::DisplayPath(key), "type", "a template file has \"type\": \"Prefab\"", ""};
         return false;
     }
-    State& s = S();
-    s.loading.push_back(key);
+    t_loading.push_back(key);
     const bool ok = detail::CompileTemplateFile(j, Resources::DisplayPath(key), LastPart(key), tree, error);
-    s.loading.pop_back();
+    t_loading.pop_back();
     return ok;
+}
+
+// The body of a read ahead, on its worker thread.
+AheadResult ReadAhead(const std::string& key) {
+    t_ahead = true;
+    t_handedBack = false;
+    AheadResult result;
+    try {
+        auto tree = std::make_unique<detail::ObjectTree>();
+        if (CompileTemplateTree(key, *tree, result.error)) {
+            tree->Form();  // what copies are made from, made here too
+            result.tree = std::move(tree);
+        }
+    } catch (const std::exception&) {
+        t_handedBack = true;  // out of memory, or the like: the game thread tries it again
+    }
+    result.handedBack = t_handedBack;
+    t_loading.clear();
+    return result;
 }
 
 }  // namespace
@@ -254,18 +321,59 @@ bool Resources::CompileWhenUsed(Prefab& prefab, ContentError& error) {
     if (!prefab._whenUsed) return true;
     const std::string key = prefab.ResourcePath();
     State& s = S();
-    if (std::find(s.loading.begin(), s.loading.end(), key) != s.loading.end()) {
+    if (std::find(t_loading.begin(), t_loading.end(), key) != t_loading.end()) {
         std::string chain;
-        for (auto it = std::find(s.loading.begin(), s.loading.end(), key); it != s.loading.end(); ++it)
+        for (auto it = std::find(t_loading.begin(), t_loading.end(), key); it != t_loading.end(); ++it)
             chain += *it + " -> ";
-        error = ContentError{DisplayPath(s.loading.back()), "", "reference cycle: " + chain + key, ""};
+        error = ContentError{DisplayPath(t_loading.back()), "", "reference cycle: " + chain + key, ""};
         return false;
     }
-    auto tree = std::make_unique<detail::ObjectTree>();
-    if (!CompileTemplateTree(key, *tree, error)) return false;
+    std::unique_ptr<detail::ObjectTree> tree;
+    if (auto it = s.ahead.find(&prefab); it != s.ahead.end()) {
+        // Read ahead: its result is what reading it now would give (the same file, the same
+        // templates), so the game goes on the same however far the worker got.
+        AheadResult ahead = it->second.get();
+        s.ahead.erase(it);
+        if (!ahead.handedBack) {
+            if (!ahead.tree) {
+                error = ahead.error;
+                return false;
+            }
+            tree = std::move(ahead.tree);
+        }
+    }
+    if (!tree) {
+        tree = std::make_unique<detail::ObjectTree>();
+        if (!CompileTemplateTree(key, *tree, error)) return false;
+    }
+    std::lock_guard lock(s.mutex);
     prefab._tree = std::move(tree);
     prefab._whenUsed = false;
     return true;
+}
+
+void Resources::CompileAhead(const Prefab& prefab) {
+#ifdef __EMSCRIPTEN__
+    (void)prefab;  // no threads in the browser build: the template is read on first use
+#else
+    State& s = S();
+    if (t_ahead || s.ahead.count(&prefab) > 0) return;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!prefab._whenUsed) return;
+    }
+    detail::PrepareComponentSamples();
+    const std::string key = prefab.ResourcePath();
+    try {
+        s.ahead.emplace(&prefab, std::async(std::launch::async, [key] { return ReadAhead(key); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: it is read on first use.
+    }
+#endif
+}
+
+bool Resources::CompilingAhead(const Prefab& prefab) {
+    return S().ahead.count(&prefab) > 0;
 }
 
 bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
@@ -275,8 +383,16 @@ bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
         return false;
     }
     State& s = S();
-    auto it = s.cache.find(key);
-    if (it == s.cache.end()) {
+    DropReadsAhead();  // they may have copied the old tree
+    Prefab* cached = nullptr;
+    bool found = false;
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.cache.find(key);
+        found = it != s.cache.end();
+        if (found) cached = dynamic_cast<Prefab*>(it->second.get());
+    }
+    if (!found) {
         LoadResult loaded = TryLoad(key);
         if (loaded.asset && dynamic_cast<Prefab*>(loaded.asset)) return true;
         error = loaded.error.IsSet()
@@ -285,13 +401,13 @@ bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {
                                    loaded.missing ? "no such template file" : "is not a template", ""};
         return false;
     }
-    auto* cached = dynamic_cast<Prefab*>(it->second.get());
     if (!cached) {
         error = ContentError{DisplayPath(key), "type", "is not a template", ""};
         return false;
     }
     auto tree = std::make_unique<detail::ObjectTree>();
     if (!CompileTemplateTree(key, *tree, error)) return false;
+    std::lock_guard lock(s.mutex);
     std::swap(cached->_tree, tree);
     cached->_whenUsed = false;
     return true;
@@ -383,7 +499,9 @@ uint64_t g_cacheEpoch = 1;
 }
 
 void Resources::ClearCache() {
-    TB_ASSERT(S().loading.empty(), "the resource cache cannot be cleared while an asset loads");
+    TB_ASSERT(t_loading.empty(), "the resource cache cannot be cleared while an asset loads");
+    DropReadsAhead();
+    std::lock_guard lock(S().mutex);
     S().cache.clear();
     ++g_cacheEpoch;
 }
@@ -394,7 +512,9 @@ uint64_t Resources::Epoch() {
 
 bool Resources::IsCached(std::string_view path) {
     std::string key;
-    return Normalize(path, key) && S().cache.count(key) > 0;
+    if (!Normalize(path, key)) return false;
+    std::lock_guard lock(S().mutex);
+    return S().cache.count(key) > 0;
 }
 
 bool Resources::ValidateAll(std::string* report) {
@@ -429,6 +549,7 @@ bool Resources::Validate(bool deferWhenUsed, std::string* report) {
         std::set<std::string> seen;
         for (const std::string& key : keys) {
             if (deferWhenUsed) {
+                std::lock_guard lock(S().mutex);
                 auto it = S().cache.find(key);
                 auto* prefab = it == S().cache.end() ? nullptr : dynamic_cast<Prefab*>(it->second.get());
                 if (prefab && prefab->_whenUsed) continue;

@@ -57,6 +57,17 @@ public:
     // error. A template already loaded is returned as it is; no file: `missing`.
     static LoadResult LoadWhenUsed(std::string_view path);
 
+    // Starts reading and checking a template found for later use (LoadWhenUsed) on a worker thread,
+    // so that its first use finds it ready: that use waits for the worker if it has not finished,
+    // and takes its tree, or reports its error exactly as a read on first use does (one error
+    // naming the file and the field, then). Nothing is logged or counted on the worker, and the
+    // game goes on the same however far the worker got. Nothing happens for a template read
+    // already or being read ahead, or without threads (the browser build). Game thread only;
+    // emptying the cache and reloading a template wait for the reads ahead and drop them.
+    static void CompileAhead(const Prefab& prefab);
+    // Whether a read ahead of the template was started and is not taken yet.
+    static bool CompilingAhead(const Prefab& prefab);
+
     // Loads every .json under the root (data assets and templates are then cached) and checks every
     // scene file, without building anything. False when any file has a problem; `report` (if given)
     // receives one line per problem.

@@ -25,8 +25,9 @@ const char* ToString(OperationArgument argument) {
 }
 
 std::map<std::type_index, std::map<std::string, Operations::Operation, std::less<>>>& Operations::Table() {
-    static std::map<std::type_index, std::map<std::string, Operation, std::less<>>> table;
-    return table;
+    // Never freed: a worker reading a template at exit may still look operations up.
+    static auto* table = new std::map<std::type_index, std::map<std::string, Operation, std::less<>>>();
+    return *table;
 }
 
 const Operations::Operation* Operations::Find(const TypeInfo& type, std::string_view name) {

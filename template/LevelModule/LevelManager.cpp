@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "platform/assets/Prefab.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/EngineApi.h"
@@ -35,6 +36,18 @@ std::pair<int, int> BaseLevelManager::NextLevelNumbers() {
     }
     if (!settings.randomAfterLast && original > count) original = settings.resetLevel;
     return {original, fake};
+}
+
+std::optional<int> BaseLevelManager::ForeseenNextIndex() {
+    const int count = GetLevelCount();
+    int original = originalLevel + 1;
+    if (settings.randomAfterLast && fakeLevel + 1 > count) {
+        if (!_drawnNext) return std::nullopt;  // not drawn yet: drawing it now would move the random sequence
+        original = *_drawnNext;
+    }
+    if (!settings.randomAfterLast && original > count) original = settings.resetLevel;
+    if (original < 1 || original > count) return std::nullopt;
+    return original - 1;
 }
 
 void BaseLevelManager::LoadNextLevel() {
@@ -128,6 +141,11 @@ void PrefabLevelManager::LoadLevelWithIndex(int index) {
     BaseLevelManager::LoadLevelWithIndex(index);
     if (!tb::detail::ResolveComponent(self)) return;
     _currentLevelPrefab = tb::Instantiate(*prefab, nullptr);
+    // The next level's file is read and checked on a worker while this one is played, so that
+    // Next finds it ready (Retry is this level, read already).
+    if (const std::optional<int> next = ForeseenNextIndex())
+        if (const tb::Prefab* following = levelPrefabs[static_cast<size_t>(*next)])
+            tb::Resources::CompileAhead(*following);
 }
 
 bool PrefabLevelManager::IsThereLevelOnEditor(int& levelIndex) {

@@ -54,6 +54,8 @@ public:
     void Save(SaveData& saveData) override;
 
     int CurrentLevelIndex() const { return _currentLevelIndex; }
+    // The index of the level LoadNextLevel will load, when it is known without a random draw.
+    std::optional<int> ForeseenNextIndex();
     // Counts level loads (the level placed in the editor included): tells apart requests made for
     // one level from those made for the next.
     int LoadSerial() const { return _loadSerial; }

@@ -241,6 +241,103 @@ TEST_F(ResourcesTest, TemplatesMarkedWhenUsedAreReadAndCheckedOnFirstUse) {
     std::filesystem::remove_all(root);
 }
 
+// A template read ahead on a worker is what a read on first use gives: the same objects for a good
+// file, and for a malformed one nothing said ahead and then, at the use, the very message (one
+// error, counted as a failed load). A template reloaded, or a cache emptied, drops a read ahead
+// that copied what changed.
+TEST_F(ResourcesTest, TemplatesReadAheadAreTakenAtTheirFirstUseAsIfReadThen) {
+    TypeRegistry::Instance()
+        .Asset<LaterSettings>("AssetTestLater")
+        .Field("levels", &LaterSettings::levels)
+        .WhenUsed();
+    const auto root =
+        std::filesystem::temp_directory_path() / ("toybelt_ahead_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Levels");
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(root / name) << text;
+    };
+    write("Part.json", R"({"type": "Prefab", "root": {"name": "Piece", "components": ["AssetTestPart"]}})");
+    write(
+        "Levels/Good.json",
+        R"({"type": "Prefab", "root": {"name": "GoodLevel", "children": [{"template": "Part"},)"
+        R"( {"name": "Pointer", "components": [{"type": "AssetTestPart", "fields": {"target": "Piece"}}]}]}})");
+    write(
+        "Levels/Broken.json",
+        R"({"type": "Prefab", "root": {"children": [{"name": "A", "components": [{"type": "AssetTestPrat"}]}]}})");
+    write(
+        "Settings.json",
+        R"({"type": "AssetTestLater", "fields": {"levels": ["Levels/Good", "Levels/Broken", "Levels/Good"]}})");
+
+    // What each read gives when it happens on first use.
+    std::string brokenOnUse;
+    {
+        Resources::SetRoot(root);
+        Engine engine;
+        LaterSettings* later = Resources::Load<LaterSettings>("Settings");
+        ASSERT_NE(later, nullptr);
+        LogCapture log;
+        EXPECT_EQ(Instantiate(*later->levels[1]), nullptr);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        brokenOnUse = log.Entries()[0].text;
+        Resources::ClearCache();
+    }
+
+    Engine engine;
+    LaterSettings* later = Resources::Load<LaterSettings>("Settings");
+    ASSERT_NE(later, nullptr);
+    const uint64_t failedBefore = Resources::FailedLoadCount();
+    {
+        LogCapture log;
+        Resources::CompileAhead(*later->levels[0]);
+        Resources::CompileAhead(*later->levels[1]);
+        Resources::CompileAhead(*later->levels[1]);  // once is enough
+        EXPECT_EQ(log.Entries().size(), 0u) << "a read ahead says nothing";
+    }
+    EXPECT_EQ(Resources::FailedLoadCount(), failedBefore);
+    {
+        LogCapture log;
+        GameObject* good = Instantiate(*later->levels[0]);
+        ASSERT_NE(good, nullptr);
+        EXPECT_FALSE(Resources::CompilingAhead(*later->levels[0])) << "taken at its use";
+        EXPECT_EQ(good->name, "GoodLevel");
+        ASSERT_EQ(good->GetTransform().ChildCount(), 2);
+        const auto* pointer = good->GetTransform().GetChild(1)->GetGameObject().GetComponent<Part>();
+        ASSERT_NE(pointer, nullptr);
+        EXPECT_EQ(pointer->target.Get(),
+                  good->GetTransform().GetChild(0)->GetGameObject().GetComponent<Part>())
+            << "references resolve into the copy";
+        EXPECT_EQ(Instantiate(*later->levels[1]), nullptr);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].text, brokenOnUse);
+        EXPECT_EQ(Resources::FailedLoadCount(), failedBefore + 1);
+        // A failed read stays unread, and the next use reads it again and says so again.
+        EXPECT_EQ(Instantiate(*later->levels[1]), nullptr);
+        EXPECT_EQ(log.Entries().size(), 2u);
+    }
+
+    // A read ahead made before its file and the templates it copies changed is dropped by the reload.
+    write("Levels/Fresh.json",
+          R"({"type": "Prefab", "root": {"name": "Old", "children": [{"template": "Part"}]}})");
+    write("Other.json", R"({"type": "AssetTestLater", "fields": {"levels": ["Levels/Fresh"]}})");
+    LaterSettings* other = Resources::Load<LaterSettings>("Other");
+    ASSERT_NE(other, nullptr);
+    Resources::CompileAhead(*other->levels[0]);
+    write("Part.json", R"({"type": "Prefab", "root": {"name": "NewPiece"}})");
+    write("Levels/Fresh.json",
+          R"({"type": "Prefab", "root": {"name": "New", "children": [{"template": "Part"}]}})");
+    ContentError error;
+    ASSERT_TRUE(Resources::ReloadTemplate("Part", error)) << error.Text();
+    EXPECT_FALSE(Resources::CompilingAhead(*other->levels[0]));
+    GameObject* fresh = Instantiate(*other->levels[0]);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->name, "New");
+    EXPECT_EQ(fresh->GetTransform().GetChild(0)->GetGameObject().name, "NewPiece");
+
+    Resources::CompileAhead(*later->levels[1]);
+    Resources::ClearCache();  // waits for the worker
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(ResourcesTest, ValidateAllReportsEachProblemOnce) {
     std::string report;
     EXPECT_TRUE(Resources::ValidateAll(&report)) << report;

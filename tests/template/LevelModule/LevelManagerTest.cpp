@@ -127,6 +127,41 @@ TEST_F(LevelManagerTest, HandlersOfOnLevelLoadedRunBeforeTheNewTemplateExists) {
     EXPECT_EQ(std::count(recorder->levelsSeen.begin(), recorder->levelsSeen.end(), "L2"), 0);
 }
 
+// Level files found for later use: loading one starts reading the one Next will load on a worker,
+// where that is known without a random draw (a draw made now would move the random sequence).
+TEST_F(LevelManagerTest, TheLevelAfterTheOneLoadedIsReadAheadWhenItIsKnown) {
+    struct Case {
+        int start;
+        bool randomAfterLast;
+        int readAhead;  // -1: none
+    };
+    for (const Case c :
+         {Case{1, false, 1}, Case{2, false, 2}, Case{3, false, 1}, Case{2, true, 2}, Case{3, true, -1}}) {
+        tb::Resources::ClearCache();
+        manager = engine.CreateObject("levels")->AddComponent<PrefabLevelManager>();
+        manager->settings = {2, c.randomAfterLast};
+        for (const char* p : {"Levels/L1", "Levels/L2", "Levels/L3"})
+            manager->levelPrefabs.push_back(static_cast<tb::Prefab*>(tb::Resources::LoadWhenUsed(p).asset));
+        manager->originalLevel = c.start;
+        manager->fakeLevel = c.start;
+        tb::Random::InitState(3);
+        manager->Init();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(tb::Resources::CompilingAhead(*manager->levelPrefabs[static_cast<size_t>(i)]),
+                      i == c.readAhead)
+                << "level " << c.start << (c.randomAfterLast ? " drawing" : "") << ": L" << i + 1;
+        const int drawn = tb::Random::Range(0, 1000000);
+        tb::Random::InitState(3);
+        EXPECT_EQ(drawn, tb::Random::Range(0, 1000000)) << "nothing was drawn";
+        manager->LoadNextLevel();
+        engine.Step(0.1f);
+        EXPECT_NE(LoadedName(), "none");
+        engine.Destroy(manager->CurrentLevelObject());
+        engine.Destroy(&manager->GetGameObject());
+        engine.Step(0.1f);
+    }
+}
+
 TEST_F(LevelManagerTest, LevelPlacedInTheSceneIsPlayedAsItIs) {
     ASSERT_NE(tb::LoadScene(engine, "Placed"), 0);
     MakeManager(1, false);

@@ -8,12 +8,14 @@
 // a map of their own, drawn again only when one of them moves or another comes to rest), then the line
 // ribbons, the meshes (one instanced draw call per mesh, material colour per instance, soft hemisphere
 // ambient, wrapped diffuse, a little specular and rim, distance fog into the backdrop; a wide mesh, the
-// floor, looks the shadow map up only in the few screen rectangles where a shadow can fall on it), the
-// backdrop gradient behind them (left out when one convex mesh, the floor, fills the view), the world quads
-// (sprites and billboards, blended), and last the UI canvas in screen pixels (images with optional rounded
-// corners, glyphs of the font atlas; UI masks clip with the stencil buffer, which the target needs for them
-// to cut). A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta and
-// white checker, each with one warning (from the asset libraries) naming the file.
+// floor, looks the shadow map up only in the few screen rectangles where a shadow can fall on it and
+// no wide mesh drawn before it, the table, hides it), the backdrop gradient behind them (left out when
+// one convex mesh, the floor, fills the view), the world quads (sprites and billboards, blended), and
+// last the UI canvas in screen pixels (images with optional rounded corners, glyphs of the font atlas;
+// UI masks clip with the stencil buffer, which the target needs for them to cut). On a software
+// rasteriser the frame is handed over in parts as it is drawn, so the rasteriser's threads start early.
+// A mesh that is missing is drawn as a magenta block; a sprite that is missing as a magenta and white
+// checker, each with one warning (from the asset libraries) naming the file.
 #include <memory>
 #include <string>
 

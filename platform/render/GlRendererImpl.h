@@ -226,6 +226,23 @@ struct GlRenderer::Impl {
     // the camera, one not finite) or every cell is marked: the map is then looked up everywhere.
     // Sets ownShadow.
     bool MarkShadowCells(const DrawList& list, size_t receiver, const Mat4& viewProj);
+    // Unmarks the cells that a wide mesh drawn before the receiver hides from the camera (the table
+    // over the floor): one of a single instance, upright, whose top lies wholly above the receiver, the
+    // camera above it, and holds the whole cell on the screen. The depth test leaves nothing of the
+    // receiver there to shade, yet a scissored draw would still cover those pixels.
+    void UnmarkHiddenCells(const DrawList& list, size_t receiver, const Mat4& viewProj);
+    // A mesh's top: a rectangle in x, z (lo to hi) under which every vertical line meets the faces
+    // looking up in the upper twentieth of the mesh, between heights low and high.
+    struct Top {
+        bool found = false;
+        float low = 0, high = 0;
+        Vec2 lo{0}, hi{0};
+        uint64_t serial = 0;  // of the mesh it was found for
+    };
+    std::unordered_map<const MeshData*, Top> tops;
+    const Top& TopOf(const MeshData& m);
+    // Twice the signed area of the triangle o, a, b (positive when it turns anticlockwise).
+    static float Cross(Vec2 o, Vec2 a, Vec2 b);
     // Covers the marked cells with at most SHADOW_RECTS rectangles (shadowRects), each run of marked
     // cells in a row first, runs on top of each other joined, then the pair whose joining adds the
     // fewest cells, until few enough are left.

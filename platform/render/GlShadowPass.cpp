@@ -266,7 +266,163 @@ bool GlRenderer::Impl::MarkShadowCells(const DrawList& list, size_t receiver, co
             for (int y = y0; y <= y1; ++y) shadowCells[static_cast<size_t>(y)] |= span;
         }
     }
+    UnmarkHiddenCells(list, receiver, viewProj);
     return !std::all_of(shadowCells.begin(), shadowCells.end(), [](uint32_t row) { return row == ~0u; });
+}
+
+void GlRenderer::Impl::UnmarkHiddenCells(const DrawList& list, size_t receiver, const Mat4& viewProj) {
+    const MeshBatch& r = list.batches[receiver];
+    float receiverTop = -1e30f;
+    for (const MeshInstance& inst : r.instances)
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 p((c & 1) ? r.mesh->boundsMax.x : r.mesh->boundsMin.x,
+                         (c & 2) ? r.mesh->boundsMax.y : r.mesh->boundsMin.y,
+                         (c & 4) ? r.mesh->boundsMax.z : r.mesh->boundsMin.z);
+            receiverTop = std::max(receiverTop, (inst.model * Vec4(p, 1)).y);
+        }
+    if (!std::isfinite(receiverTop)) return;
+    const Vec2 target(static_cast<float>(list.width), static_cast<float>(list.height));
+    for (const size_t oi : order) {
+        if (oi == receiver) break;  // only what is drawn before it
+        const MeshBatch& o = list.batches[oi];
+        if (!o.mesh || o.instances.size() != 1 || size[oi] < MATTE_SIZE) continue;
+        const Top& top = TopOf(*o.mesh);
+        if (!top.found) continue;
+        // Upright and not mirrored: the top's faces still look up, and its heights stay levels.
+        const Mat4& model = o.instances.front().model;
+        if (!(model[1].y > 0) || std::abs(model[0].y) > 1e-6f || std::abs(model[2].y) > 1e-6f ||
+            !(glm::determinant(glm::mat3(model)) > 0))
+            continue;
+        // The top's rectangle at its highest and at its lowest, on the screen. A ray from a camera
+        // above it that passes inside both meets the top in between, before anything of the
+        // receiver below.
+        Vec2 corner[2][4];
+        bool usable = true;
+        for (int level = 0; level < 2 && usable; ++level)
+            for (int k = 0; k < 4 && usable; ++k) {
+                const Vec3 local((k == 1 || k == 2) ? top.hi.x : top.lo.x, level ? top.low : top.high,
+                                 k >= 2 ? top.hi.y : top.lo.y);
+                const Vec4 world = model * Vec4(local, 1);
+                const Vec4 clip = viewProj * world;
+                usable = world.y >= receiverTop && list.cameraPosition.y > world.y && clip.w > 1e-4f &&
+                         std::isfinite(clip.x) && std::isfinite(clip.y);
+                corner[level][k] = (Vec2(clip) / clip.w * 0.5f + 0.5f) * target;
+            }
+        if (!usable) continue;
+        // Inside both by a pixel at least: rounding leaves the pixels along an edge to the receiver.
+        const auto inside = [&](Vec2 p) {
+            for (const auto& quad : corner) {
+                const float turn = Cross(quad[0], quad[1], quad[2]) > 0 ? 1.0f : -1.0f;
+                for (int e = 0; e < 4; ++e) {
+                    const Vec2 a = quad[e], b = quad[(e + 1) % 4];
+                    if (turn * Cross(a, b, p) < glm::length(b - a)) return false;
+                }
+            }
+            return true;
+        };
+        for (int y = 0; y < SHADOW_CELL_ROWS; ++y) {
+            uint32_t& row = shadowCells[static_cast<size_t>(y)];
+            if (row == 0) continue;
+            // The cell's pixels as its scissor rectangle has them (DrawBatches).
+            const auto y0 = static_cast<float>(y * list.height / SHADOW_CELL_ROWS),
+                       y1 = static_cast<float>(((y + 1) * list.height + SHADOW_CELL_ROWS - 1) /
+                                               SHADOW_CELL_ROWS);
+            for (int x = 0; x < SHADOW_CELL_COLUMNS; ++x) {
+                if (!((row >> x) & 1u)) continue;
+                const auto x0 = static_cast<float>(x * list.width / SHADOW_CELL_COLUMNS),
+                           x1 = static_cast<float>(((x + 1) * list.width + SHADOW_CELL_COLUMNS - 1) /
+                                                   SHADOW_CELL_COLUMNS);
+                if (inside({x0, y0}) && inside({x1, y0}) && inside({x0, y1}) && inside({x1, y1}))
+                    row &= ~(1u << x);
+            }
+        }
+    }
+}
+
+float GlRenderer::Impl::Cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+const GlRenderer::Impl::Top& GlRenderer::Impl::TopOf(const MeshData& m) {
+    auto it = tops.find(&m);
+    if (it != tops.end() && it->second.serial == m.serial.value) return it->second;
+    Top& out = tops[&m];
+    out = Top{};
+    out.serial = m.serial.value;
+    if (!(m.boundsMax.y > m.boundsMin.y) || m.indices.size() / 3 > 65536) return out;
+    // The faces looking up whose corners all lie in the upper twentieth of the mesh.
+    const float bottom = m.boundsMax.y - 0.05f * (m.boundsMax.y - m.boundsMin.y);
+    std::vector<std::array<Vec2, 3>> faces;
+    std::unordered_map<uint64_t, int> edgeUses;  // an edge's two points, the smaller first
+    out.low = m.boundsMax.y;
+    out.high = m.boundsMin.y;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t ia = m.indices[t], ib = m.indices[t + 1], ic = m.indices[t + 2];
+        if (std::max({ia, ib, ic}) >= m.positions.size()) return out;
+        const Vec3 a = m.positions[ia], b = m.positions[ib], c = m.positions[ic];
+        if (std::min({a.y, b.y, c.y}) < bottom) continue;
+        // Counter-clockwise seen from outside in the engine's left-handed frame: seen from above
+        // (x across, z up the page), a face looking up turns clockwise.
+        const Vec2 pa(a.x, a.z), pb(b.x, b.z), pc(c.x, c.z);
+        if (!(Cross(pa, pb, pc) < 0)) continue;
+        faces.push_back({pa, pb, pc});
+        out.low = std::min({out.low, a.y, b.y, c.y});
+        out.high = std::max({out.high, a.y, b.y, c.y});
+        for (const auto& [u, v] : {std::pair{ia, ib}, std::pair{ib, ic}, std::pair{ic, ia}})
+            ++edgeUses[(static_cast<uint64_t>(std::min(u, v)) << 32) | std::max(u, v)];
+    }
+    if (faces.empty()) return out;
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const auto& f : faces)
+        for (const Vec2& p : f) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    const Vec2 centre = (lo + hi) * 0.5f;
+    // The centre lies on a face of the top, and the rectangle grown around it reaches no edge of
+    // the top's border (an edge of one face only): then every point of it lies on the top. The
+    // largest such, found by halving.
+    const bool onTop = std::any_of(faces.begin(), faces.end(), [&](const std::array<Vec2, 3>& f) {
+        return Cross(f[0], f[1], centre) <= 0 && Cross(f[1], f[2], centre) <= 0 &&
+               Cross(f[2], f[0], centre) <= 0;
+    });
+    if (!onTop) return out;
+    std::vector<std::pair<Vec2, Vec2>> border;
+    for (const auto& [key, uses] : edgeUses)
+        if (uses == 1) {
+            const Vec3 a = m.positions[key >> 32], b = m.positions[key & 0xffffffffu];
+            border.emplace_back(Vec2(a.x, a.z), Vec2(b.x, b.z));
+        }
+    // Whether no border edge reaches into the rectangle (clipping each to it).
+    const auto clear = [&](Vec2 rlo, Vec2 rhi) {
+        return std::none_of(border.begin(), border.end(), [&](const std::pair<Vec2, Vec2>& e) {
+            float t0 = 0, t1 = 1;
+            const Vec2 d = e.second - e.first;
+            for (int axis = 0; axis < 2; ++axis)
+                for (const float side : {-1.0f, 1.0f}) {
+                    const float p = side * d[axis], q = side * ((side < 0 ? rlo : rhi)[axis] - e.first[axis]);
+                    if (p == 0) {
+                        if (q < 0) return false;  // parallel to this side, outside it
+                        continue;
+                    }
+                    if (p < 0)
+                        t0 = std::max(t0, q / p);
+                    else
+                        t1 = std::min(t1, q / p);
+                }
+            return t0 <= t1;
+        });
+    };
+    const Vec2 half = (hi - lo) * 0.5f;
+    float fits = 0, fails = 1;
+    for (int i = 0; i < 20; ++i) {
+        const float mid = (fits + fails) * 0.5f;
+        (clear(centre - half * mid, centre + half * mid) ? fits : fails) = mid;
+    }
+    out.found = fits > 0;
+    out.lo = centre - half * fits;
+    out.hi = centre + half * fits;
+    return out;
 }
 
 void GlRenderer::Impl::CoverShadowCells() {

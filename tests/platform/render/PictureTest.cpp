@@ -395,6 +395,41 @@ TEST_F(ScenePictureTest, ALowSunThrowsALongShadowThatShowsToItsFarEnd) {
     }
 }
 
+// The floor under the table is hidden by it and left out of the shadow lookup there, yet a shadow that
+// runs off the table's edge goes on over the floor beyond it, from the edge on.
+TEST_F(ScenePictureTest, AShadowRunningOffTheTableGoesOnOverTheFloor) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 20, 0});
+    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    GameObject* sun = engine.CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().LookAt({3, -1, 0});  // a point at height h throws its shadow 3h along +X
+    for (const char* mesh : {"table", "floor"}) {
+        GameObject* o = MeshObject(mesh, {0.45f, 0.45f, 0.45f, 1});
+        o->GetComponent<MeshRenderer>()->castShadows = false;                          // as the level's
+        if (std::string(mesh) == "table") o->GetTransform().SetLocalScale({8, 1, 8});  // x -4 to 4
+    }
+    GameObject* post = MeshObject("part_box", {0.2f, 0.3f, 0.9f, 1});
+    post->GetTransform().SetPosition({0, 1, 0});
+    post->GetTransform().SetLocalScale({0.5f, 5, 0.5f});  // 1 to 4 above the table: a shadow from x 3 on
+    const Picture p = Draw(engine);
+    const auto brightness = [&](Vec3 at) {
+        const Vec2 px = Project(at);
+        EXPECT_TRUE(px.x > 2 && px.x < W - 2 && px.y > 2 && px.y < H - 2) << "in view: " << at.x;
+        const Rgb c = p.Mean(px.x, px.y, 2);
+        return c.r + c.g + c.b;
+    };
+    for (const float x : {3.5f, 4.3f, 5.0f, 6.0f}) {  // the table, then the floor past its edge at 4
+        SCOPED_TRACE(x);
+        const float y = x < 4 ? 0.0f : -0.1f;
+        const float lit = brightness({x, y, 2.5f});
+        EXPECT_GT(lit, 0.8f) << "beside the shadow";
+        EXPECT_LT(brightness({x, y, 0}), 0.85f * lit) << "the post's shadow";
+    }
+}
+
 // What the camera cannot see costs nothing to draw: two hundred things far off to the sides add no instance,
 // draw call or triangle, and neither do casters whose shadows cannot reach the view; a caster just outside
 // the view whose shadow falls into it is kept for the shadow map alone, and its shadow shows.

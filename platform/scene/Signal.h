@@ -37,10 +37,7 @@ public:
         Slot s;
         s.owner = detail::IdOf(static_cast<const Component*>(owner));
         StoreKey(s, method);
-        Ref<T> ref = owner;
-        s.fn = [ref, method](Args... args) {
-            if (T* t = ref.Get()) (t->*method)(args...);
-        };
+        s.bound = &CallBound<T>;
         Add(std::move(s));
     }
     template <class T>
@@ -80,7 +77,10 @@ public:
             const Slot& s = _slots[i];
             // Removed before this raise began: not one of its subscribers.
             if (s.removedAt != 0 && s.removedAt < serial) continue;
-            s.fn(args...);
+            if (s.bound)
+                s.bound(s, args...);
+            else
+                s.fn(args...);
         }
         if (--_raising == 0) Settle();
     }
@@ -108,6 +108,9 @@ private:
         uintptr_t token = 0;
         unsigned char key[2 * sizeof(void*)] = {};
         size_t keySize = 0;
+        // A bound method is called through `bound` (the method sits in `key`), so binding one
+        // allocates nothing; a free callable sits in `fn`.
+        void (*bound)(const Slot&, Args...) = nullptr;
         std::function<void(Args...)> fn;
         uint64_t removedAt = 0;  // the raise serial when it was removed during a raise; 0: present
     };
@@ -144,6 +147,12 @@ private:
         if (_added.empty()) return;
         for (Slot& s : _added) _slots.push_back(std::move(s));
         _added.clear();
+    }
+    template <class T>
+    static void CallBound(const Slot& s, Args... args) {
+        void (T::*method)(Args...);
+        std::memcpy(&method, s.key, sizeof(method));
+        if (T* t = Ref<T>::FromId(s.owner).Get()) (t->*method)(args...);
     }
     template <class M>
     static void StoreKey(Slot& s, M method) {

@@ -12,6 +12,11 @@ namespace Toybelt {
 void ToyCues::OnEnable() {
     if (!_subscribed) ToyEvents::OnToyRefused.Subscribe(this, &ToyCues::Refused);
     _subscribed = true;
+    // A toy's body, parts and tray come to a few dozen renderers and colours.
+    constexpr size_t RENDERERS = 48, COLORS = 96;
+    _kept.reserve(RENDERERS);
+    _renderers.reserve(RENDERERS);
+    _keptColors.reserve(COLORS);
     if (tb::Transform* c = cross.Get()) {
         if (_crossSerial == 0) _crossScale = c->LocalScale();
         c->GetGameObject().SetActive(false);
@@ -36,32 +41,38 @@ void ToyCues::Update() {
 
 void ToyCues::Dim() {
     _kept.clear();
+    _keptColors.clear();
     tb::Transform* g = graphic.Get();
     if (!g) return;
-    std::vector<tb::Renderer*> renderers;
-    g->GetGameObject().GetComponentsInChildren(renderers);
+    _renderers.clear();
+    g->GetGameObject().GetComponentsInChildren(_renderers);
     const float keep = std::clamp(blockedSaturation, 0.0f, 1.0f);
     const float bright = std::clamp(blockedBrightness, 0.0f, 1.0f);
-    for (tb::Renderer* r : renderers) {
-        Kept k{r, {}};
+    for (tb::Renderer* r : _renderers) {
+        Kept k{r, r->materials.size()};
         for (tb::Material& m : r->materials) {
-            k.colors.push_back(m.color);
+            _keptColors.push_back(m.color);
             const float grey = 0.3f * m.color.r + 0.59f * m.color.g + 0.11f * m.color.b;
             m.color.r = (grey + (m.color.r - grey) * keep) * bright;
             m.color.g = (grey + (m.color.g - grey) * keep) * bright;
             m.color.b = (grey + (m.color.b - grey) * keep) * bright;
         }
-        _kept.push_back(std::move(k));
+        _kept.push_back(k);
     }
+    _renderers.clear();
     _dimmed = true;
 }
 
 void ToyCues::Undim() {
-    for (Kept& k : _kept)
+    size_t first = 0;
+    for (const Kept& k : _kept) {
         if (tb::Renderer* r = k.renderer.Get())
-            for (size_t i = 0; i < r->materials.size() && i < k.colors.size(); ++i)
-                r->materials[i].color = k.colors[i];
+            for (size_t i = 0; i < r->materials.size() && i < k.colors; ++i)
+                r->materials[i].color = _keptColors[first + i];
+        first += k.colors;
+    }
     _kept.clear();
+    _keptColors.clear();
     _dimmed = false;
 }
 

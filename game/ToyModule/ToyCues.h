@@ -36,11 +36,16 @@ private:
     void Refused(Toy* refused, std::string reason);
     void Dim();
     void Undim();
+    // What Dim changed, to put back: each renderer with how many of its materials' colours it
+    // keeps in _keptColors (in order). Lists reserved once, at enable, so dimming and undimming
+    // during play allocate nothing.
     struct Kept {
         tb::Ref<tb::Renderer> renderer;
-        std::vector<tb::Color> colors;
+        size_t colors = 0;
     };
     std::vector<Kept> _kept;
+    std::vector<tb::Color> _keptColors;
+    std::vector<tb::Renderer*> _renderers;  // scratch of Dim
     bool _dimmed = false;
     bool _subscribed = false;
     int _crossSerial = 0;

@@ -33,8 +33,12 @@ ToyPart* ObjectCreator::CreateToyPart(ToyPartType type) {
     for (size_t i = 0; i < toyParts.size(); ++i) {
         const ToyPartData* data = toyParts[i];
         if (data && data->toyPartType == type) {
-            const std::string field = "toyParts[" + std::to_string(i) + "].poolObject";
-            ToyPart* part = Create<ToyPart>(data->poolObject, field.c_str());
+            // The field's name is spelled out only for the warning of a pool that is missing.
+            Template::PoolObject* pool = data->poolObject;
+            ToyPart* part =
+                pool && pool->poolingPattern
+                    ? pool->poolingPattern->PullObjFromPool<ToyPart>()
+                    : Create<ToyPart>(pool, ("toyParts[" + std::to_string(i) + "].poolObject").c_str());
             if (part) part->fromPool = true;
             return part;
         }

@@ -317,6 +317,9 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    std::vector<RayCollector::Found> rayFound;  // room CastRay's collector reuses
+    std::vector<RaycastHit> rayHits;            // room of Raycast's one hit
+
     bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, const Filter& filter, bool all,
                  std::vector<RaycastHit>& hits);
 };
@@ -449,6 +452,7 @@ bool PhysicsWorld::Impl::CastRay(Vec3 origin, Vec3 direction, float maxDistance,
     collector.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     collector.from = ToBt(origin);
     collector.to = ToBt(origin + unit * rayLength);
+    collector.found.swap(rayFound);  // the world's kept room, empty
     world.rayTest(collector.from, collector.to, collector);
 
     using Found = RayCollector::Found;
@@ -469,26 +473,36 @@ bool PhysicsWorld::Impl::CastRay(Vec3 origin, Vec3 direction, float maxDistance,
         hit.normal = nl > 0 ? n / nl : -unit;
         hits.push_back(hit);
     }
+    found.clear();
+    found.swap(rayFound);
     return !hits.empty();
 }
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit,
                            uint32_t layerMask, QueryTriggers triggers) {
     Sync();
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = _impl->rayHits;
+    hits.clear();
     const Impl::Filter filter = Impl::MakeFilter(layerMask, triggers, queriesHitTriggers);
     if (!_impl->CastRay(origin, direction, maxDistance, filter, false, hits)) return false;
     if (hit) *hit = hits.front();
+    hits.clear();
     return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                  uint32_t layerMask, QueryTriggers triggers) {
-    Sync();
     std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
+    return hits;
+}
+
+void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                              QueryTriggers triggers, std::vector<RaycastHit>& hits) {
+    Sync();
+    hits.clear();
     _impl->CastRay(origin, direction, maxDistance, Impl::MakeFilter(layerMask, triggers, queriesHitTriggers),
                    true, hits);
-    return hits;
 }
 
 }  // namespace tb

@@ -43,6 +43,9 @@ public:
                  QueryTriggers triggers);
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                        QueryTriggers triggers);
+    // The same into `hits` (cleared first), which keeps its room from call to call.
+    void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                    QueryTriggers triggers, std::vector<RaycastHit>& hits);
 
     // Brings every registered collider up to date; queries do this themselves.
     void Sync();

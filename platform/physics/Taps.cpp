@@ -67,18 +67,20 @@ bool Contains(const std::vector<ObjectRef>& chain, const ObjectRef& o) {
 bool Taps::TapNow(Vec3 origin, Vec3 direction) {
     // A trigger (a toy's way-out probe) does not swallow a tap meant for what is behind it: the ray
     // passes over triggers whose object has no tap handler.
-    const std::vector<RaycastHit> hits =
-        _engine.Service<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
-    const RaycastHit* taken = nullptr;
+    // The kept room is taken, not shared: a handler that taps again meanwhile works in its own.
+    std::vector<RaycastHit> hits = std::move(_spareHits);
+    _engine.Service<PhysicsWorld>().RaycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
+    GameObject* taken = nullptr;
     for (const RaycastHit& h : hits) {
         if (!h.collider->isTrigger || HasHandler<IPointerDownHandler>(h.collider->GetGameObject())) {
-            taken = &h;
+            taken = &h.collider->GetGameObject();
             break;
         }
     }
+    hits.clear();
+    _spareHits = std::move(hits);
     if (!taken) return false;
-    Deliver<IPointerDownHandler>(taken->collider->GetGameObject(),
-                                 [](IPointerDownHandler& h) { h.OnPointerDown(); });
+    Deliver<IPointerDownHandler>(*taken, [](IPointerDownHandler& h) { h.OnPointerDown(); });
     return true;
 }
 
@@ -216,7 +218,10 @@ void Taps::QueuePointerLeave() {
 
 void Taps::OnFramePhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
-    std::vector<Queued> queued;
+    // The queue and a spare swap places, so both keep their room: taps queued by a handler wait
+    // for the next frame.
+    std::vector<Queued> queued = std::move(_spareQueue);
+    queued.clear();
     queued.swap(_queue);
     for (const Queued& q : queued) {
         const Vec2 point(q.origin);
@@ -241,6 +246,8 @@ void Taps::OnFramePhase(FramePhase phase) {
                 break;
         }
     }
+    queued.clear();
+    _spareQueue = std::move(queued);
     // The UI may have changed under a pointer that rests.
     if (_present || !_hover.empty()) UpdateHover();
 }

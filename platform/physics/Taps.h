@@ -85,6 +85,7 @@ private:
 
     Engine& _engine;  // the owner; services end before it does
     std::vector<Queued> _queue;
+    std::vector<Queued> _spareQueue;  // the list the last frame's input was worked from
     bool _present = false;
     bool _pressed = false;
     bool _pressedOnUI = false;
@@ -92,6 +93,7 @@ private:
     std::vector<ObjectRef> _hover;  // hovered element, then its parents
     // Buffers a hover update works in, kept so that it allocates nothing once they have grown.
     std::vector<ObjectRef> _spareChain, _spareHover;
+    std::vector<RaycastHit> _spareHits;  // the same for a tap's ray into the world
     // The UI element the hover update's ray found at _position, while no handler has run since:
     // the press and the release at that point use it instead of casting the same ray again.
     GameObject* _rayHit = nullptr;

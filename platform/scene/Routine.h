@@ -7,6 +7,8 @@
 //   co_await OtherCo();               // until a nested routine has finished
 // Routines stop (their frame is destroyed) when their component is disabled or destroyed.
 // A routine must not capture references to objects that may die; reach them through handles.
+// Routine frames come from blocks kept by size (per thread) and go back to them when the routine
+// ends, so starting a routine during play allocates nothing once one of its size has run before.
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
@@ -20,6 +22,7 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace std
 #endif
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -44,6 +47,9 @@ public:
         int64_t frame = 0;    // Frame: frame after which to resume
         uint32_t nested = 0;  // Nested: serial of the routine waited for
         uint32_t serial = 0;  // this routine's serial once started
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

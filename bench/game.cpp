@@ -279,7 +279,7 @@ struct BotPlay {
 // time of a frame in which a level loads over that of a steady frame (the goal is 3 at most). Runs
 // are deterministic: a first pass finds the frames that load a level, and the measured pass calls
 // BotFrameLoading for those alone, so callgrind's counts of the two functions give the same ratio in
-// instructions.
+// instructions. The steady frames set g_trace (CountingAllocator.h) to show where they allocate.
 void BM_BotPlayFrames(benchmark::State& state) {
     constexpr int FRAMES = 60 * 90;
     std::vector<bool> loads(FRAMES, false);
@@ -301,7 +301,9 @@ void BM_BotPlayFrames(benchmark::State& state) {
             const bool loading = loads[static_cast<size_t>(i)];
             const uint64_t before = g_allocations.load(std::memory_order_relaxed);
             const auto start = std::chrono::steady_clock::now();
+            g_trace = !loading;
             play.Frame(loading);
+            g_trace = false;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const uint64_t made = g_allocations.load(std::memory_order_relaxed) - before;

@@ -568,14 +568,21 @@ void Engine::State::DestroyComponentNow(Component* c) {
 void Engine::State::SweepDestroyed() {
     // Callbacks run here may destroy more; keep going until nothing is pending.
     while (!pendingComponents.empty() || !pendingObjects.empty()) {
-        std::vector<Id> dyingComponents;
+        // The pending lists swap places with kept spares, so both keep their room.
+        std::vector<Id> dyingComponents = std::move(spareDying);
+        dyingComponents.clear();
         dyingComponents.swap(pendingComponents);
         for (Id id : dyingComponents)
             if (Component* c = ResolveComponent(id)) DestroyComponentNow(c);
-        std::vector<Id> dyingObjects;
+        dyingComponents.clear();
+        spareDying = std::move(dyingComponents);
+        std::vector<Id> dyingObjects = std::move(spareDyingObjects);
+        dyingObjects.clear();
         dyingObjects.swap(pendingObjects);
         for (Id id : dyingObjects)
             if (GameObject* o = ResolveObject(id)) DestroyNow(o);
+        dyingObjects.clear();
+        spareDyingObjects = std::move(dyingObjects);
     }
     // Forget unloaded scenes once empty.
     std::erase_if(scenes,

@@ -114,6 +114,7 @@ struct Engine::State {
     bool listsHoldDestroyed = false;  // something was freed since the lists were last compacted
     std::vector<Id> pendingObjects;
     std::vector<Id> pendingComponents;
+    std::vector<Id> spareDying, spareDyingObjects;  // kept room of SweepDestroyed's lists
     std::vector<std::unique_ptr<SceneInfo>> scenes;
     std::vector<RoutineEntry> routines;
     std::vector<std::pair<const void*, std::unique_ptr<IEngineService>>> services;

@@ -85,6 +85,9 @@ public:
         if (--_raising == 0) Settle();
     }
 
+    // Room for `count` subscriptions, so that subscribing up to that many allocates nothing.
+    void Reserve(size_t count) { _slots.reserve(count); }
+
     bool HasSubscribers() const { return SubscriberCount() > 0; }
     size_t SubscriberCount() const {
         size_t n = _added.size();

@@ -17,6 +17,10 @@ public:
 
     // A press on this object's collider: runs MouseDown while isActive.
     void OnPointerDown() override;
+
+protected:
+    // Room for the one subscriber a tappable object has, made when it is built.
+    void Awake() override { MouseDown.Reserve(1); }
 };
 
 class PhysicsUtility {

@@ -6,6 +6,12 @@
 
 namespace tb {
 
+void Animator::Awake() {
+    constexpr size_t SET_ROOM = 4, HISTORY_ROOM = 32;
+    _set.reserve(SET_ROOM);
+    _history.reserve(HISTORY_ROOM);
+}
+
 void Animator::SetTrigger(std::string_view name) {
     if (name.empty()) {
         LogWarning("Animator on '" + GetName() + "': trigger with an empty name ignored");

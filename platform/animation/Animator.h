@@ -29,6 +29,10 @@ public:
     const std::vector<std::string>& TriggerHistory() const { return _history; }
     void ClearTriggerHistory() { _history.clear(); }
 
+protected:
+    // Room for the triggers of a usual life, so setting them during play allocates nothing.
+    void Awake() override;
+
 private:
     std::vector<std::string> _set;
     std::vector<std::string> _history;

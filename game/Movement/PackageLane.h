@@ -38,6 +38,8 @@ public:
     // Forgets every toy but those of `ids`.
     void KeepOnly(const std::vector<uint64_t>& ids);
     void Clear() { _entries.clear(); }
+    // Room for `count` toys on their way.
+    void Reserve(size_t count) { _entries.reserve(count); }
     size_t Count() const { return _entries.size(); }
 
     // The way the package of `id` at `x` may slide now: +1 (right), -1 (left) or 0 (wait).

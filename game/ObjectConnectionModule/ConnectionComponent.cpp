@@ -14,6 +14,11 @@ std::string TraceArg(ConnectionPoint* point) {
     return point ? TraceArg(point->toyPartType) : std::string("null");
 }
 
+void ConnectionComponent::Awake() {
+    connectedParts.reserve(connectionPoints.size());
+    _currentConnectedTypes.reserve(connectionPoints.size());
+}
+
 void ConnectionComponent::Init() {
     _connectedCountVisual = 0;
     transferredParts = 0;

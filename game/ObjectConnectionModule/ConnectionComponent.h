@@ -54,6 +54,10 @@ public:
     int ConnectedCountVisual() const { return _connectedCountVisual; }
     const std::vector<ToyPartType>& CurrentConnectedTypes() const { return _currentConnectedTypes; }
 
+protected:
+    // The booking lists get room for every point, so booking during play allocates nothing.
+    void Awake() override;
+
 private:
     int FindPoint(ToyPartType type) const;
     int NextPointIndex(std::span<const ToyPartType> alsoBooked = {}) const;

@@ -38,6 +38,19 @@ ToySlotHandler* FindSlotHandler(const Toy& toy) {
 
 }  // namespace
 
+namespace {
+// Room the toys' start gathers their parts and tap sensors in, kept from toy to toy. Each is taken
+// for the gathering and given back, so a start inside another would work in a list of its own.
+thread_local std::vector<ToyPart*> t_spareParts;
+thread_local std::vector<tb::Ref<ToyPart>> t_spareRefs;
+thread_local std::vector<Template::MouseDownInput*> t_spareInputs;
+}  // namespace
+
+void Toy::Awake() {
+    constexpr size_t INPUTS = 2;
+    _inputs.reserve(INPUTS);
+}
+
 void Toy::Init() {
     if (Template::ColorComponent* c = colorComponent.Get())
         c->Init();
@@ -54,9 +67,13 @@ void Toy::Init() {
 tb::Routine Toy::InitialConnectionCo() {
     if (ConnectionComponent* connection = connectionComponent.Get()) {
         if (tb::Transform* holder = connection->partHolder.Get()) {
-            std::vector<ToyPart*> found;
+            std::vector<ToyPart*> found = std::move(t_spareParts);
+            found.clear();
             holder->GetGameObject().GetComponentsInChildren(found);
-            const std::vector<tb::Ref<ToyPart>> parts(found.begin(), found.end());
+            std::vector<tb::Ref<ToyPart>> parts = std::move(t_spareRefs);
+            parts.assign(found.begin(), found.end());
+            found.clear();
+            t_spareParts = std::move(found);
             for (const tb::Ref<ToyPart>& ref : parts) {
                 ToyPart* part = ref.Get();
                 ConnectionComponent* c = connectionComponent.Get();
@@ -65,6 +82,8 @@ tb::Routine Toy::InitialConnectionCo() {
                 c->ConnectPartLogic(part);
                 c->ConnectPartVisual(part, this);
             }
+            parts.clear();
+            t_spareRefs = std::move(parts);
         }
     }
     co_await tb::WaitFrame{};
@@ -75,10 +94,13 @@ tb::Routine Toy::InitialConnectionCo() {
 
 void Toy::RegisterInput() {
     UnRegisterInput();  // a toy started again must not handle each tap twice
-    std::vector<Template::MouseDownInput*> found;
+    std::vector<Template::MouseDownInput*> found = std::move(t_spareInputs);
+    found.clear();
     GetGameObject().GetComponentsInChildren(found);
     _inputs.assign(found.begin(), found.end());
     for (Template::MouseDownInput* input : found) input->MouseDown.Subscribe(this, &Toy::HandleInput);
+    found.clear();
+    t_spareInputs = std::move(found);
 }
 
 void Toy::UnRegisterInput() {

@@ -31,6 +31,12 @@ uint64_t LaneKey(const Toy& toy) {
 const tb::Vec3 PACKAGE_GROWTH{0.25f, 0.5f, 0.25f};
 }  // namespace
 
+void ToyHandler::Awake() {
+    constexpr size_t ON_THEIR_WAY = 16;
+    _onTheirWay.reserve(ON_THEIR_WAY);
+    _lane.Reserve(ON_THEIR_WAY);
+}
+
 void ToyHandler::Init() {
     totalToyCount = 0;
     toyLeftCount = 0;

@@ -44,6 +44,8 @@ public:
     void LaneObstacles(const Toy* except, std::vector<tb::Bounds>& out) const;
 
 protected:
+    // Room for the toys that may be on their way at once (one per slot and a few sliding out).
+    void Awake() override;
     void OnDisable() override;
 
 private:

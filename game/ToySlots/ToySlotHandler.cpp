@@ -14,6 +14,10 @@ void ToySlotHandler::Init() {
             if (HandleArm* arm = slot->handleArm.Get()) arm->Init(data);
 }
 
+void ToySlotHandler::Awake() {
+    toysPlaced.reserve(slots.size());
+}
+
 void ToySlotHandler::AddVisually(Toy* toy) {
     toysPlaced.emplace_back(toy);
 }

@@ -38,6 +38,10 @@ public:
     bool TryGetSlotWithObject(const Template::BaseMono* obj, ToySlot*& toySlotFound) const;
     // Clears the first ToySlot holding `obj` and releases its arm's hold; nothing if none holds it.
     void ClearSlotWithObject(const Template::BaseMono* obj);
+
+protected:
+    // Room for a toy in every slot, so arrivals during play allocate nothing.
+    void Awake() override;
 };
 
 }  // namespace Toybelt

@@ -1,6 +1,8 @@
 #include "template/ObjectTrailModule/ObjectTrail.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -47,9 +49,11 @@ void ObjectCounter::UpdateCounter(int wheelCount) {
         label->text.clear();
         return;
     }
-    std::string text = std::to_string(wheelCount);
-    text.append(wheelCount == 1 && !suffixOne.empty() ? suffixOne : suffix);
-    label->text = std::move(text);
+    // Written into the label's own text, which keeps its room from count to count.
+    std::array<char, 16> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), wheelCount);
+    label->text.assign(digits.data(), written.ptr);
+    label->text.append(wheelCount == 1 && !suffixOne.empty() ? suffixOne : suffix);
 }
 
 // --- ObjectTrail ------------------------------------------------------------------------------

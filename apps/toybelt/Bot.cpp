@@ -105,9 +105,10 @@ void Bot::Refresh(tb::Engine& engine) {
     if (slotsId == _toysOf) return;
     // A new level: gather its toys once.
     _toysOf = slotsId;
-    std::vector<Toy*> all;
-    engine.FindAll(all);
-    _toys.assign(all.begin(), all.end());
+    _found.clear();
+    engine.FindAll(_found);
+    _toys.assign(_found.begin(), _found.end());
+    _found.clear();
 }
 
 void Bot::BeforeFrame(tb::Engine& engine, InputFeed& feed) {

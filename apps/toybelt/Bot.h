@@ -55,6 +55,7 @@ private:
     tb::Ref<BoxTrail> _trail;
     std::vector<tb::Ref<Toy>> _toys;  // the toys of the level of _slots
     tb::Id _toysOf;                   // the slot handler _toys were gathered for
+    std::vector<Toy*> _found;         // kept room of the gathering
 
     // What a decision knows of one toy still in play.
     struct ToyView {

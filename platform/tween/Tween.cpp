@@ -36,18 +36,20 @@ TweenValue PackVec3(Vec3 v) {
 // ---------------------------------------------------------------------------------------------
 // Matching
 
-bool TweenManager::MatchesObject(const TweenRecord& r, const GameObject& object) const {
-    if (!(r.flags & HAS_TARGET)) return false;
-    if (r.flags & TARGET_IS_OBJECT) return r.target == object.GetId();
-    const Component* c = _engine.ResolveComponent(r.target);
+bool TweenManager::MatchesObject(uint32_t slot, const GameObject& object) const {
+    const uint16_t flags = _records[slot].flags;
+    const Id target = _extras[slot].target;
+    if (!(flags & HAS_TARGET)) return false;
+    if (flags & TARGET_IS_OBJECT) return target == object.GetId();
+    const Component* c = _engine.ResolveComponent(target);
     return c && &c->GetGameObject() == &object;
 }
 
 template <class Match>
 int TweenManager::KillWhere(Match&& match) {
     int killed = 0;
-    for (uint32_t i = 0; i < _records.size(); ++i) {
-        if (!IsLive(_records[i]) || !match(_records[i], i)) continue;
+    for (uint32_t i = 0; i < _extras.size(); ++i) {
+        if (!Live(i) || !match(i)) continue;
         Release(i);
         ++killed;
     }
@@ -59,15 +61,12 @@ template <class Match>
 int TweenManager::CompleteWhere(Match&& match) {
     // Gather first: completion callbacks may start new tweens on the same target, which stay.
     std::vector<TweenHandle> found;
-    for (uint32_t i = 0; i < _records.size(); ++i) {
-        const TweenRecord& r = _records[i];
-        if (IsLive(r) && match(r, i)) found.push_back(TweenHandle(i, _extras[i].generation));
-    }
+    for (uint32_t i = 0; i < _extras.size(); ++i)
+        if (Live(i) && match(i)) found.push_back(TweenHandle(i, _extras[i].generation));
     int completed = 0;
     for (TweenHandle h : found) {
-        TweenRecord* r = Resolve(h);
-        if (!r) continue;
-        Finish(h.Slot(), EndProgress(*r, _extras[h.Slot()]));
+        if (!Resolve(h)) continue;
+        Finish(h.Slot(), EndProgress(_extras[h.Slot()]));
         ++completed;
     }
     FlushIfIdle();
@@ -92,8 +91,8 @@ void TweenHandle::Kill() const {
 void TweenHandle::Complete() const {
     TweenManager* m = TweenManager::Find();
     if (!m) return;
-    if (TweenManager::TweenRecord* r = m->Resolve(*this)) {
-        m->Finish(_slot, TweenManager::EndProgress(*r, m->_extras[_slot]));
+    if (m->Resolve(*this)) {
+        m->Finish(_slot, TweenManager::EndProgress(m->_extras[_slot]));
         m->FlushIfIdle();
     }
 }
@@ -118,18 +117,18 @@ TweenHandle TweenHandle::SetDelay(float seconds) const {
 
 TweenHandle TweenHandle::SetId(int id) const {
     if (TweenManager* m = TweenManager::Find())
-        if (auto* r = m->Resolve(*this)) {
+        if (m->Resolve(*this)) {
             m->_extras[_slot].intId = id;
-            r->flags |= TweenManager::INT_ID;
+            m->AddFlags(_slot, TweenManager::INT_ID);
         }
     return *this;
 }
 
 TweenHandle TweenHandle::SetId(std::string_view id) const {
     if (TweenManager* m = TweenManager::Find())
-        if (auto* r = m->Resolve(*this)) {
+        if (m->Resolve(*this)) {
             m->_extras[_slot].nameHash = TweenManager::HashName(id);
-            r->flags |= TweenManager::NAME_ID;
+            m->AddFlags(_slot, TweenManager::NAME_ID);
             m->_names[_slot].assign(id);
         }
     return *this;
@@ -137,25 +136,26 @@ TweenHandle TweenHandle::SetId(std::string_view id) const {
 
 TweenHandle TweenHandle::SetUpdate(bool ignoreTimeScale) const {
     if (TweenManager* m = TweenManager::Find())
-        if (auto* r = m->Resolve(*this)) {
+        if (m->Resolve(*this)) {
             if (ignoreTimeScale)
-                r->flags |= TweenManager::UNSCALED;
+                m->AddFlags(_slot, TweenManager::UNSCALED);
             else
-                r->flags &= static_cast<uint16_t>(~TweenManager::UNSCALED);
+                m->ClearFlags(_slot, TweenManager::UNSCALED);
         }
     return *this;
 }
 
 TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
     if (TweenManager* m = TweenManager::Find())
-        if (auto* r = m->Resolve(*this)) {
+        if (m->Resolve(*this)) {
             const int loops = count < 0 ? -1 : std::max(count, 1);
-            m->_extras[_slot].loops = loops;
-            r->loopType = type;
+            TweenManager::TweenExtra& e = m->_extras[_slot];
+            e.loops = loops;
+            e.loopType = type;
             if (loops == 1)
-                r->flags &= static_cast<uint16_t>(~TweenManager::LOOPING);
+                m->ClearFlags(_slot, TweenManager::LOOPING);
             else
-                r->flags |= TweenManager::LOOPING;
+                m->AddFlags(_slot, TweenManager::LOOPING);
         }
     return *this;
 }
@@ -165,9 +165,9 @@ TweenHandle TweenHandle::SetTarget(const Component& target) const {
         if (auto* r = m->Resolve(*this)) {
             TB_ASSERT(!(r->flags & TweenManager::OWN_TARGET),
                       "SetTarget on a tween that has a target of its own");
-            r->target = target.GetId();
-            r->flags = static_cast<uint16_t>((r->flags & ~TweenManager::TARGET_IS_OBJECT) |
-                                             TweenManager::HAS_TARGET);
+            m->_extras[_slot].target = target.GetId();
+            m->SetFlags(_slot, static_cast<uint16_t>((r->flags & ~TweenManager::TARGET_IS_OBJECT) |
+                                                     TweenManager::HAS_TARGET));
         }
     return *this;
 }
@@ -177,8 +177,8 @@ TweenHandle TweenHandle::SetTarget(const GameObject& target) const {
         if (auto* r = m->Resolve(*this)) {
             TB_ASSERT(!(r->flags & TweenManager::OWN_TARGET),
                       "SetTarget on a tween that has a target of its own");
-            r->target = target.GetId();
-            r->flags |= TweenManager::HAS_TARGET | TweenManager::TARGET_IS_OBJECT;
+            m->_extras[_slot].target = target.GetId();
+            m->AddFlags(_slot, TweenManager::HAS_TARGET | TweenManager::TARGET_IS_OBJECT);
         }
     return *this;
 }
@@ -186,20 +186,18 @@ TweenHandle TweenHandle::SetTarget(const GameObject& target) const {
 void TweenHandle::SetOnUpdate(SmallFunction<void()>&& callback) const {
     TweenManager* m = TweenManager::Find();
     if (!m) return;
-    auto* r = m->Resolve(*this);
-    if (!r) return;
+    if (!m->Resolve(*this)) return;
     if (callback)
-        r->flags |= TweenManager::HAS_UPDATE;
+        m->AddFlags(_slot, TweenManager::HAS_UPDATE);
     else
-        r->flags &= static_cast<uint16_t>(~TweenManager::HAS_UPDATE);
+        m->ClearFlags(_slot, TweenManager::HAS_UPDATE);
     m->_onUpdate[_slot] = std::move(callback);
 }
 
 void TweenHandle::SetOnComplete(SmallFunction<void()>&& callback) const {
     TweenManager* m = TweenManager::Find();
     if (!m) return;
-    auto* r = m->Resolve(*this);
-    if (!r) return;
+    if (!m->Resolve(*this)) return;
     m->_onComplete[_slot] = std::move(callback);
 }
 
@@ -213,12 +211,12 @@ TweenHandle StartCustom(TweenValueKind kind, TweenGetter&& getter, TweenSetter&&
     TweenManager& m = TweenManager::Of(CurrentEngine());
     TweenHandle h = m.Allocate(TweenManager::Kind::Custom, Id{}, false);
     TweenManager::TweenRecord& r = m._records[h.Slot()];
-    r.flags |= TweenManager::CUSTOM;
     r.valueKind = kind;
-    r.to = end;
-    TweenManager::SetDuration(r, duration);
+    r.range.to = end;
+    r.setter = std::move(setter);
     m._getters[h.Slot()] = std::move(getter);
-    m._setters[h.Slot()] = std::move(setter);
+    m.SetDuration(h.Slot(), duration);
+    m.AddFlags(h.Slot(), TweenManager::CUSTOM);
     return h;
 }
 
@@ -228,8 +226,8 @@ TweenHandle StartProperty(Component& owner, TweenValueKind kind, RawFunction get
     TweenHandle h = m.Allocate(TweenManager::Kind::Property, owner.GetId(), true);
     TweenManager::TweenRecord& r = m._records[h.Slot()];
     r.valueKind = kind;
-    r.to = end;
-    TweenManager::SetDuration(r, duration);
+    r.range.to = end;
+    m.SetDuration(h.Slot(), duration);
     TweenManager::TweenExtra& e = m._extras[h.Slot()];
     e.rawGet = get;
     e.rawSet = set;
@@ -263,7 +261,7 @@ TweenHandle Tween::Rotate(Transform& transform, Vec3 euler, float duration, Rota
     const TweenValue to =
         mode == RotateMode::Fast ? TweenManager::PackQuat(QuatFromEuler(euler)) : PackVec3(euler);
     TweenHandle h = m.StartTransform(TweenManager::Kind::Rotation, transform, to, duration);
-    m._records[h.Slot()].rotateMode = mode;
+    m._extras[h.Slot()].rotateMode = mode;
     return h;
 }
 
@@ -272,7 +270,7 @@ TweenHandle Tween::LocalRotate(Transform& transform, Vec3 euler, float duration,
     const TweenValue to =
         mode == RotateMode::Fast ? TweenManager::PackQuat(QuatFromEuler(euler)) : PackVec3(euler);
     TweenHandle h = m.StartTransform(TweenManager::Kind::LocalRotation, transform, to, duration);
-    m._records[h.Slot()].rotateMode = mode;
+    m._extras[h.Slot()].rotateMode = mode;
     return h;
 }
 
@@ -290,13 +288,12 @@ TweenHandle Tween::ShakePosition(Transform& transform, float duration, Vec3 stre
     TweenManager& m = ManagerOf(transform);
     TweenHandle h =
         m.StartTransform(TweenManager::Kind::ShakePosition, transform, PackVec3(strength), duration);
-    TweenManager::TweenRecord& r = m._records[h.Slot()];
     TweenManager::TweenExtra& e = m._extras[h.Slot()];
-    r.ease = Ease::Linear;
+    m._records[h.Slot()].ease = Ease::Linear;
     e.seed = Random::NextUInt();
-    e.count = std::max(2, static_cast<int>(static_cast<float>(std::max(vibrato, 0)) * r.duration));
+    e.count = std::max(2, static_cast<int>(static_cast<float>(std::max(vibrato, 0)) * e.duration));
     e.param = std::clamp(std::isfinite(randomness) ? randomness : 0.0f, 0.0f, 180.0f);
-    if (fadeOut) r.flags |= TweenManager::FADE_OUT;
+    if (fadeOut) m.AddFlags(h.Slot(), TweenManager::FADE_OUT);
     return h;
 }
 
@@ -308,7 +305,7 @@ TweenHandle Tween::ShakePosition(Transform& transform, float duration, float str
 TweenHandle Tween::ShakeRotation(Transform& transform, float duration, Vec3 strength, int vibrato,
                                  float randomness, bool fadeOut) {
     TweenHandle h = ShakePosition(transform, duration, strength, vibrato, randomness, fadeOut);
-    ManagerOf(transform)._records[h.Slot()].kind = TweenManager::Kind::ShakeRotation;
+    ManagerOf(transform)._extras[h.Slot()].kind = TweenManager::Kind::ShakeRotation;
     return h;
 }
 
@@ -340,15 +337,16 @@ TweenHandle Tween::MaterialColor(Renderer& renderer, Color target, float duratio
 TweenHandle Tween::Wait(float duration) {
     TweenManager& m = TweenManager::Of(CurrentEngine());
     TweenHandle h = m.Allocate(TweenManager::Kind::Wait, Id{}, false);
-    TweenManager::SetDuration(m._records[h.Slot()], duration);
+    m.SetDuration(h.Slot(), duration);
     return h;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Stopping and queries
 
-bool TweenManager::TargetsComponent(const TweenRecord& r, Id id) {
-    return (r.flags & HAS_TARGET) && !(r.flags & TARGET_IS_OBJECT) && r.target == id;
+bool TweenManager::TargetsComponent(uint32_t slot, Id id) const {
+    const uint16_t flags = _records[slot].flags;
+    return (flags & HAS_TARGET) && !(flags & TARGET_IS_OBJECT) && _extras[slot].target == id;
 }
 
 bool TweenManager::IsLive(const TweenRecord& r) {
@@ -359,8 +357,7 @@ int Tween::Kill(const Component& target) {
     TweenManager* m = target.GetGameObject().GetEngine().FindService<TweenManager>();
     if (!m) return 0;
     const Id id = target.GetId();
-    return m->KillWhere(
-        [id](const TweenManager::TweenRecord& r, uint32_t) { return TweenManager::TargetsComponent(r, id); });
+    return m->KillWhere([m, id](uint32_t slot) { return m->TargetsComponent(slot, id); });
 }
 
 int Tween::KillComponentId(Id id) {
@@ -371,8 +368,7 @@ int Tween::KillComponentId(Id id) {
 int Tween::Kill(const GameObject& target) {
     TweenManager* m = target.GetEngine().FindService<TweenManager>();
     if (!m) return 0;
-    return m->KillWhere(
-        [&](const TweenManager::TweenRecord& r, uint32_t) { return m->MatchesObject(r, target); });
+    return m->KillWhere([&](uint32_t slot) { return m->MatchesObject(slot, target); });
 }
 
 int Tween::Kill(ObjectRef target) {
@@ -380,16 +376,16 @@ int Tween::Kill(ObjectRef target) {
     TweenManager* m = TweenManager::Find();
     const Id id = target.GetId();
     if (!m || id.IsNull()) return 0;
-    return m->KillWhere([id](const TweenManager::TweenRecord& r, uint32_t) {
-        return (r.flags & TweenManager::TARGET_IS_OBJECT) && r.target == id;
+    return m->KillWhere([m, id](uint32_t slot) {
+        return (m->_records[slot].flags & TweenManager::TARGET_IS_OBJECT) && m->_extras[slot].target == id;
     });
 }
 
 int Tween::KillId(int id) {
     TweenManager* m = TweenManager::Find();
     if (!m) return 0;
-    return m->KillWhere([m, id](const TweenManager::TweenRecord& r, uint32_t slot) {
-        return (r.flags & TweenManager::INT_ID) && m->_extras[slot].intId == id;
+    return m->KillWhere([m, id](uint32_t slot) {
+        return (m->_records[slot].flags & TweenManager::INT_ID) && m->_extras[slot].intId == id;
     });
 }
 
@@ -397,8 +393,8 @@ int Tween::KillId(std::string_view id) {
     TweenManager* m = TweenManager::Find();
     if (!m) return 0;
     const uint64_t hash = TweenManager::HashName(id);
-    return m->KillWhere([&](const TweenManager::TweenRecord& r, uint32_t slot) {
-        return (r.flags & TweenManager::NAME_ID) && m->_extras[slot].nameHash == hash &&
+    return m->KillWhere([&](uint32_t slot) {
+        return (m->_records[slot].flags & TweenManager::NAME_ID) && m->_extras[slot].nameHash == hash &&
                m->_names[slot] == id;
     });
 }
@@ -407,20 +403,17 @@ int Tween::Complete(const Component& target) {
     TweenManager* m = target.GetGameObject().GetEngine().FindService<TweenManager>();
     if (!m) return 0;
     const Id id = target.GetId();
-    return m->CompleteWhere(
-        [id](const TweenManager::TweenRecord& r, uint32_t) { return TweenManager::TargetsComponent(r, id); });
+    return m->CompleteWhere([m, id](uint32_t slot) { return m->TargetsComponent(slot, id); });
 }
 
 int Tween::Complete(const GameObject& target) {
     TweenManager* m = target.GetEngine().FindService<TweenManager>();
     if (!m) return 0;
-    return m->CompleteWhere(
-        [&](const TweenManager::TweenRecord& r, uint32_t) { return m->MatchesObject(r, target); });
+    return m->CompleteWhere([&](uint32_t slot) { return m->MatchesObject(slot, target); });
 }
 
 void Tween::KillAll() {
-    if (TweenManager* m = TweenManager::Find())
-        m->KillWhere([](const TweenManager::TweenRecord&, uint32_t) { return true; });
+    if (TweenManager* m = TweenManager::Find()) m->KillWhere([](uint32_t) { return true; });
 }
 
 int Tween::ActiveCount() {
@@ -432,16 +425,16 @@ bool Tween::IsTweening(const Component& target) {
     TweenManager* m = target.GetGameObject().GetEngine().FindService<TweenManager>();
     if (!m) return false;
     const Id id = target.GetId();
-    for (const auto& r : m->_records)
-        if (TweenManager::IsLive(r) && TweenManager::TargetsComponent(r, id)) return true;
+    for (uint32_t slot = 0; slot < m->_extras.size(); ++slot)
+        if (m->Live(slot) && m->TargetsComponent(slot, id)) return true;
     return false;
 }
 
 bool Tween::IsTweening(const GameObject& target) {
     TweenManager* m = target.GetEngine().FindService<TweenManager>();
     if (!m) return false;
-    for (const auto& r : m->_records)
-        if (TweenManager::IsLive(r) && m->MatchesObject(r, target)) return true;
+    for (uint32_t slot = 0; slot < m->_extras.size(); ++slot)
+        if (m->Live(slot) && m->MatchesObject(slot, target)) return true;
     return false;
 }
 

@@ -37,10 +37,11 @@
 // Determinism: a shake takes one number from tb::Random when it is made and derives its whole path
 // from it, so a seeded headless run repeats exactly.
 //
-// Cost: tweens are plain records in one flat array, updated in place. Starting a tween allocates
-// nothing once the pool has reached its working size (TweenManager::Reserve grows it ahead), as
-// long as OnUpdate/OnComplete closures fit SMALL_FUNCTION_BYTES (40) and getter/setter closures
-// 16 bytes (two pointers); larger closures take one heap block each.
+// Cost: each tween is one record with its setter inside, in chunks walked in order and updated in
+// place. Starting a tween allocates nothing once the pool has reached its working size
+// (TweenManager::Reserve grows it ahead), as long as OnUpdate/OnComplete closures fit
+// SMALL_FUNCTION_BYTES (40) and getter/setter closures 16 bytes (two pointers); larger closures take
+// one heap block each.
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -93,6 +94,20 @@ struct TweenValue {
     float v[4];
 };
 
+// Where a value tween runs from and to; its setter mixes the value itself at each step.
+struct TweenRange {
+    TweenValue from{};  // rotations keep quaternions as x, y, z, w
+    TweenValue to{};
+};
+
+// One lane at progress u: exact at u = 0 and u = 1.
+inline float MixLane(float a, float b, float u) {
+    return a * (1 - u) + b * u;
+}
+inline float MixLane(const TweenRange& r, int lane, float u) {
+    return MixLane(r.from.v[lane], r.to.v[lane], u);
+}
+
 template <class V>
 struct TweenValueTraits;
 template <>
@@ -100,7 +115,7 @@ struct TweenValueTraits<float> {
     static constexpr TweenValueKind KIND = TweenValueKind::Float;
     static TweenValue Pack(float x) { return {{x, 0, 0, 0}}; }
     static float Unpack(const TweenValue& t) { return t.v[0]; }
-    static float FromLanes(float x, float, float, float) { return x; }
+    static float Mix(const TweenRange& r, float u) { return MixLane(r, 0, u); }
 };
 template <>
 struct TweenValueTraits<int> {
@@ -108,28 +123,32 @@ struct TweenValueTraits<int> {
     // Tweened as a float and rounded: exact for values within +-16,777,216.
     static TweenValue Pack(int x) { return {{static_cast<float>(x), 0, 0, 0}}; }
     static int Unpack(const TweenValue& t) { return static_cast<int>(std::lround(t.v[0])); }
-    static int FromLanes(float x, float, float, float) { return static_cast<int>(std::lround(x)); }
+    static int Mix(const TweenRange& r, float u) { return static_cast<int>(std::lround(MixLane(r, 0, u))); }
 };
 template <>
 struct TweenValueTraits<Vec2> {
     static constexpr TweenValueKind KIND = TweenValueKind::Vec2;
     static TweenValue Pack(Vec2 x) { return {{x.x, x.y, 0, 0}}; }
     static Vec2 Unpack(const TweenValue& t) { return {t.v[0], t.v[1]}; }
-    static Vec2 FromLanes(float x, float y, float, float) { return {x, y}; }
+    static Vec2 Mix(const TweenRange& r, float u) { return {MixLane(r, 0, u), MixLane(r, 1, u)}; }
 };
 template <>
 struct TweenValueTraits<Vec3> {
     static constexpr TweenValueKind KIND = TweenValueKind::Vec3;
     static TweenValue Pack(Vec3 x) { return {{x.x, x.y, x.z, 0}}; }
     static Vec3 Unpack(const TweenValue& t) { return {t.v[0], t.v[1], t.v[2]}; }
-    static Vec3 FromLanes(float x, float y, float z, float) { return {x, y, z}; }
+    static Vec3 Mix(const TweenRange& r, float u) {
+        return {MixLane(r, 0, u), MixLane(r, 1, u), MixLane(r, 2, u)};
+    }
 };
 template <>
 struct TweenValueTraits<Color> {
     static constexpr TweenValueKind KIND = TweenValueKind::Color;
     static TweenValue Pack(Color x) { return {{x.r, x.g, x.b, x.a}}; }
     static Color Unpack(const TweenValue& t) { return {t.v[0], t.v[1], t.v[2], t.v[3]}; }
-    static Color FromLanes(float r, float g, float b, float a) { return {r, g, b, a}; }
+    static Color Mix(const TweenRange& r, float u) {
+        return {MixLane(r, 0, u), MixLane(r, 1, u), MixLane(r, 2, u), MixLane(r, 3, u)};
+    }
 };
 
 template <class V>
@@ -139,8 +158,9 @@ concept TweenableValue = requires {
 
 // Getters and setters keep up to 16 bytes inline: small entries keep the update's working set small.
 using TweenGetter = SmallFunction<TweenValue(), 16>;
-// The value's lanes as four floats: they travel in registers, never through memory.
-using TweenSetter = SmallFunction<void(float, float, float, float), 16>;
+// Mixes the value at eased progress u and writes it. The setter knows its value type, so it mixes
+// only the lanes it uses and the update has no per-kind branch.
+using TweenSetter = SmallFunction<void(const TweenRange&, float), 16>;
 using RawFunction = void (*)();
 
 }  // namespace detail
@@ -301,9 +321,8 @@ public:
         return detail::StartCustom(
             Traits::KIND,
             detail::TweenGetter([g = std::forward<G>(getter)]() mutable { return Traits::Pack(g()); }),
-            detail::TweenSetter([s = std::forward<S>(setter)](float x, float y, float z, float w) mutable {
-                s(Traits::FromLanes(x, y, z, w));
-            }),
+            detail::TweenSetter([s = std::forward<S>(setter)](const detail::TweenRange& range,
+                                                              float u) mutable { s(Traits::Mix(range, u)); }),
             Traits::Pack(end), duration);
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/scene/EngineApi.h"
 #include "platform/scene/Transform.h"
@@ -22,25 +23,22 @@ uint32_t NextTweenGeneration() {
     return g;
 }
 
-// Exact at u = 0 and u = 1.
-float Mix(float a, float b, float u) {
-    return a * (1 - u) + b * u;
-}
+using detail::MixLane;
 
 // Writes only the lanes the value uses.
 [[gnu::always_inline]] inline void MixInto(TweenValue& out, TweenValueKind kind, const TweenValue& a,
                                            const TweenValue& b, float u) {
-    out.v[0] = Mix(a.v[0], b.v[0], u);
+    out.v[0] = MixLane(a.v[0], b.v[0], u);
     if (kind <= TweenValueKind::Int) return;
-    out.v[1] = Mix(a.v[1], b.v[1], u);
+    out.v[1] = MixLane(a.v[1], b.v[1], u);
     if (kind == TweenValueKind::Vec2) return;
-    out.v[2] = Mix(a.v[2], b.v[2], u);
+    out.v[2] = MixLane(a.v[2], b.v[2], u);
     if (kind == TweenValueKind::Vec3) return;
-    out.v[3] = Mix(a.v[3], b.v[3], u);
+    out.v[3] = MixLane(a.v[3], b.v[3], u);
 }
 
 Vec3 MixVec3(const TweenValue& a, const TweenValue& b, float u) {
-    return {Mix(a.v[0], b.v[0], u), Mix(a.v[1], b.v[1], u), Mix(a.v[2], b.v[2], u)};
+    return {MixLane(a.v[0], b.v[0], u), MixLane(a.v[1], b.v[1], u), MixLane(a.v[2], b.v[2], u)};
 }
 
 Vec3 AsVec3(const TweenValue& t) {
@@ -174,17 +172,51 @@ TweenManager::~TweenManager() {
     // Closures go first, while the service is whole: their destructors may still call in. Nothing
     // is recycled or run from here on.
     ++_busy;
-    for (uint32_t i = 0; i < _records.size(); ++i) {
+    for (uint32_t i = 0; i < _extras.size(); ++i) {
         _onUpdate[i].Reset();
         _onComplete[i].Reset();
         _getters[i].Reset();
-        _setters[i].Reset();
+        _records[i].setter.Reset();
     }
 }
 
 TweenManager* TweenManager::Find() {
     Engine* e = Engine::Current();
     return e ? e->FindService<TweenManager>() : nullptr;
+}
+
+double TweenManager::PlayEnd(double duration) {
+    // The inline update path decides an end with this one comparison, on the same frame as the
+    // full test. Rounding is monotonic, so when a few ulps around the guess do not hold the
+    // threshold, bisection between neighbouring doubles (taken as integers in the order of their
+    // values) finds it.
+    const auto ended = [duration](double t) { return t + TWEEN_TIME_EPSILON >= duration; };
+    double guess = duration - TWEEN_TIME_EPSILON;  // most often the answer or an ulp away
+    for (int step = 0; step < 4; ++step) {
+        const double below = std::nextafter(guess, -INFINITY);
+        if (ended(guess) && !ended(below)) return guess;
+        guess = ended(guess) ? below : std::nextafter(guess, INFINITY);
+    }
+    constexpr uint64_t SIGN = uint64_t{1} << 63;
+    const auto order = [](double x) {
+        uint64_t u;
+        std::memcpy(&u, &x, sizeof u);
+        return (u & SIGN) ? ~u : u | SIGN;
+    };
+    const auto value = [](uint64_t k) {
+        const uint64_t u = (k & SIGN) ? k & ~SIGN : ~k;
+        double x;
+        std::memcpy(&x, &u, sizeof x);
+        return x;
+    };
+    double before = duration - 2 * TWEEN_TIME_EPSILON;
+    while (ended(before)) before = std::nextafter(before, -INFINITY);  // long plays lose the epsilon
+    uint64_t lo = order(before), hi = order(duration);                 // not ended at lo, ended at hi
+    while (hi - lo > 1) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        (ended(value(mid)) ? hi : lo) = mid;
+    }
+    return value(hi);
 }
 
 uint64_t TweenManager::HashName(std::string_view name) {
@@ -197,14 +229,13 @@ uint64_t TweenManager::HashName(std::string_view name) {
 }
 
 void TweenManager::Reserve(size_t count) {
-    if (count <= _records.size()) return;
-    const size_t old = _records.size();
-    _records.resize(count);
+    if (count <= _extras.size()) return;
+    const size_t old = _extras.size();
+    _records.Grow(count);
     _extras.resize(count);
     _onUpdate.Grow(count);
     _onComplete.Grow(count);
     _getters.Grow(count);
-    _setters.Grow(count);
     _names.Grow(count);
     _free.reserve(count);
     _pending.reserve(count);
@@ -219,33 +250,39 @@ TweenHandle TweenManager::Allocate(Kind kind, Id target, bool ownTarget) {
         slot = _free.back();
         _free.pop_back();
     } else {
-        slot = static_cast<uint32_t>(_records.size());
-        _records.emplace_back();
+        slot = static_cast<uint32_t>(_extras.size());
         _extras.emplace_back();
-        const size_t n = _records.size();
+        const size_t n = _extras.size();
+        _records.Grow(n);
         _onUpdate.Grow(n);
         _onComplete.Grow(n);
         _getters.Grow(n);
-        _setters.Grow(n);
         _names.Grow(n);
-        const size_t capacity = _records.capacity();
+        const size_t capacity = _extras.capacity();
         _free.reserve(capacity);
         _pending.reserve(capacity);
         _fresh.reserve(capacity);
     }
     TweenRecord& r = _records[slot];
-    r = TweenRecord{};
-    _extras[slot] = TweenExtra{};
+    // A free slot's closures were reset when it was freed.
+    r.elapsed = 0;
+    r.invDuration = 0;
+    r.ease = DEFAULT_EASE;
+    r.valueKind = TweenValueKind::None;
+    r.range = {};
+    TweenExtra& e = _extras[slot];
+    e = TweenExtra{};
     const uint32_t generation = NextTweenGeneration();
-    _extras[slot].generation = generation;
-    r.kind = kind;
-    r.flags = LIVE;
-    r.target = target;
-    if (!target.IsNull()) r.flags |= HAS_TARGET | (ownTarget ? OWN_TARGET : 0);
+    e.generation = generation;
+    e.kind = kind;
+    e.target = target;
+    uint16_t flags = LIVE;
+    if (!target.IsNull()) flags |= HAS_TARGET | (ownTarget ? OWN_TARGET : 0);
     if (_advancing) {
-        r.flags |= FRESH;
+        flags |= FRESH;
         _fresh.push_back(slot);
     }
+    SetFlags(slot, flags);
     ++_activeCount;
     return TweenHandle(slot, generation);
 }
@@ -253,9 +290,8 @@ TweenHandle TweenManager::Allocate(Kind kind, Id target, bool ownTarget) {
 TweenHandle TweenManager::StartTransform(Kind kind, Transform& transform, const TweenValue& to,
                                          float duration) {
     TweenHandle h = Allocate(kind, transform.GetId(), true);
-    TweenRecord& r = _records[h.Slot()];
-    r.to = to;
-    SetDuration(r, duration);
+    _records[h.Slot()].range.to = to;
+    SetDuration(h.Slot(), duration);
     return h;
 }
 
@@ -265,19 +301,33 @@ TweenManager::TweenRecord* TweenManager::Resolve(TweenHandle handle) {
 }
 
 bool TweenManager::Alive(uint32_t slot, uint32_t generation) const {
-    if (slot >= _records.size()) return false;
+    if (slot >= _extras.size()) return false;
     return _extras[slot].generation == generation && IsLive(_records[slot]);
 }
 
-void* TweenManager::ResolveTarget(const TweenRecord& r) const {
-    if (r.flags & TARGET_IS_OBJECT) return _engine.ResolveObject(r.target);
-    return _engine.ResolveComponent(r.target);
+void TweenManager::SetFlags(uint32_t slot, uint16_t flags) {
+    TweenRecord& r = _records[slot];
+    r.flags = flags;
+    r.plainEnd = (flags & PLAIN_MASK) == PLAIN ? PlayEnd(_extras[slot].duration) : -INFINITY;
+}
+
+void TweenManager::SetDuration(uint32_t slot, float seconds) {
+    TweenExtra& e = _extras[slot];
+    e.duration = SafeSeconds(seconds);
+    _records[slot].invDuration = e.duration > 0 ? 1 / e.duration : 0;
+    SetFlags(slot, _records[slot].flags);
+}
+
+void* TweenManager::ResolveTarget(uint32_t slot) const {
+    const uint16_t flags = _records[slot].flags;
+    const Id target = _extras[slot].target;
+    if (flags & TARGET_IS_OBJECT) return _engine.ResolveObject(target);
+    return _engine.ResolveComponent(target);
 }
 
 void TweenManager::Release(uint32_t slot) {
-    TweenRecord& r = _records[slot];
-    if ((r.flags & (LIVE | KILLED)) != LIVE) return;
-    r.flags |= KILLED;
+    if (!Live(slot)) return;
+    AddFlags(slot, KILLED);
     --_activeCount;
     _pending.push_back(slot);
 }
@@ -290,9 +340,9 @@ void TweenManager::FlushIfIdle() {
         _onUpdate[slot].Reset();
         _onComplete[slot].Reset();
         _getters[slot].Reset();
-        _setters[slot].Reset();
+        _records[slot].setter.Reset();
         _names[slot].clear();
-        _records[slot].flags = 0;
+        SetFlags(slot, 0);
         _free.push_back(slot);
     }
     _pending.clear();
@@ -316,7 +366,7 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
         Walk<true>(scaledDelta, unscaledDelta);
     else
         Walk<false>(scaledDelta, unscaledDelta);
-    for (uint32_t slot : _fresh) _records[slot].flags &= static_cast<uint16_t>(~FRESH);
+    for (uint32_t slot : _fresh) ClearFlags(slot, FRESH);
     _fresh.clear();
     --_busy;
     _advancing = false;
@@ -325,43 +375,24 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
 
 template <bool TIME_RUNS>
 void TweenManager::Walk(float scaledDelta, float unscaledDelta) {
-    constexpr uint32_t CHUNK = StableArray<detail::TweenSetter>::CHUNK;
+    constexpr uint32_t CHUNK = StableArray<TweenRecord>::CHUNK;
     const double dt = scaledDelta;
-    const auto n = static_cast<uint32_t>(_records.size());
+    const auto n = static_cast<uint32_t>(_extras.size());  // tweens made meanwhile wait for the next walk
     for (uint32_t base = 0; base < n; base += CHUNK) {
-        detail::TweenSetter* setter = _setters.ChunkAt(base);  // chunks never move: safe across callbacks
+        TweenRecord* r = _records.ChunkAt(base);  // chunks never move: safe across callbacks
         const uint32_t end = std::min(n, base + CHUNK);
-        for (uint32_t i = base; i < end; ++i, ++setter) {
-            TweenRecord& r = _records[i];
-            const uint16_t flags = r.flags;
-            // The common case inline: a plain value tween that does not end this frame, one path
-            // for each value kind, so that only its lanes are mixed and handed over.
-            if (TIME_RUNS && (flags & PLAIN_MASK) == PLAIN) {
-                const double t = r.elapsed + dt;
-                if (t + TWEEN_TIME_EPSILON < r.duration) {
-                    r.elapsed = t;
-                    const float u =
-                        EaseCurve(r.ease, static_cast<float>(t) * r.invDuration);  // inside the play
-                    const float* a = r.from.v;
-                    const float* b = r.to.v;
-                    switch (r.valueKind) {
-                        case TweenValueKind::Float:
-                        case TweenValueKind::Int:
-                            setter->CallUnchecked(Mix(a[0], b[0], u), 0, 0, 0);
-                            break;
-                        case TweenValueKind::Vec3:
-                            setter->CallUnchecked(Mix(a[0], b[0], u), Mix(a[1], b[1], u), Mix(a[2], b[2], u),
-                                                  0);
-                            break;
-                        default: {
-                            TweenValue value{};
-                            MixInto(value, r.valueKind, r.from, r.to, u);
-                            setter->CallUnchecked(value.v[0], value.v[1], value.v[2], value.v[3]);
-                        }
-                    }
+        for (uint32_t i = base; i < end; ++i, ++r) {
+            // The common case inline: a plain value tween that does not end this frame.
+            if constexpr (TIME_RUNS) {
+                const double t = r->elapsed + dt;
+                if (t < r->plainEnd) {
+                    r->elapsed = t;
+                    r->setter.CallUnchecked(r->range,
+                                            EaseCurve(r->ease, static_cast<float>(t) * r->invDuration));
                     continue;
                 }
             }
+            const uint16_t flags = r->flags;
             if ((flags & (LIVE | KILLED | FRESH)) != LIVE) continue;
             Step(i, (flags & UNSCALED) ? unscaledDelta : scaledDelta);
         }
@@ -370,7 +401,7 @@ void TweenManager::Walk(float scaledDelta, float unscaledDelta) {
 
 void TweenManager::Step(uint32_t slot, float dt) {
     TweenRecord& r = _records[slot];
-    if ((r.flags & HAS_TARGET) && !ResolveTarget(r)) {
+    if ((r.flags & HAS_TARGET) && !ResolveTarget(slot)) {
         Release(slot);  // the target is gone: drop silently
         return;
     }
@@ -380,22 +411,19 @@ void TweenManager::Step(uint32_t slot, float dt) {
     if (!(r.flags & STARTED) && !ReadStart(slot)) return;
 
     Progress progress;
-    {
-        const TweenRecord& s = _records[slot];
-        if (s.flags & LOOPING)
-            progress = LoopProgress(s, _extras[slot]);
-        else if (s.elapsed + TWEEN_TIME_EPSILON >= s.duration)
-            progress = {1, true};
-        else
-            progress = {static_cast<float>(s.elapsed) * s.invDuration, false};
-    }
-    if (!Apply(slot, EvaluateEase(_records[slot].ease, progress.p), progress.finished)) return;
-    if (_records[slot].flags & HAS_UPDATE) {
+    if (r.flags & LOOPING)
+        progress = LoopProgress(r, _extras[slot]);
+    else if (r.elapsed + TWEEN_TIME_EPSILON >= _extras[slot].duration)
+        progress = {1, true};
+    else
+        progress = {static_cast<float>(r.elapsed) * r.invDuration, false};
+    if (!Apply(slot, EvaluateEase(r.ease, progress.p), progress.finished)) return;
+    if (r.flags & HAS_UPDATE) {
         // Run from a local: the callback may replace itself or stop its own tween.
         SmallFunction<void()> update = std::move(_onUpdate[slot]);
         update();
         if (!Live(slot)) return;
-        if ((_records[slot].flags & HAS_UPDATE) && !_onUpdate[slot]) _onUpdate[slot] = std::move(update);
+        if ((r.flags & HAS_UPDATE) && !_onUpdate[slot]) _onUpdate[slot] = std::move(update);
     }
     if (progress.finished) {
         SmallFunction<void()> done = std::move(_onComplete[slot]);
@@ -406,68 +434,70 @@ void TweenManager::Step(uint32_t slot, float dt) {
 
 TweenManager::Progress TweenManager::LoopProgress(const TweenRecord& r, const TweenExtra& e) {
     const double t = std::max(r.elapsed, 0.0);
-    if (r.duration <= 0) {
+    if (e.duration <= 0) {
         if (e.loops < 0) return {1, false};  // endless and instant: sits on its end
-        return {EndProgress(r, e), true};
+        return {EndProgress(e), true};
     }
-    const double plays = (t + TWEEN_TIME_EPSILON) / r.duration;
-    if (e.loops >= 0 && plays >= e.loops) return {EndProgress(r, e), true};
+    const double plays = (t + TWEEN_TIME_EPSILON) / e.duration;
+    if (e.loops >= 0 && plays >= e.loops) return {EndProgress(e), true};
     const double whole = std::floor(plays);
-    const float p = static_cast<float>(std::clamp((t - whole * r.duration) / r.duration, 0.0, 1.0));
-    const bool backward = r.loopType == LoopType::Yoyo && std::fmod(whole, 2.0) >= 1.0;
+    const float p = static_cast<float>(std::clamp((t - whole * e.duration) / e.duration, 0.0, 1.0));
+    const bool backward = e.loopType == LoopType::Yoyo && std::fmod(whole, 2.0) >= 1.0;
     return {backward ? 1 - p : p, false};
 }
 
-float TweenManager::EndProgress(const TweenRecord& r, const TweenExtra& e) {
-    const bool lastBackward = r.loopType == LoopType::Yoyo && e.loops > 0 && e.loops % 2 == 0;
+float TweenManager::EndProgress(const TweenExtra& e) {
+    const bool lastBackward = e.loopType == LoopType::Yoyo && e.loops > 0 && e.loops % 2 == 0;
     return lastBackward ? 0.0f : 1.0f;
 }
 
 bool TweenManager::ReadStart(uint32_t slot) {
     TweenRecord& r = _records[slot];
-    const TweenExtra& e = _extras[slot];
-    r.flags |= STARTED;
-    switch (r.kind) {
+    AddFlags(slot, STARTED);
+    const Kind kind = _extras[slot].kind;
+    switch (kind) {
         case Kind::Wait:
             break;
         case Kind::Custom: {
             const TweenValue v = _getters[slot]();
             if (!Live(slot)) return false;
-            _records[slot].from = v;
+            r.range.from = v;
             break;
         }
         case Kind::Property: {
-            auto* c = static_cast<Component*>(ResolveTarget(r));
+            auto* c = static_cast<Component*>(ResolveTarget(slot));
             if (!c) return false;
+            const TweenExtra& e = _extras[slot];
             const TweenValue v = GetProperty(r.valueKind, e.rawGet, *c, e.count);
             if (!Live(slot)) return false;
-            _records[slot].from = v;
+            r.range.from = v;
             break;
         }
         default: {
-            auto* t = static_cast<Transform*>(ResolveTarget(r));
+            auto* t = static_cast<Transform*>(ResolveTarget(slot));
             if (!t) return false;
-            switch (r.kind) {
+            TweenValue& from = r.range.from;
+            switch (kind) {
                 case Kind::Position:
                 case Kind::Jump:
-                    r.from = PackVec3(t->Position());
+                    from = PackVec3(t->Position());
                     break;
                 case Kind::LocalPosition:
                 case Kind::ShakePosition:
-                    r.from = PackVec3(t->LocalPosition());
+                    from = PackVec3(t->LocalPosition());
                     break;
                 case Kind::Scale:
-                    r.from = PackVec3(t->LocalScale());
+                    from = PackVec3(t->LocalScale());
                     break;
                 case Kind::Rotation:
                 case Kind::LocalRotation: {
-                    const Quat q = r.kind == Kind::Rotation ? t->Rotation() : t->LocalRotation();
-                    r.from =
-                        r.rotateMode == RotateMode::FastBeyond360 ? PackVec3(EulerFromQuat(q)) : PackQuat(q);
+                    const Quat q = kind == Kind::Rotation ? t->Rotation() : t->LocalRotation();
+                    from = _extras[slot].rotateMode == RotateMode::FastBeyond360 ? PackVec3(EulerFromQuat(q))
+                                                                                 : PackQuat(q);
                     break;
                 }
                 case Kind::ShakeRotation:
-                    r.from = PackQuat(t->LocalRotation());
+                    from = PackQuat(t->LocalRotation());
                     break;
                 default:
                     break;
@@ -478,81 +508,81 @@ bool TweenManager::ReadStart(uint32_t slot) {
 }
 
 bool TweenManager::Apply(uint32_t slot, float u, bool atEnd) {
-    TweenRecord& r = _records[slot];
-    switch (r.kind) {
+    const TweenRecord& r = _records[slot];
+    const Kind kind = _extras[slot].kind;
+    switch (kind) {
         case Kind::Wait:
             return true;
-        case Kind::Custom: {
-            TweenValue value{};
-            MixInto(value, r.valueKind, r.from, r.to, u);
-            _setters[slot](value.v[0], value.v[1], value.v[2], value.v[3]);
+        case Kind::Custom:
+            r.setter(r.range, u);
             return Live(slot);
-        }
         case Kind::Property: {
-            auto* c = static_cast<Component*>(ResolveTarget(r));
+            auto* c = static_cast<Component*>(ResolveTarget(slot));
             if (!c) {
                 Release(slot);
                 return false;
             }
             const TweenExtra& e = _extras[slot];
             TweenValue value{};
-            MixInto(value, r.valueKind, r.from, r.to, u);
+            MixInto(value, r.valueKind, r.range.from, r.range.to, u);
             SetProperty(r.valueKind, e.rawSet, *c, e.count, value);
             return Live(slot);
         }
         default:
             break;
     }
-    auto* t = static_cast<Transform*>(ResolveTarget(r));
+    auto* t = static_cast<Transform*>(ResolveTarget(slot));
     if (!t) {
         Release(slot);
         return false;
     }
     const TweenExtra& e = _extras[slot];
-    switch (r.kind) {
+    const TweenValue& from = r.range.from;
+    const TweenValue& to = r.range.to;
+    switch (kind) {
         case Kind::Position:
-            t->SetPosition(MixVec3(r.from, r.to, u));
+            t->SetPosition(MixVec3(from, to, u));
             break;
         case Kind::LocalPosition:
-            t->SetLocalPosition(MixVec3(r.from, r.to, u));
+            t->SetLocalPosition(MixVec3(from, to, u));
             break;
         case Kind::Scale:
-            t->SetLocalScale(MixVec3(r.from, r.to, u));
+            t->SetLocalScale(MixVec3(from, to, u));
             break;
         case Kind::Rotation:
         case Kind::LocalRotation: {
             Quat q;
-            switch (r.rotateMode) {
+            switch (e.rotateMode) {
                 case RotateMode::Fast:
-                    q = u >= 1 && atEnd ? AsQuat(r.to) : glm::slerp(AsQuat(r.from), AsQuat(r.to), u);
+                    q = u >= 1 && atEnd ? AsQuat(to) : glm::slerp(AsQuat(from), AsQuat(to), u);
                     break;
                 case RotateMode::FastBeyond360:
-                    q = QuatFromEuler(MixVec3(r.from, r.to, u));
+                    q = QuatFromEuler(MixVec3(from, to, u));
                     break;
                 case RotateMode::LocalAxisAdd:
-                    q = AsQuat(r.from) * QuatFromEuler(AsVec3(r.to) * u);
+                    q = AsQuat(from) * QuatFromEuler(AsVec3(to) * u);
                     break;
             }
-            if (r.kind == Kind::Rotation)
+            if (kind == Kind::Rotation)
                 t->SetRotation(q);
             else
                 t->SetLocalRotation(q);
             break;
         }
         case Kind::Jump: {
-            Vec3 p = MixVec3(r.from, r.to, u);
+            Vec3 p = MixVec3(from, to, u);
             p.y += e.param * JumpHeight(u, e.count);
             t->SetPosition(p);
             break;
         }
         case Kind::ShakePosition: {
             const Vec3 offset = ShakeOffset(e.seed, e.count, e.param, r.flags & FADE_OUT, u);
-            t->SetLocalPosition(AsVec3(r.from) + offset * AsVec3(r.to));
+            t->SetLocalPosition(AsVec3(from) + offset * AsVec3(to));
             break;
         }
         case Kind::ShakeRotation: {
             const Vec3 offset = ShakeOffset(e.seed, e.count, e.param, r.flags & FADE_OUT, u);
-            t->SetLocalRotation(AsQuat(r.from) * QuatFromEuler(offset * AsVec3(r.to)));
+            t->SetLocalRotation(AsQuat(from) * QuatFromEuler(offset * AsVec3(to)));
             break;
         }
         default:
@@ -563,14 +593,14 @@ bool TweenManager::Apply(uint32_t slot, float u, bool atEnd) {
 
 void TweenManager::Finish(uint32_t slot, float p) {
     ++_busy;
-    TweenRecord& r = _records[slot];
+    const TweenRecord& r = _records[slot];
     bool run = true;
-    if ((r.flags & HAS_TARGET) && !ResolveTarget(r)) {
+    if ((r.flags & HAS_TARGET) && !ResolveTarget(slot)) {
         Release(slot);
         run = false;
     }
     run = run && ((r.flags & STARTED) || ReadStart(slot));
-    run = run && Apply(slot, EvaluateEase(_records[slot].ease, p), true);
+    run = run && Apply(slot, EvaluateEase(r.ease, p), true);
     SmallFunction<void()> done;
     if (run) {
         done = std::move(_onComplete[slot]);

@@ -8,12 +8,14 @@
 //   Reserve(count)                  grows the pool so that `count` live tweens allocate nothing
 //   ActiveCount(), Capacity()       live tweens; slots in the pool
 //
-// Storage, one slot per tween: TweenRecord, a plain 64-byte record in one vector holding all that an
-// update of a moving tween reads; TweenExtra, a parallel vector of what only ids, loops, delays and
-// some kinds need; callbacks and getter/setter closures in parallel chunked arrays whose elements
-// never move, so a closure keeps running safely while it starts tweens that grow the pool. A slot
-// stopped while tweens update or callbacks run is recycled only once they have returned, so within
-// that time a live slot always holds the same tween. Handles match the slot's generation.
+// Storage, one slot per tween: TweenRecord holds all that an update of a moving value tween reads,
+// its setter included, so the update is one walk over one array; TweenExtra, a parallel array, what
+// only ids, loops, delays, targets and the other kinds need. Records and callbacks live in
+// fixed-size chunks whose elements never move, so a closure keeps running safely while it starts
+// tweens that grow the pool. A slot stopped while tweens update or callbacks run is recycled only
+// once they have returned, so within that time a live slot always holds the same tween. Handles
+// match the slot's generation.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,7 +42,11 @@ public:
     // Grows the pool to at least `count` slots.
     void Reserve(size_t count);
     int ActiveCount() const { return _activeCount; }
-    size_t Capacity() const { return _records.size(); }
+    size_t Capacity() const { return _extras.size(); }
+
+    // The least elapsed time at which a play of `duration` seconds has ended: for every t,
+    // t + TWEEN_TIME_EPSILON < duration exactly when t < PlayEnd(duration).
+    static double PlayEnd(double duration);
 
     // The tween service of the running engine, or nullptr when there is none yet.
     static TweenManager* Find();
@@ -90,26 +96,29 @@ private:
         LIVE | KILLED | FRESH | STARTED | UNSCALED | LOOPING | HAS_UPDATE | HAS_TARGET | CUSTOM;
     static constexpr uint16_t PLAIN = LIVE | STARTED | CUSTOM;
 
-    // What every update reads: one cache line.
-    struct alignas(64) TweenRecord {
+    // What the update reads, in the order it reads it. A value tween under way on scaled time with
+    // nothing else to check (flags & PLAIN_MASK == PLAIN) moves inline while elapsed + dt < plainEnd;
+    // every other tween has plainEnd -inf and takes Step.
+    struct TweenRecord {
         double elapsed = 0;  // seconds into the first play; negative while the delay runs
-        float duration = 0;
+        double plainEnd = -INFINITY;
         float invDuration = 0;  // 1 / duration; 0 for instant tweens
-        Id target;
-        detail::TweenValue from{};  // rotations keep quaternions as x, y, z, w
-        detail::TweenValue to{};
-        uint16_t flags = 0;
-        Kind kind = Kind::Wait;
-        detail::TweenValueKind valueKind = detail::TweenValueKind::None;
+        uint16_t flags = 0;     // written through SetFlags only
         Ease ease = DEFAULT_EASE;
-        RotateMode rotateMode = RotateMode::Fast;
-        LoopType loopType = LoopType::Restart;
+        detail::TweenValueKind valueKind = detail::TweenValueKind::None;
+        detail::TweenRange range;    // from and to
+        detail::TweenSetter setter;  // value tweens (Kind::Custom)
     };
-    static_assert(sizeof(TweenRecord) == 64);
+    static_assert(sizeof(TweenRecord) == 56 + sizeof(detail::TweenSetter), "hot fields and the setter only");
 
-    // What only some kinds, ids, loops and delays need, in a parallel array.
+    // What only some kinds, ids, loops, delays and targets need, in a parallel array.
     struct TweenExtra {
         uint32_t generation = 0;
+        float duration = 0;  // written through SetDuration only
+        Id target;
+        Kind kind = Kind::Wait;
+        RotateMode rotateMode = RotateMode::Fast;
+        LoopType loopType = LoopType::Restart;
         float delay = 0;
         int32_t loops = 1;  // plays in all; -1 endless
         int32_t intId = 0;
@@ -125,8 +134,9 @@ private:
     template <class T>
     class StableArray {
     public:
-        static constexpr size_t CHUNK = 1024;
+        static constexpr uint32_t CHUNK = 1024;
         T& operator[](size_t i) { return _chunks[i / CHUNK][i % CHUNK]; }
+        const T& operator[](size_t i) const { return _chunks[i / CHUNK][i % CHUNK]; }
         // First element of the chunk holding `i`; the next CHUNK - i % CHUNK elements follow it.
         T* ChunkAt(size_t i) { return &_chunks[i / CHUNK][0]; }
         void Grow(size_t count) {
@@ -153,11 +163,14 @@ private:
     // While tweens update or callbacks run no slot is recycled, so a slot that is still live holds
     // the same tween.
     bool Live(uint32_t slot) const { return IsLive(_records[slot]); }
-    static void SetDuration(TweenRecord& r, float seconds) {
-        r.duration = SafeSeconds(seconds);
-        r.invDuration = r.duration > 0 ? 1 / r.duration : 0;
+    // Every change of a slot's flags or duration goes through these: they keep plainEnd in step.
+    void SetFlags(uint32_t slot, uint16_t flags);
+    void AddFlags(uint32_t slot, uint16_t flags) { SetFlags(slot, _records[slot].flags | flags); }
+    void ClearFlags(uint32_t slot, uint16_t flags) {
+        SetFlags(slot, static_cast<uint16_t>(_records[slot].flags & ~flags));
     }
-    void* ResolveTarget(const TweenRecord& r) const;
+    void SetDuration(uint32_t slot, float seconds);
+    void* ResolveTarget(uint32_t slot) const;
     template <bool TIME_RUNS>
     void Walk(float scaledDelta, float unscaledDelta);
     void Step(uint32_t slot, float dt);
@@ -165,24 +178,23 @@ private:
     bool Apply(uint32_t slot, float u, bool atEnd);
     void Finish(uint32_t slot, float p);
     static Progress LoopProgress(const TweenRecord& r, const TweenExtra& e);
-    static float EndProgress(const TweenRecord& r, const TweenExtra& e);
+    static float EndProgress(const TweenExtra& e);
     void Release(uint32_t slot);
     void FlushIfIdle();
     template <class Match>
     int KillWhere(Match&& match);
     template <class Match>
     int CompleteWhere(Match&& match);
-    bool MatchesObject(const TweenRecord& r, const GameObject& object) const;
-    static bool TargetsComponent(const TweenRecord& r, Id component);
+    bool MatchesObject(uint32_t slot, const GameObject& object) const;
+    bool TargetsComponent(uint32_t slot, Id component) const;
     static bool IsLive(const TweenRecord& r);
 
     Engine& _engine;
-    std::vector<TweenRecord> _records;
-    std::vector<TweenExtra> _extras;
+    StableArray<TweenRecord> _records;
+    std::vector<TweenExtra> _extras;  // one per slot: its size is the slot count
     StableArray<SmallFunction<void()>> _onUpdate;
     StableArray<SmallFunction<void()>> _onComplete;
     StableArray<detail::TweenGetter> _getters;
-    StableArray<detail::TweenSetter> _setters;
     StableArray<std::string> _names;
     std::vector<uint32_t> _free;     // slots ready for reuse, most recent last
     std::vector<uint32_t> _pending;  // stopped slots waiting for callbacks to return

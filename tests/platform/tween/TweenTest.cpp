@@ -63,15 +63,42 @@ TEST_F(TweenTest, EndsExactlyOnTheFirstUpdatePastDelayPlusDuration) {
             ++completions;
             completedAt = local.GetTime().frameCount;
         });
+        // A value tween moves on the update's inline path and must end on the same frame.
+        float value = 0.25f;
+        int valueCompletions = 0;
+        int64_t valueCompletedAt = 0;
+        Tween::To([&] { return value; }, [&](float x) { value = x; }, 0.75f, c.duration)
+            .SetDelay(c.delay)
+            .OnComplete([&] {
+                ++valueCompletions;
+                valueCompletedAt = local.GetTime().frameCount;
+            });
         for (int i = 0; i < 90; ++i) {
             local.Step(DT);
             if (local.GetTime().frameCount < c.frame) {
                 EXPECT_NE(t.Position(), target) << "frame " << local.GetTime().frameCount;
+                EXPECT_NE(value, 0.75f) << "frame " << local.GetTime().frameCount;
             }
         }
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(completedAt, c.frame);
         EXPECT_EQ(t.Position(), target) << "the end value is the target exactly";
+        EXPECT_EQ(valueCompletions, 1);
+        EXPECT_EQ(valueCompletedAt, c.frame);
+        EXPECT_EQ(value, 0.75f);
+    }
+}
+
+TEST(TweenPlayEndTest, OneComparisonDecidesAnEndAsTheEpsilonTestDoes) {
+    // Short plays, frame multiples, plays where the epsilon is below a step of the clock, and endless ones.
+    const double durations[] = {0,     1e-7, 1e-5,  2e-5, DT,   1.0 / 60, 0.1f,    0.5f,
+                                1.01f, 3.3f, 60.0f, 1e6f, 3e9f, 3.4e38f,  INFINITY};
+    for (double d : durations) {
+        SCOPED_TRACE("duration " + std::to_string(d));
+        const double end = TweenManager::PlayEnd(d);
+        EXPECT_TRUE(end + TWEEN_TIME_EPSILON >= d) << "ended at the threshold";
+        const double before = std::nextafter(end, -INFINITY);
+        EXPECT_TRUE(before + TWEEN_TIME_EPSILON < d) << "still playing one ulp before it";
     }
 }
 
@@ -479,6 +506,44 @@ TEST_F(TweenTest, CompletionChainsAndSelfCompletionAreSafe) {
     EXPECT_EQ(legs[1], 6);
     EXPECT_EQ(t.Position(), Vec3(0, 0, 0));
     EXPECT_EQ(selfDone, 1);
+}
+
+TEST_F(TweenTest, SetterThatGrowsThePoolKeepsRunningOnItsOwnRecord) {
+    // The setter lives inside its tween's record: starting thousands of tweens from it must not
+    // move the record (or the ones the update walks next) under the running call.
+    constexpr int STARTS = 3000;  // past a few chunks of the pool
+    struct Seen {
+        float value = 0;
+        int calls = 0;
+    };
+    Seen seen, next;
+    float sink = 0;
+    Tween::To(
+        [] { return 0.0f; },
+        [s = &seen, k = &sink](float x) {
+            if (s->calls++ == 0)
+                for (int i = 0; i < STARTS; ++i)
+                    Tween::To([] { return 0.0f; }, [k](float y) { *k = y; }, 1.0f, 1).SetEase(Ease::Linear);
+            s->value = x;  // reads this closure's captures after the pool grew
+        },
+        1.0f, 1)
+        .SetEase(Ease::Linear);
+    Tween::To([] { return 0.0f; },
+              [n = &next](float x) {
+                  ++n->calls;
+                  n->value = x;
+              },
+              1.0f, 1)
+        .SetEase(Ease::Linear);
+    Frames(1);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_NEAR(seen.value, DT, 1e-6f);
+    EXPECT_EQ(next.calls, 1) << "the walk went on to the next record";
+    EXPECT_NEAR(next.value, DT, 1e-6f);
+    EXPECT_EQ(Tween::ActiveCount(), STARTS + 2);
+    Frames(1);
+    EXPECT_EQ(seen.calls, 2);
+    EXPECT_NEAR(sink, DT, 1e-6f) << "the tweens started from the setter move from the next frame";
 }
 
 TEST_F(TweenTest, StaleHandleDoesNothingToTheTweenThatReusedItsSlot) {

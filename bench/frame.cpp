@@ -49,7 +49,8 @@ namespace {
 
 constexpr int WIDTH = 720, HEIGHT = 1280;
 constexpr float DT = 1.0f / 60;
-constexpr int SETTLE_FRAMES = 180;  // the camera's glide from the overview is over by then
+constexpr int SETTLE_FRAMES = 180;            // the camera's glide from the overview is over by then
+constexpr size_t HAND_OVER_TRIANGLES = 4000;  // the game renderer's parts on a software rasteriser
 
 double ProcessCpuMs() {
     timespec t{};
@@ -219,8 +220,10 @@ void main() { fragColor = vColor; }
         glGenBuffers(1, &_instances);
         return _program != 0;
     }
-    // The draw calls of one frame (GL work queued, not waited for).
-    void Draw(const tb::DrawList& list, unsigned target) {
+    // The draw calls of one frame (GL work queued, not waited for). handOver: when not 0, the frame
+    // goes to the rasteriser in parts of that many triangles, as the game's renderer hands it over on
+    // a software rasteriser (the same rule: whole instances, a part closed before one that does not fit).
+    void Draw(const tb::DrawList& list, unsigned target, size_t handOver = 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, list.width, list.height);
         glClearColor(0.9f, 0.9f, 0.9f, 1);
@@ -246,6 +249,7 @@ void main() { fragColor = vColor; }
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_scratch.size() * sizeof(float)),
                      _scratch.data(), GL_STREAM_DRAW);
         triangles = 0;
+        size_t pending = 0;  // triangles since the last hand-over
         for (size_t i = 0; i < list.batches.size(); ++i) {
             const tb::MeshBatch& b = list.batches[i];
             if (!b.mesh || b.instances.empty()) continue;
@@ -258,8 +262,30 @@ void main() { fragColor = vColor; }
                 glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
                                       reinterpret_cast<void*>(offsets[i] + size_t{k} * 4 * sizeof(float)));
             }
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.instances.size()));
+            const auto perInstance = std::max(static_cast<size_t>(m.count / 3), size_t{1});
+            for (size_t first = 0; first < b.instances.size();) {
+                size_t n = b.instances.size() - first;
+                if (handOver > 0) {
+                    if (pending + perInstance > handOver && pending > 0) {
+                        glFlush();
+                        pending = 0;
+                    }
+                    n = std::min(n,
+                                 std::max((handOver - std::min(pending, handOver)) / perInstance, size_t{1}));
+                }
+                for (GLuint k = 0; k < 5 && first > 0; ++k)
+                    glVertexAttribPointer(
+                        3 + k, 4, GL_FLOAT, GL_FALSE, 20 * sizeof(float),
+                        reinterpret_cast<void*>(offsets[i] + (first * 20 + size_t{k} * 4) * sizeof(float)));
+                glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(n));
+                pending += perInstance * n;
+                if (handOver > 0 && pending >= handOver) {
+                    glFlush();
+                    pending = 0;
+                }
+                first += n;
+            }
             triangles += static_cast<size_t>(m.count / 3) * b.instances.size();
         }
         glBindVertexArray(0);
@@ -324,7 +350,12 @@ private:
 // The game's whole draw of the frame (gathering, every GL call, the GL work finished) and the
 // minimal renderer's draw of the same instances, alternating frame by frame in one run so that a
 // busy machine weighs on both alike. Counters: ratio (game over minimal: the goal is 1.25 at most),
-// gameMs and minimalMs (medians), triangles of each.
+// gameMs and minimalMs (medians), triangles of each. On a software rasteriser the game hands its
+// frame over in parts (GlRenderer.h), so this thread shades and bins vertices while the rasteriser's
+// threads fill what came before; the minimal renderer hands over its frame whole. For a fair reading
+// beside it: handedOverRatio, against the minimal renderer handing over in parts as the game does
+// (minimalHandedOverMs), and cpuRatio, the process's CPU time per frame of the game over the
+// minimal renderer's (every thread's work, whatever runs at the same time; gameCpuMs, minimalCpuMs).
 void BM_FrameAgainstMinimal(benchmark::State& state) {
     Game* drawn = Game::Drawn(state);
     if (!drawn) return;
@@ -335,19 +366,31 @@ void BM_FrameAgainstMinimal(benchmark::State& state) {
         return;
     }
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
-    std::vector<double> game, least;
+    std::vector<double> game, least, handedOver, gameCpu, leastCpu;
     tb::FrameStats stats;
+    const auto ms = [](auto from, auto to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
     for (auto _ : state) {
+        const double cpu0 = ProcessCpuMs();
         auto start = std::chrono::steady_clock::now();
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
         stats = g.renderer.Draw(g.list, target);
         g.gl.Finish();
         auto mid = std::chrono::steady_clock::now();
+        const double cpu1 = ProcessCpuMs();
         minimal.Draw(g.list, target);
         g.gl.Finish();
         auto end = std::chrono::steady_clock::now();
-        game.push_back(std::chrono::duration<double, std::milli>(mid - start).count());
-        least.push_back(std::chrono::duration<double, std::milli>(end - mid).count());
+        const double cpu2 = ProcessCpuMs();
+        minimal.Draw(g.list, target, HAND_OVER_TRIANGLES);
+        g.gl.Finish();
+        auto last = std::chrono::steady_clock::now();
+        game.push_back(ms(start, mid));
+        least.push_back(ms(mid, end));
+        handedOver.push_back(ms(end, last));
+        gameCpu.push_back(cpu1 - cpu0);
+        leastCpu.push_back(cpu2 - cpu1);
     }
     const auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -357,6 +400,13 @@ void BM_FrameAgainstMinimal(benchmark::State& state) {
     state.counters["gameMs"] = gameMs;
     state.counters["minimalMs"] = minimalMs;
     state.counters["ratio"] = minimalMs > 0 ? gameMs / minimalMs : 0;
+    const double handedOverMs = median(handedOver), gameCpuMs = median(gameCpu),
+                 minimalCpuMs = median(leastCpu);
+    state.counters["minimalHandedOverMs"] = handedOverMs;
+    state.counters["handedOverRatio"] = handedOverMs > 0 ? gameMs / handedOverMs : 0;
+    state.counters["gameCpuMs"] = gameCpuMs;
+    state.counters["minimalCpuMs"] = minimalCpuMs;
+    state.counters["cpuRatio"] = minimalCpuMs > 0 ? gameCpuMs / minimalCpuMs : 0;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["minimalTriangles"] = static_cast<double>(minimal.triangles);
 }

@@ -12,6 +12,7 @@
 // tap ray < 3 us; start-up (engine and runner without --validate) at 500 level files < 30 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -235,9 +236,10 @@ void BM_Hover(benchmark::State& state) {
 }
 BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One frame of bot play: the bot's decision and the step. Two functions of their own, the same code,
-// (not merged: noipa) so that a profiler tells the frames in which a level loads from the others
-// (valgrind --tool=callgrind --toggle-collect='*BotFrameSteady*', then '*BotFrameLoading*').
+// One frame of bot play: the bot's decision and the step. Three functions of their own, the same
+// code, (not merged: noipa) so that a profiler tells the frames in which a level loads, and those in
+// which the level to come is built ahead, from the others (valgrind --tool=callgrind
+// --toggle-collect='*BotFrameSteady*', then '*BotFrameLoading*', then '*BotFrameBuildingAhead*').
 [[gnu::noipa]] void BotFrameSteady(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
     bot.BeforeFrame(engine, feed);
     engine.Step(DT);
@@ -246,17 +248,26 @@ BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
     bot.BeforeFrame(engine, feed);
     engine.Step(DT);
 }
+[[gnu::noipa]] void BotFrameBuildingAhead(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
+    bot.BeforeFrame(engine, feed);
+    engine.Step(DT);
+}
+
+// What a frame of bot play does besides playing.
+enum class FrameKind { Steady, Loading, BuildingAhead };
 
 // The bot playing the busiest level and those after it (Retry after a loss, Next after a win), from
 // the end of its second level on: the pools have been used by then.
 struct BotPlay {
     World world{1};
     Template::BaseLevelManager* levels = nullptr;
+    Template::PrefabLevelManager* prefabs = nullptr;
     Toybelt::Bot bot;
     Toybelt::InputFeed feed{*world.engine, nullptr};
     BotPlay() {
         levels = world.engine->FindFirstActive<Template::BaseLevelManager>();
         if (!levels) std::abort();
+        prefabs = dynamic_cast<Template::PrefabLevelManager*>(levels);
         const int startSerial = levels->LoadSerial();
         for (int i = 0; i < 60 * 240 && levels->LoadSerial() < startSerial + 2; ++i) Warm();
         for (int i = 0; i < 120; ++i) Warm();
@@ -266,59 +277,80 @@ struct BotPlay {
         bot.BeforeFrame(*world.engine, feed);
         world.engine->Step(DT);
     }
-    void Frame(bool loading) {
-        if (loading)
+    uint64_t BuildAheadFrames() const { return prefabs ? prefabs->BuildAheadFrames() : 0; }
+    void Frame(FrameKind kind) {
+        if (kind == FrameKind::Loading)
             BotFrameLoading(bot, feed, *world.engine);
+        else if (kind == FrameKind::BuildingAhead)
+            BotFrameBuildingAhead(bot, feed, *world.engine);
         else
             BotFrameSteady(bot, feed, *world.engine);
     }
 };
 
-// Frames of bot play. Counters: allocs_per_frame (frames in which no level loads: the goal is 0),
-// allocs_per_load_frame (frames in which the next level is built), loads, and first_frame_ratio: the
-// time of a frame in which a level loads over that of a steady frame (the goal is 3 at most). Runs
-// are deterministic: a first pass finds the frames that load a level, and the measured pass calls
-// BotFrameLoading for those alone, so callgrind's counts of the two functions give the same ratio in
-// instructions. The steady frames set g_trace (CountingAllocator.h) to show where they allocate.
+// Frames of bot play, of three kinds: loading (a level is loaded: the old one goes, the new one is
+// put in the scene and wakes), building ahead (part of the level to come is built, unawake, while
+// the end of a level is shown) and steady (the others). Counters: allocs_per_frame (steady frames:
+// the goal is 0), allocs_per_load_frame and allocs_per_build_frame, loads, build_frames (per load),
+// first_frame_ratio and build_frame_ratio: the mean time of a loading (building) frame over that of
+// a steady one, and worst_load_ratio, the slowest frame of either kind over the steady mean (the goal
+// for all three is 3 at most). Runs are deterministic: a first pass finds each frame's kind, and the
+// measured pass calls the function of that kind, so that callgrind's counts of the three give the
+// mean ratios in instructions. The steady frames set g_trace (CountingAllocator.h) to show where
+// they allocate.
 void BM_BotPlayFrames(benchmark::State& state) {
     constexpr int FRAMES = 60 * 90;
-    std::vector<bool> loads(FRAMES, false);
+    std::vector<FrameKind> kinds(FRAMES, FrameKind::Steady);
     {
         BotPlay dry;
         for (int i = 0; i < FRAMES; ++i) {
             const int serial = dry.levels->LoadSerial();
+            const uint64_t built = dry.BuildAheadFrames();
             dry.Warm();
-            loads[static_cast<size_t>(i)] = dry.levels->LoadSerial() != serial;
+            if (dry.levels->LoadSerial() != serial)
+                kinds[static_cast<size_t>(i)] = FrameKind::Loading;
+            else if (dry.BuildAheadFrames() != built)
+                kinds[static_cast<size_t>(i)] = FrameKind::BuildingAhead;
         }
     }
-    uint64_t steadyAllocs = 0, loadAllocs = 0;
-    double steadyFrames = 0, loadFrames = 0, steadySeconds = 0, loadSeconds = 0;
+    struct Sum {
+        uint64_t allocs = 0;
+        double frames = 0, seconds = 0, slowest = 0;
+    };
+    Sum sums[3];
     for (auto _ : state) {
         state.PauseTiming();
         BotPlay play;
         state.ResumeTiming();
         for (int i = 0; i < FRAMES; ++i) {
-            const bool loading = loads[static_cast<size_t>(i)];
+            const FrameKind kind = kinds[static_cast<size_t>(i)];
             const uint64_t before = g_allocations.load(std::memory_order_relaxed);
             const auto start = std::chrono::steady_clock::now();
-            g_trace = !loading;
-            play.Frame(loading);
+            g_trace = kind == FrameKind::Steady;
+            play.Frame(kind);
             g_trace = false;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const uint64_t made = g_allocations.load(std::memory_order_relaxed) - before;
-            (loading ? loadAllocs : steadyAllocs) += made;
-            (loading ? loadSeconds : steadySeconds) += seconds;
-            ++(loading ? loadFrames : steadyFrames);
+            Sum& sum = sums[static_cast<int>(kind)];
+            sum.allocs += g_allocations.load(std::memory_order_relaxed) - before;
+            sum.seconds += seconds;
+            sum.slowest = std::max(sum.slowest, seconds);
+            ++sum.frames;
         }
     }
-    state.counters["allocs_per_frame"] =
-        steadyFrames > 0 ? static_cast<double>(steadyAllocs) / steadyFrames : 0;
-    state.counters["allocs_per_load_frame"] =
-        loadFrames > 0 ? static_cast<double>(loadAllocs) / loadFrames : 0;
-    state.counters["loads"] = loadFrames / static_cast<double>(state.iterations());
-    state.counters["first_frame_ratio"] =
-        loadFrames > 0 && steadySeconds > 0 ? (loadSeconds / loadFrames) / (steadySeconds / steadyFrames) : 0;
+    const Sum& steady = sums[static_cast<int>(FrameKind::Steady)];
+    const Sum& load = sums[static_cast<int>(FrameKind::Loading)];
+    const Sum& build = sums[static_cast<int>(FrameKind::BuildingAhead)];
+    auto per = [](double a, double b) { return b > 0 ? a / b : 0; };
+    const double steadyMean = per(steady.seconds, steady.frames);
+    state.counters["allocs_per_frame"] = per(static_cast<double>(steady.allocs), steady.frames);
+    state.counters["allocs_per_load_frame"] = per(static_cast<double>(load.allocs), load.frames);
+    state.counters["allocs_per_build_frame"] = per(static_cast<double>(build.allocs), build.frames);
+    state.counters["loads"] = load.frames / static_cast<double>(state.iterations());
+    state.counters["build_frames"] = per(build.frames, load.frames);
+    state.counters["first_frame_ratio"] = per(per(load.seconds, load.frames), steadyMean);
+    state.counters["build_frame_ratio"] = per(per(build.seconds, build.frames), steadyMean);
+    state.counters["worst_load_ratio"] = per(std::max(load.slowest, build.slowest), steadyMean);
 }
 BENCHMARK(BM_BotPlayFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -40,7 +41,15 @@ struct State {
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> cache;
     // Reads under way or done and not yet taken, by template; the game thread alone starts and
     // takes them. Last, so that they are waited for before the cache goes.
-    std::map<const Prefab*, std::future<AheadResult>> ahead;
+    struct Ahead {
+        std::future<AheadResult> worker;
+        std::optional<AheadResult> result;  // once taken from the worker
+        AheadResult& Result() {
+            if (!result) result = worker.get();
+            return *result;
+        }
+    };
+    std::map<const Prefab*, Ahead> ahead;
 };
 
 State& S() {
@@ -58,8 +67,8 @@ thread_local bool t_handedBack = false;
 // Waits for every read ahead and drops its result (the cache or the files changed under it).
 void DropReadsAhead() {
     State& s = S();
-    for (auto& [prefab, result] : s.ahead)
-        if (result.valid()) result.wait();
+    for (auto& [prefab, ahead] : s.ahead)
+        if (ahead.worker.valid()) ahead.worker.wait();
     s.ahead.clear();
 }
 
@@ -332,7 +341,7 @@ bool Resources::CompileWhenUsed(Prefab& prefab, ContentError& error) {
     if (auto it = s.ahead.find(&prefab); it != s.ahead.end()) {
         // Read ahead: its result is what reading it now would give (the same file, the same
         // templates), so the game goes on the same however far the worker got.
-        AheadResult ahead = it->second.get();
+        AheadResult ahead = std::move(it->second.Result());
         s.ahead.erase(it);
         if (!ahead.handedBack) {
             if (!ahead.tree) {
@@ -365,7 +374,7 @@ void Resources::CompileAhead(const Prefab& prefab) {
     detail::PrepareComponentSamples();
     const std::string key = prefab.ResourcePath();
     try {
-        s.ahead.emplace(&prefab, std::async(std::launch::async, [key] { return ReadAhead(key); }));
+        s.ahead[&prefab].worker = std::async(std::launch::async, [key] { return ReadAhead(key); });
     } catch (const std::system_error&) {
         // No thread to be had: it is read on first use.
     }
@@ -374,6 +383,23 @@ void Resources::CompileAhead(const Prefab& prefab) {
 
 bool Resources::CompilingAhead(const Prefab& prefab) {
     return S().ahead.count(&prefab) > 0;
+}
+
+bool Resources::ReadyAhead(Prefab& prefab) {
+    State& s = S();
+    {
+        std::lock_guard lock(s.mutex);
+        if (!prefab._whenUsed) return true;
+    }
+    auto it = s.ahead.find(&prefab);
+    if (it == s.ahead.end()) return false;
+    AheadResult& ahead = it->second.Result();
+    if (ahead.handedBack || !ahead.tree) return false;  // kept for the first use, which says why
+    std::lock_guard lock(s.mutex);
+    prefab._tree = std::move(ahead.tree);
+    prefab._whenUsed = false;
+    s.ahead.erase(it);
+    return true;
 }
 
 bool Resources::ReloadTemplate(std::string_view path, ContentError& error) {

@@ -67,6 +67,10 @@ public:
     static void CompileAhead(const Prefab& prefab);
     // Whether a read ahead of the template was started and is not taken yet.
     static bool CompilingAhead(const Prefab& prefab);
+    // Whether the template is read and checked, without reading it now: true for one read already,
+    // or whose read ahead compiled (waited for, and taken); false, saying nothing, for one unread
+    // or whose read ahead failed (its first use reads it, or reports it).
+    static bool ReadyAhead(Prefab& prefab);
 
     // Loads every .json under the root (data assets and templates are then cached) and checks every
     // scene file, without building anything. False when any file has a problem; `report` (if given)

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/assets/ObjectTree.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -110,6 +111,97 @@ void BaseLevelManager::LoadLevelWithIndex(int index) {
     LevelEvents::OnLevelLoaded.Raise(fakeLevel);
 }
 
+struct PrefabLevelManager::Ahead {
+    int index = -1;
+    const tb::Prefab* prefab = nullptr;
+    const tb::detail::ObjectTree* tree = nullptr;  // the template's tree the build reads
+    uint64_t epoch = 0;                            // the resource cache's, when it started
+    int scene = 0;                                 // where the objects wait, unawake
+    std::unique_ptr<tb::detail::TreeBuild> build;
+};
+
+PrefabLevelManager::PrefabLevelManager() = default;
+
+PrefabLevelManager::~PrefabLevelManager() = default;
+
+void PrefabLevelManager::OnEnable() {
+    GameStateEvents::OnLevelCompleted.Subscribe(this, &PrefabLevelManager::HandleLevelCompleted);
+    GameStateEvents::OnLevelFailed.Subscribe(this, &PrefabLevelManager::HandleLevelFailed);
+}
+
+void PrefabLevelManager::OnDisable() {
+    GameStateEvents::OnLevelCompleted.Unsubscribe(this, &PrefabLevelManager::HandleLevelCompleted);
+    GameStateEvents::OnLevelFailed.Unsubscribe(this, &PrefabLevelManager::HandleLevelFailed);
+    _wantAhead.reset();
+}
+
+void PrefabLevelManager::OnDestroy() {
+    DropAhead();
+}
+
+void PrefabLevelManager::HandleLevelCompleted() {
+    _wantAhead = ForeseenNextIndex();
+}
+
+void PrefabLevelManager::HandleLevelFailed() {
+    if (_currentLevelIndex >= 0) _wantAhead = _currentLevelIndex;
+}
+
+std::optional<int> PrefabLevelManager::BuildingAhead() const {
+    if (!_ahead) return std::nullopt;
+    return _ahead->index;
+}
+
+bool PrefabLevelManager::AheadStillValid() const {
+    // An emptied cache freed the template; a reloaded one has a new tree.
+    return _ahead && _ahead->epoch == tb::Resources::Epoch() && &_ahead->prefab->Tree() == _ahead->tree &&
+           GetGameObject().GetEngine().FindScene(_ahead->scene) && !_ahead->build->Broken();
+}
+
+void PrefabLevelManager::DropAhead() {
+    if (!_ahead) return;
+    tb::Engine& engine = GetGameObject().GetEngine();
+    if (engine.FindScene(_ahead->scene)) {
+        engine.SetSceneLoading(_ahead->scene, false);
+        engine.UnloadScene(_ahead->scene);
+    }
+    _ahead.reset();
+}
+
+void PrefabLevelManager::BuildAhead(int index) {
+    DropAhead();
+    if (index < 0 || index >= GetLevelCount()) return;
+    tb::Prefab* prefab = levelPrefabs[static_cast<size_t>(index)];
+    // A template not read yet is left to its load, which says what is wrong with it, when.
+    if (!prefab || !tb::Resources::ReadyAhead(*prefab) || prefab->Tree().roots.empty()) return;
+    tb::Engine& engine = GetGameObject().GetEngine();
+    auto ahead = std::make_unique<Ahead>();
+    ahead->index = index;
+    ahead->prefab = prefab;
+    ahead->tree = &prefab->Tree();
+    ahead->epoch = tb::Resources::Epoch();
+    ahead->scene = engine.CreateScene("Level built ahead");
+    engine.SetSceneLoading(ahead->scene, true);
+    ahead->build = std::make_unique<tb::detail::TreeBuild>(engine, *ahead->tree, nullptr, ahead->scene);
+    _ahead = std::move(ahead);
+}
+
+void PrefabLevelManager::Update() {
+    if (_wantAhead) {
+        const int index = *_wantAhead;
+        _wantAhead.reset();
+        BuildAhead(index);
+    }
+    if (!_ahead) return;
+    if (!AheadStillValid()) {
+        DropAhead();
+        return;
+    }
+    if (_ahead->build->ReadyToWake()) return;
+    _ahead->build->Step(BUILD_AHEAD_BUDGET);
+    ++_buildAheadFrames;
+}
+
 void PrefabLevelManager::UnLoadCurrentLevel() {
     if (tb::GameObject* level = _currentLevelPrefab.Get()) GetGameObject().GetEngine().Destroy(level);
     _currentLevelPrefab.Reset();
@@ -138,9 +230,33 @@ void PrefabLevelManager::LoadLevelWithIndex(int index) {
         return;
     }
     const tb::Id self = GetId();
+    _wantAhead.reset();
     BaseLevelManager::LoadLevelWithIndex(index);
     if (!tb::detail::ResolveComponent(self)) return;
-    _currentLevelPrefab = tb::Instantiate(*prefab, nullptr);
+    if (_ahead && _ahead->index == index && AheadStillValid()) {
+        // Built ahead: made whole, moved among the active scene's roots (last, as a new copy would
+        // be) and woken.
+        std::unique_ptr<Ahead> ahead = std::move(_ahead);
+        tb::detail::TreeBuild& build = *ahead->build;
+        while (!build.ReadyToWake() && !build.Broken()) build.Step(SIZE_MAX);
+        tb::Engine& engine = GetGameObject().GetEngine();
+        const tb::SceneInfo* waiting = engine.FindScene(ahead->scene);
+        if (!build.Broken() && waiting && waiting->roots.size() == 1) {
+            tb::GameObject& root = waiting->roots.front()->GetGameObject();
+            engine.MoveToScene(&root, engine.ActiveScene());
+            engine.SetSceneLoading(ahead->scene, false);
+            engine.UnloadScene(ahead->scene);  // empty now
+            build.Finish();
+            _currentLevelPrefab = build.Alive().empty() ? nullptr : build.Alive().front();
+        } else {
+            _ahead = std::move(ahead);
+            DropAhead();
+            _currentLevelPrefab = tb::Instantiate(*prefab, nullptr);
+        }
+    } else {
+        DropAhead();
+        _currentLevelPrefab = tb::Instantiate(*prefab, nullptr);
+    }
     // The next level's file is read and checked on a worker while this one is played, so that
     // Next finds it ready (Retry is this level, read already).
     if (const std::optional<int> next = ForeseenNextIndex())

@@ -9,6 +9,8 @@
 // those of the next level once the level in play is won, so that a relaunch resumes where the
 // player stands. A record without numbers (zeros: written before levels were kept) starts at the
 // start values; numbers that name no level of the list start at level 1 with one warning.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,9 +80,21 @@ public:
     int index = 0;
 };
 
+// Puts a level's template into the scene. While the player looks at the end of a level (once
+// OnLevelCompleted or OnLevelFailed is raised), the level Next or Retry will load is built ahead,
+// a few objects a frame, in a scene of its own that finds pass over, without waking; the load
+// that asks for that level then only moves it into the active scene and wakes it, so that the
+// level starts on the same frame, with the same objects waking in the same order, as when it is
+// built whole there. A load of another level drops what was built ahead.
 class PrefabLevelManager : public BaseLevelManager {
 public:
+    // Units of work a frame gives to building ahead: one object made, or one component's fields set.
+    static constexpr size_t BUILD_AHEAD_BUDGET = 100;
+
     std::vector<tb::Prefab*> levelPrefabs;
+
+    PrefabLevelManager();
+    ~PrefabLevelManager() override;
 
     void UnLoadCurrentLevel() override;
     void LoadLevelWithIndex(int index) override;
@@ -88,9 +102,32 @@ public:
     bool IsThereLevelOnEditor(int& levelIndex) override;
 
     tb::GameObject* CurrentLevelObject() const { return _currentLevelPrefab.Get(); }
+    // The level being built ahead (its index), when one is.
+    std::optional<int> BuildingAhead() const;
+    // Frames in which part of a level was built ahead, since the start.
+    uint64_t BuildAheadFrames() const { return _buildAheadFrames; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
 
 private:
+    struct Ahead;
+    void HandleLevelCompleted();
+    void HandleLevelFailed();
+    // Starts building the level at `index` ahead, when its template is read already (or read ahead).
+    void BuildAhead(int index);
+    // Destroys what was built ahead (at the destroy point), if anything.
+    void DropAhead();
+    // Whether what was built ahead still stands on the template's current tree.
+    bool AheadStillValid() const;
+
     tb::ObjectRef _currentLevelPrefab;
+    std::optional<int> _wantAhead;  // the level to build ahead from the next frame on
+    std::unique_ptr<Ahead> _ahead;
+    uint64_t _buildAheadFrames = 0;
 };
 
 }  // namespace Template

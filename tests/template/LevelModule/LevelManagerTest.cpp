@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
@@ -197,6 +202,150 @@ TEST_F(LevelManagerTest, StartNumberOutsideTheListIsRefusedWithAnError) {
     EXPECT_TRUE(log.Contains(tb::LogLevel::Error, "level index 6 is outside the level list (3 levels)"));
     EXPECT_TRUE(shown.empty()) << "a refused load announces nothing";
     EXPECT_EQ(LoadedName(), "none");
+}
+
+// Records when the objects of a level wake, by frame and name.
+std::vector<std::string> g_wakes;
+struct Waker : tb::Component {
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Note(const char* what) {
+        g_wakes.push_back(std::to_string(GetGameObject().GetEngine().GetTime().frameCount) + " " + what +
+                          " " + GetName());
+    }
+};
+
+// Two levels of a few objects each, in a folder of their own.
+struct AheadLevels {
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("toybelt_build_ahead_" + std::to_string(::getpid()));
+    AheadLevels() {
+        std::filesystem::create_directories(root / "Levels");
+        for (const char* name : {"First", "Second"}) {
+            std::string text = std::string(R"({"type": "Prefab", "root": {"name": ")") + name +
+                               R"(", "components": ["LevelPrefab", "LevelTestWaker"], "children": [)";
+            for (int i = 0; i < 40; ++i)
+                text +=
+                    std::string(i ? ", " : "") + R"({"name": ")" + name + std::to_string(i) +
+                    R"(", "components": ["LevelTestWaker"], "children": [{"name": "Leaf", "components": ["LevelTestWaker"]}]})";
+            text += "]}}";
+            std::ofstream(root / "Levels" / (std::string(name) + ".json")) << text;
+        }
+        tb::Resources::SetRoot(root);
+    }
+    ~AheadLevels() {
+        tb::Resources::SetRoot(TOYBELT_TEST_DATA_DIR "/template/LevelModule/data");
+        std::filesystem::remove_all(root);
+    }
+};
+
+// While the end of a level is shown, the level to come is built ahead over frames, out of sight of
+// every find and unawake; the load then wakes it on the same frame, in the same order, as a level
+// built whole there, and it is a root of the active scene like one. A load of another level, and a
+// template changed meanwhile, drop what was built ahead.
+TEST_F(LevelManagerTest, TheLevelToComeIsBuiltAheadUnseenAndWakesAtItsLoadAsIfBuiltThen) {
+    tb::TypeRegistry::Instance().Component<Waker>("LevelTestWaker");
+    AheadLevels levels;
+    enum class End { None, Completed, Failed };
+    struct Case {
+        const char* name;
+        End end;
+        bool retry;       // Retry, not Next
+        bool reload;      // the next level's template reloaded while it is built ahead
+        bool builtAhead;  // what is built ahead is used
+    };
+    const Case cases[] = {
+        {"no end raised", End::None, false, false, false},
+        {"won, then Next", End::Completed, false, false, true},
+        {"lost, then Retry", End::Failed, true, false, true},
+        {"won, then Retry", End::Completed, true, false, false},
+        {"lost, then Next", End::Failed, false, false, false},
+        {"won, template reloaded", End::Completed, false, true, false},
+    };
+    std::map<std::string, std::vector<std::string>> plain;  // the wakes of a level built whole at its load
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tb::Engine own;
+        auto* levelManager = own.CreateObject("levels")->AddComponent<PrefabLevelManager>();
+        for (const char* p : {"Levels/First", "Levels/Second"})
+            levelManager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
+        levelManager->Init();
+        own.Step(0.1f);
+        const size_t objectsBefore = own.ObjectCount();
+        if (c.end == End::Completed) GameStateEvents::OnLevelCompleted.Raise();
+        if (c.end == End::Failed) GameStateEvents::OnLevelFailed.Raise();
+        own.Step(0.1f);
+        if (c.end != End::None) {
+            ASSERT_TRUE(levelManager->BuildingAhead().has_value());
+            EXPECT_EQ(*levelManager->BuildingAhead(), c.end == End::Completed ? 1 : 0);
+        }
+        if (c.reload) {
+            std::ofstream(levels.root / "Levels/Second.json")
+                << R"({"type": "Prefab", "root": {"name": "Second", "components": ["LevelPrefab", "LevelTestWaker"]}})";
+            tb::ContentError error;
+            ASSERT_TRUE(tb::Resources::ReloadTemplate("Levels/Second", error)) << error.Text();
+        }
+        for (int i = 0; i < 3; ++i) own.Step(0.1f);
+        std::vector<LevelPrefab*> found;
+        own.FindAll(found);
+        EXPECT_EQ(found.size(), 1u) << "what is built ahead is out of sight";
+        g_wakes.clear();
+        const uint64_t builtBefore = levelManager->BuildAheadFrames();
+        if (c.retry)
+            levelManager->ReLoadCurrentLevel();
+        else
+            levelManager->LoadNextLevel();
+        own.Step(0.1f);
+        own.Step(0.1f);
+        EXPECT_EQ(levelManager->BuildingAhead(), std::nullopt);
+        if (!c.reload) {
+            EXPECT_EQ(builtBefore > 0, c.end != End::None);
+        }
+        const std::string expected = c.retry ? "First" : "Second";
+        ASSERT_NE(levelManager->CurrentLevelObject(), nullptr);
+        EXPECT_EQ(levelManager->CurrentLevelObject()->name, expected);
+        EXPECT_TRUE(levelManager->CurrentLevelObject()->ActiveInHierarchy());
+        EXPECT_EQ(own.FindFirstActive<LevelPrefab>(true)->GetName(), expected);
+        EXPECT_EQ(own.Scenes().size(), 1u) << "the scene the level waited in is gone";
+        if (c.reload) {
+            EXPECT_EQ(levelManager->CurrentLevelObject()->GetTransform().ChildCount(), 0) << "the new tree";
+            continue;
+        }
+        EXPECT_EQ(own.ObjectCount(), objectsBefore) << "nothing is left of what was dropped";
+        ASSERT_EQ(g_wakes.size(), 2u * (1 + 40 * 2));
+        EXPECT_EQ(g_wakes.front(), "5 Awake " + expected);
+        if (!plain.count(expected))
+            plain[expected] = g_wakes;
+        else
+            EXPECT_EQ(g_wakes, plain[expected]);
+    }
+    EXPECT_EQ(plain.size(), 2u);
+    ClearTemplateChannels();
+}
+
+// The manager, or the whole engine, may go while a level is half built ahead.
+TEST_F(LevelManagerTest, WhatIsBuiltAheadGoesWithTheManagerOrTheEngine) {
+    tb::TypeRegistry::Instance().Component<Waker>("LevelTestWaker");
+    AheadLevels levels;
+    for (const bool wholeEngine : {false, true}) {
+        tb::Engine own;
+        auto* levelManager = own.CreateObject("levels")->AddComponent<PrefabLevelManager>();
+        for (const char* p : {"Levels/First", "Levels/Second"})
+            levelManager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
+        levelManager->Init();
+        own.Step(0.1f);
+        const size_t objectsBefore = own.ObjectCount();
+        GameStateEvents::OnLevelCompleted.Raise();
+        own.Step(0.1f);
+        ASSERT_TRUE(levelManager->BuildingAhead().has_value());
+        ASSERT_GT(own.ObjectCount(), objectsBefore) << "half built";
+        if (wholeEngine) continue;
+        own.Destroy(&levelManager->GetGameObject());
+        own.Step(0.1f);
+        EXPECT_EQ(own.ObjectCount(), objectsBefore - 1) << "only the level in play is left";
+        EXPECT_EQ(own.Scenes().size(), 1u);
+    }
+    ClearTemplateChannels();
 }
 
 // A game state that the level manager's Save can look at.

@@ -318,11 +318,9 @@ void TweenManager::SetDuration(uint32_t slot, float seconds) {
     SetFlags(slot, _records[slot].flags);
 }
 
-void* TweenManager::ResolveTarget(uint32_t slot) const {
-    const uint16_t flags = _records[slot].flags;
-    const Id target = _extras[slot].target;
-    if (flags & TARGET_IS_OBJECT) return _engine.ResolveObject(target);
-    return _engine.ResolveComponent(target);
+void* TweenManager::ResolveTarget(const TweenRecord& r, const TweenExtra& e) const {
+    if (r.flags & TARGET_IS_OBJECT) return _engine.ResolveObject(e.target);
+    return _engine.ResolveComponent(e.target);
 }
 
 void TweenManager::Release(uint32_t slot) {
@@ -394,21 +392,22 @@ void TweenManager::Walk(float scaledDelta, float unscaledDelta) {
             }
             const uint16_t flags = r->flags;
             if ((flags & (LIVE | KILLED | FRESH)) != LIVE) continue;
-            Step(i, (flags & UNSCALED) ? unscaledDelta : scaledDelta);
+            Step(i, *r, (flags & UNSCALED) ? unscaledDelta : scaledDelta);
         }
     }
 }
 
-void TweenManager::Step(uint32_t slot, float dt) {
-    TweenRecord& r = _records[slot];
-    if ((r.flags & HAS_TARGET) && !ResolveTarget(slot)) {
+void TweenManager::Step(uint32_t slot, TweenRecord& r, float dt) {
+    // `r` stays put (chunks never move) and holds this tween while it is live; the extras may move
+    // whenever user code runs, so they are looked up afresh after it.
+    if ((r.flags & HAS_TARGET) && !ResolveTarget(r, _extras[slot])) {
         Release(slot);  // the target is gone: drop silently
         return;
     }
     if (!(dt > 0)) return;
     r.elapsed += dt;
     if (r.elapsed + TWEEN_TIME_EPSILON < 0) return;  // still in its delay
-    if (!(r.flags & STARTED) && !ReadStart(slot)) return;
+    if (!(r.flags & STARTED) && !ReadStart(slot, r)) return;
 
     Progress progress;
     if (r.flags & LOOPING)
@@ -417,12 +416,12 @@ void TweenManager::Step(uint32_t slot, float dt) {
         progress = {1, true};
     else
         progress = {static_cast<float>(r.elapsed) * r.invDuration, false};
-    if (!Apply(slot, EvaluateEase(r.ease, progress.p), progress.finished)) return;
+    if (!Apply(slot, r, EvaluateEase(r.ease, progress.p), progress.finished)) return;
     if (r.flags & HAS_UPDATE) {
         // Run from a local: the callback may replace itself or stop its own tween.
         SmallFunction<void()> update = std::move(_onUpdate[slot]);
         update();
-        if (!Live(slot)) return;
+        if (!IsLive(r)) return;
         if ((r.flags & HAS_UPDATE) && !_onUpdate[slot]) _onUpdate[slot] = std::move(update);
     }
     if (progress.finished) {
@@ -451,30 +450,29 @@ float TweenManager::EndProgress(const TweenExtra& e) {
     return lastBackward ? 0.0f : 1.0f;
 }
 
-bool TweenManager::ReadStart(uint32_t slot) {
-    TweenRecord& r = _records[slot];
+bool TweenManager::ReadStart(uint32_t slot, TweenRecord& r) {
     AddFlags(slot, STARTED);
-    const Kind kind = _extras[slot].kind;
+    const TweenExtra& e = _extras[slot];
+    const Kind kind = e.kind;
     switch (kind) {
         case Kind::Wait:
             break;
         case Kind::Custom: {
             const TweenValue v = _getters[slot]();
-            if (!Live(slot)) return false;
+            if (!IsLive(r)) return false;
             r.range.from = v;
             break;
         }
         case Kind::Property: {
-            auto* c = static_cast<Component*>(ResolveTarget(slot));
+            auto* c = static_cast<Component*>(ResolveTarget(r, e));
             if (!c) return false;
-            const TweenExtra& e = _extras[slot];
             const TweenValue v = GetProperty(r.valueKind, e.rawGet, *c, e.count);
-            if (!Live(slot)) return false;
+            if (!IsLive(r)) return false;
             r.range.from = v;
             break;
         }
         default: {
-            auto* t = static_cast<Transform*>(ResolveTarget(slot));
+            auto* t = static_cast<Transform*>(ResolveTarget(r, e));
             if (!t) return false;
             TweenValue& from = r.range.from;
             switch (kind) {
@@ -492,8 +490,8 @@ bool TweenManager::ReadStart(uint32_t slot) {
                 case Kind::Rotation:
                 case Kind::LocalRotation: {
                     const Quat q = kind == Kind::Rotation ? t->Rotation() : t->LocalRotation();
-                    from = _extras[slot].rotateMode == RotateMode::FastBeyond360 ? PackVec3(EulerFromQuat(q))
-                                                                                 : PackQuat(q);
+                    from =
+                        e.rotateMode == RotateMode::FastBeyond360 ? PackVec3(EulerFromQuat(q)) : PackQuat(q);
                     break;
                 }
                 case Kind::ShakeRotation:
@@ -507,36 +505,34 @@ bool TweenManager::ReadStart(uint32_t slot) {
     return true;
 }
 
-bool TweenManager::Apply(uint32_t slot, float u, bool atEnd) {
-    const TweenRecord& r = _records[slot];
-    const Kind kind = _extras[slot].kind;
+bool TweenManager::Apply(uint32_t slot, const TweenRecord& r, float u, bool atEnd) {
+    const TweenExtra& e = _extras[slot];  // read before any user code runs
+    const Kind kind = e.kind;
     switch (kind) {
         case Kind::Wait:
             return true;
         case Kind::Custom:
             r.setter(r.range, u);
-            return Live(slot);
+            return IsLive(r);
         case Kind::Property: {
-            auto* c = static_cast<Component*>(ResolveTarget(slot));
+            auto* c = static_cast<Component*>(ResolveTarget(r, e));
             if (!c) {
                 Release(slot);
                 return false;
             }
-            const TweenExtra& e = _extras[slot];
             TweenValue value{};
             MixInto(value, r.valueKind, r.range.from, r.range.to, u);
             SetProperty(r.valueKind, e.rawSet, *c, e.count, value);
-            return Live(slot);
+            return IsLive(r);
         }
         default:
             break;
     }
-    auto* t = static_cast<Transform*>(ResolveTarget(slot));
+    auto* t = static_cast<Transform*>(ResolveTarget(r, e));
     if (!t) {
         Release(slot);
         return false;
     }
-    const TweenExtra& e = _extras[slot];
     const TweenValue& from = r.range.from;
     const TweenValue& to = r.range.to;
     switch (kind) {
@@ -593,14 +589,14 @@ bool TweenManager::Apply(uint32_t slot, float u, bool atEnd) {
 
 void TweenManager::Finish(uint32_t slot, float p) {
     ++_busy;
-    const TweenRecord& r = _records[slot];
+    TweenRecord& r = _records[slot];
     bool run = true;
-    if ((r.flags & HAS_TARGET) && !ResolveTarget(slot)) {
+    if ((r.flags & HAS_TARGET) && !ResolveTarget(r, _extras[slot])) {
         Release(slot);
         run = false;
     }
-    run = run && ((r.flags & STARTED) || ReadStart(slot));
-    run = run && Apply(slot, EvaluateEase(r.ease, p), true);
+    run = run && ((r.flags & STARTED) || ReadStart(slot, r));
+    run = run && Apply(slot, r, EvaluateEase(r.ease, p), true);
     SmallFunction<void()> done;
     if (run) {
         done = std::move(_onComplete[slot]);

@@ -170,12 +170,12 @@ private:
         SetFlags(slot, static_cast<uint16_t>(_records[slot].flags & ~flags));
     }
     void SetDuration(uint32_t slot, float seconds);
-    void* ResolveTarget(uint32_t slot) const;
+    void* ResolveTarget(const TweenRecord& r, const TweenExtra& e) const;
     template <bool TIME_RUNS>
     void Walk(float scaledDelta, float unscaledDelta);
-    void Step(uint32_t slot, float dt);
-    bool ReadStart(uint32_t slot);  // false when the tween stopped meanwhile
-    bool Apply(uint32_t slot, float u, bool atEnd);
+    void Step(uint32_t slot, TweenRecord& r, float dt);
+    bool ReadStart(uint32_t slot, TweenRecord& r);  // false when the tween stopped meanwhile
+    bool Apply(uint32_t slot, const TweenRecord& r, float u, bool atEnd);
     void Finish(uint32_t slot, float p);
     static Progress LoopProgress(const TweenRecord& r, const TweenExtra& e);
     static float EndProgress(const TweenExtra& e);

@@ -395,6 +395,31 @@ TEST_F(ScenePictureTest, ALowSunThrowsALongShadowThatShowsToItsFarEnd) {
     }
 }
 
+// Many instances of one mesh, more triangles than a software rasteriser is handed at once: the
+// renderer draws them in runs, and each instance still stands where it is, in its own colour.
+TEST_F(ScenePictureTest, EveryInstanceOfAMeshInManyRunsStandsWhereItIsInItsColour) {
+    Resources::SetRoot(TOYBELT_CONTENT_DIR);
+    GameObject* cam = FindByName(engine, "Camera");
+    ASSERT_NE(cam, nullptr);
+    cam->GetTransform().SetPosition({0, 40, 0});
+    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    const Color colours[] = {{0.9f, 0.15f, 0.1f, 1}, {0.1f, 0.8f, 0.15f, 1}, {0.1f, 0.2f, 0.9f, 1}};
+    const Hue hues[] = {Hue::Red, Hue::Green, Hue::Blue};
+    std::vector<Vec3> at;
+    for (int i = 0; i < 100; ++i) {  // 10 x 10 boxes of 240 triangles
+        at.emplace_back(static_cast<float>(i % 10 - 5) * 1.4f, 0, static_cast<float>(i / 10 - 5) * 2.4f);
+        MeshObject("part_box", colours[i % 3])->GetTransform().SetPosition(at.back());
+    }
+    const Picture p = Draw(engine);
+    ASSERT_EQ(p.stats.instances, size_t{100});
+    ASSERT_GE(p.stats.triangles, size_t{20000});
+    for (size_t i = 0; i < at.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vec2 px = Project(at[i] + Vec3(0, 0.6f, 0));
+        EXPECT_EQ(Name(HueOf(p.Mean(px.x, px.y, 1))), Name(hues[i % 3]));
+    }
+}
+
 // The floor under the table is hidden by it and left out of the shadow lookup there, yet a shadow that
 // runs off the table's edge goes on over the floor beyond it, from the edge on.
 TEST_F(ScenePictureTest, AShadowRunningOffTheTableGoesOnOverTheFloor) {

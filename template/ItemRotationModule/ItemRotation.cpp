@@ -5,7 +5,7 @@
 namespace Template {
 
 void ItemRotation::RotateGlobal(BaseMono& obj, tb::Vec3 targetRot,
-                                const TweenRotationSettings& rotationSettings, Action onComplete) {
+                                const TweenRotationSettings& rotationSettings, Callback onComplete) {
     tb::Tween::Rotate(*obj.Transform(), targetRot, rotationSettings.duration, tb::RotateMode::Fast)
         .SetEase(rotationSettings.ease)
         .OnComplete(std::move(onComplete));

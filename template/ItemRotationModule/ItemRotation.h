@@ -14,7 +14,7 @@ public:
 
     // World rotation of the cached transform to `targetRot` (Euler degrees), over `duration`, ease `ease`.
     static void RotateGlobal(BaseMono& obj, tb::Vec3 targetRot, const TweenRotationSettings& rotationSettings,
-                             Action onComplete = {});
+                             Callback onComplete = {});
 };
 
 }  // namespace Template

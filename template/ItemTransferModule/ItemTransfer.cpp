@@ -9,14 +9,14 @@
 namespace Template {
 
 void ItemTransfer::TransferMove(BaseMono& obj, tb::Vec3 targetPos, const TweenMoveSettings& moveSettings,
-                                Action onComplete) {
+                                Callback onComplete) {
     tb::Tween::Move(*obj.Transform(), targetPos, moveSettings.moveDuration)
         .SetEase(moveSettings.moveEase)
         .OnComplete(std::move(onComplete));
 }
 
 void ItemTransfer::TransferMove(BaseMono& obj, tb::Vec3 targetPos,
-                                const TweenMoveSpeedSettings& moveSpeedSettings, Action onComplete) {
+                                const TweenMoveSpeedSettings& moveSpeedSettings, Callback onComplete) {
     tb::Transform& t = *obj.Transform();
     float duration = 0;
     if (moveSpeedSettings.moveSpeed > 0)
@@ -30,7 +30,7 @@ void ItemTransfer::TransferMove(BaseMono& obj, tb::Vec3 targetPos,
 }
 
 void ItemTransfer::TransferJump(BaseMono& obj, tb::Vec3 targetPosition, const TweenJumpSettings& jumpSettings,
-                                Action onComplete) {
+                                Callback onComplete) {
     tb::Tween::Jump(*obj.Transform(), targetPosition, jumpSettings.jumpPower, jumpSettings.numOfJumps,
                     jumpSettings.jumpDuration)
         .SetEase(jumpSettings.jumpEase)
@@ -39,7 +39,7 @@ void ItemTransfer::TransferJump(BaseMono& obj, tb::Vec3 targetPosition, const Tw
 
 void ItemTransfer::TransferBaseUI(BaseMono& baseUI, const tb::RectTransform& targetRT,
                                   const tb::RectTransform& canvasRT, const TweenMoveSettings& tweenSettings,
-                                  Action onComplete) {
+                                  Callback onComplete) {
     tb::RectTransform* rect = baseUI.RectTransform();
     if (!rect) {
         tb::LogError("TransferBaseUI: '" + baseUI.GetName() + "' has no RectTransform; not moved");

@@ -17,20 +17,20 @@ public:
 
     // World position to `targetPos` over `moveDuration`, ease `moveEase`.
     static void TransferMove(BaseMono& obj, tb::Vec3 targetPos, const TweenMoveSettings& moveSettings,
-                             Action onComplete = {});
+                             Callback onComplete = {});
     // The same move at `moveSpeed` world units per second from where the object is now; already
     // there, it ends at once. A speed of 0 or less logs a warning and arrives at once.
     static void TransferMove(BaseMono& obj, tb::Vec3 targetPos,
-                             const TweenMoveSpeedSettings& moveSpeedSettings, Action onComplete = {});
+                             const TweenMoveSpeedSettings& moveSpeedSettings, Callback onComplete = {});
     // Jump to `targetPosition`: `numOfJumps` hops of height `jumpPower` over `jumpDuration`; `jumpEase`
     // warps the whole jump.
     static void TransferJump(BaseMono& obj, tb::Vec3 targetPosition, const TweenJumpSettings& jumpSettings,
-                             Action onComplete = {});
+                             Callback onComplete = {});
     // Anchored-position move of the UI element's cached rect to where `targetRT` sits inside
     // `canvasRT` (taken at the call), over `moveDuration`, ease `moveEase`.
     static void TransferBaseUI(BaseMono& baseUI, const tb::RectTransform& targetRT,
                                const tb::RectTransform& canvasRT, const TweenMoveSettings& tweenSettings,
-                               Action onComplete = {});
+                               Callback onComplete = {});
 };
 
 }  // namespace Template

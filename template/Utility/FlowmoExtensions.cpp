@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
+#include "template/Core/KeptRecords.h"
 
 namespace Template {
 
@@ -14,37 +15,46 @@ namespace {
 constexpr float REST_SHARE = 0.1f;    // first leg: to the rest value
 constexpr float PUNCH_SHARE = 0.45f;  // second and third legs
 
+// What a punch carries from leg to leg, kept outside the tween closures (KeptRecords), which hold
+// only its lease and so fit their own room.
+template <class Target, class Start>
+struct PunchLegs {
+    tb::Ref<Target> target;
+    float duration = 0;
+    Start start;
+    Callback onGrowthComplete;
+    Callback onComplete;
+};
+
 // Starts one leg on a live target; `start` receives the target and the leg's duration and returns the handle.
 template <class Target, class Start>
-void SafePunch(Target& target, float duration, Start start, ActivityDo onGrowthComplete,
-               ActivityDo onComplete) {
-    const tb::Ref<Target> ref = &target;
-    start(target, 0, duration * REST_SHARE)
-        .OnComplete([ref, duration, start, onGrowthComplete = std::move(onGrowthComplete),
-                     onComplete = std::move(onComplete)]() mutable {
-            Target* t = ref.Get();
-            if (!t) return;
-            start(*t, 1, duration * PUNCH_SHARE)
-                .OnComplete([ref, duration, start, onGrowthComplete = std::move(onGrowthComplete),
-                             onComplete = std::move(onComplete)]() mutable {
-                    if (onGrowthComplete) onGrowthComplete();
-                    Target* t2 = ref.Get();
-                    if (!t2) return;
-                    start(*t2, 2, duration * PUNCH_SHARE).OnComplete(std::move(onComplete));
-                });
+void SafePunch(Target& target, float duration, Start start, Callback onGrowthComplete, Callback onComplete) {
+    using Legs = PunchLegs<Target, Start>;
+    auto legs = KeptRecords<Legs>::Take(
+        Legs{&target, duration, start, std::move(onGrowthComplete), std::move(onComplete)});
+    start(target, 0, duration * REST_SHARE).OnComplete([legs = std::move(legs)]() mutable {
+        Target* t = legs->target.Get();
+        if (!t) return;
+        legs->start(*t, 1, legs->duration * PUNCH_SHARE).OnComplete([legs = std::move(legs)]() mutable {
+            if (legs->onGrowthComplete) legs->onGrowthComplete();
+            Target* t2 = legs->target.Get();
+            if (!t2) return;
+            const auto last = legs->start(*t2, 2, legs->duration * PUNCH_SHARE);
+            if (legs->onComplete) last.OnComplete(std::move(legs->onComplete));
         });
+    });
 }
 
 }  // namespace
 
 void FlowmoExtensions::SafePunchScale(tb::Transform& transform, float targetScale, float originalScale,
-                                      float duration, ActivityDo onComplete, ActivityDo onGrowthComplete) {
+                                      float duration, Callback onComplete, Callback onGrowthComplete) {
     SafePunchScale(transform, tb::Vec3(targetScale), tb::Vec3(originalScale), duration, std::move(onComplete),
                    std::move(onGrowthComplete));
 }
 
 void FlowmoExtensions::SafePunchScale(tb::Transform& transform, tb::Vec3 targetScale, tb::Vec3 originalScale,
-                                      float duration, ActivityDo onComplete, ActivityDo onGrowthComplete) {
+                                      float duration, Callback onComplete, Callback onGrowthComplete) {
     SafePunch(
         transform, duration,
         [targetScale, originalScale](tb::Transform& t, int leg, float d) {
@@ -54,7 +64,7 @@ void FlowmoExtensions::SafePunchScale(tb::Transform& transform, tb::Vec3 targetS
 }
 
 void FlowmoExtensions::SafePunchRotation(tb::Transform& transform, tb::Vec3 originalRot,
-                                         tb::Vec3 extraRotation, float duration, ActivityDo onComplete) {
+                                         tb::Vec3 extraRotation, float duration, Callback onComplete) {
     SafePunch(
         transform, duration,
         [originalRot, extraRotation](tb::Transform& t, int leg, float d) {
@@ -65,7 +75,7 @@ void FlowmoExtensions::SafePunchRotation(tb::Transform& transform, tb::Vec3 orig
 }
 
 void FlowmoExtensions::SafePunchLocalRotation(tb::Transform& transform, tb::Vec3 originalRot,
-                                              tb::Vec3 extraRotation, float duration, ActivityDo onComplete) {
+                                              tb::Vec3 extraRotation, float duration, Callback onComplete) {
     SafePunch(
         transform, duration,
         [originalRot, extraRotation](tb::Transform& t, int leg, float d) {
@@ -76,7 +86,7 @@ void FlowmoExtensions::SafePunchLocalRotation(tb::Transform& transform, tb::Vec3
 }
 
 void FlowmoExtensions::SafePunchColor(tb::Renderer& renderer, tb::Color originalColor, tb::Color targetColor,
-                                      float duration, ActivityDo onComplete, int materialIndex) {
+                                      float duration, Callback onComplete, int materialIndex) {
     SafePunch(
         renderer, duration,
         [originalColor, targetColor, materialIndex](tb::Renderer& r, int leg, float d) {

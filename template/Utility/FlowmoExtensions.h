@@ -20,21 +20,21 @@ public:
 
     // Uniform local scale: originalScale, targetScale (then onGrowthComplete), originalScale, onComplete.
     static void SafePunchScale(tb::Transform& transform, float targetScale = 1.2f, float originalScale = 1,
-                               float duration = 0.15f, ActivityDo onComplete = {},
-                               ActivityDo onGrowthComplete = {});
+                               float duration = 0.15f, Callback onComplete = {},
+                               Callback onGrowthComplete = {});
     static void SafePunchScale(tb::Transform& transform, tb::Vec3 targetScale, tb::Vec3 originalScale,
-                               float duration = 0.15f, ActivityDo onComplete = {},
-                               ActivityDo onGrowthComplete = {});
+                               float duration = 0.15f, Callback onComplete = {},
+                               Callback onGrowthComplete = {});
     // World rotation, the shortest way: originalRot, originalRot + extraRotation, originalRot (Euler
     // degrees).
     static void SafePunchRotation(tb::Transform& transform, tb::Vec3 originalRot, tb::Vec3 extraRotation,
-                                  float duration = 0.15f, ActivityDo onComplete = {});
+                                  float duration = 0.15f, Callback onComplete = {});
     // The same on the local rotation.
     static void SafePunchLocalRotation(tb::Transform& transform, tb::Vec3 originalRot, tb::Vec3 extraRotation,
-                                       float duration = 0.15f, ActivityDo onComplete = {});
+                                       float duration = 0.15f, Callback onComplete = {});
     // Main colour of the renderer's material `materialIndex`: originalColor, targetColor, originalColor.
     static void SafePunchColor(tb::Renderer& renderer, tb::Color originalColor, tb::Color targetColor,
-                               float duration = 0.15f, ActivityDo onComplete = {}, int materialIndex = 0);
+                               float duration = 0.15f, Callback onComplete = {}, int materialIndex = 0);
 
     // The press punch of the UI object that has the input focus (passed by the pressed button):
     // scale 1 -> 1.2 -> 1 and local rotation 0 -> 10 degrees about Z -> 0, 0.15 s each. Nothing for

@@ -6,6 +6,7 @@
 #include "game/Movement/Clearance.h"
 #include "game/ToyModule/ToySettings.h"
 #include "platform/scene/EngineApi.h"
+#include "template/Core/KeptRecords.h"
 #include "template/ItemRotationModule/ItemRotation.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 #include "template/TweenAnimations/TweenAnimation.h"
@@ -16,9 +17,16 @@ namespace {
 void DropPart(const tb::Ref<ToyPart>& part) {
     if (ToyPart* p = part.Get()) p->GetGameObject().GetEngine().Destroy(&p->GetGameObject());
 }
+// A part's landing once its jump ends: the snap onto its seat, then `onLanded`.
+struct Landing {
+    tb::Ref<ToyPart> part;
+    tb::Ref<tb::Transform> point;
+    Template::TweenMoveSettings snap;
+    Template::Callback onLanded;
+};
 }  // namespace
 
-void PartFlight::JumpAndSnap(ToyPart& part, tb::Transform& point, Template::Action onLanded,
+void PartFlight::JumpAndSnap(ToyPart& part, tb::Transform& point, Template::Callback onLanded,
                              std::span<const tb::Bounds> standing) {
     static const ToySettings DEFAULT_TOY_SETTINGS;
     const ToySettings* found = ToySettings::Instance();
@@ -39,17 +47,21 @@ void PartFlight::JumpAndSnap(ToyPart& part, tb::Transform& point, Template::Acti
             animation ? std::max(animation->toyPartJumpPunchScale.targetScaleMult, 1.0f) : 1.0f;
         clearance.radius = glm::length(reach) * punch;
     }
+    // What the landing needs is kept outside the tween closures (KeptRecords), which hold only its lease.
+    auto landing =
+        Template::KeptRecords<Landing>::Take(Landing{partRef, pointRef, snap, std::move(onLanded)});
     ClearingJump(part, snapStart, toy.partJumpMovement, standing, clearance,
-                 [partRef, pointRef, snap, onLanded = std::move(onLanded)] {
-                     ToyPart* flown = partRef.Get();
-                     tb::Transform* seat = pointRef.Get();
-                     if (!seat) DropPart(partRef);
+                 [landing = std::move(landing)]() mutable {
+                     ToyPart* flown = landing->part.Get();
+                     tb::Transform* seat = landing->point.Get();
+                     if (!seat) DropPart(landing->part);
                      if (!flown || !seat) return;
-                     Template::ItemTransfer::TransferMove(*flown, seat->Position(), snap,
-                                                          [partRef, pointRef, onLanded] {
-                                                              if (!pointRef) DropPart(partRef);
-                                                              if (partRef && pointRef && onLanded) onLanded();
-                                                          });
+                     const Template::TweenMoveSettings snapMove = landing->snap;
+                     Template::ItemTransfer::TransferMove(
+                         *flown, seat->Position(), snapMove, [landing = std::move(landing)] {
+                             if (!landing->point) DropPart(landing->part);
+                             if (landing->part && landing->point && landing->onLanded) landing->onLanded();
+                         });
                  });
     Template::ItemRotation::RotateGlobal(part, point.EulerAngles(), toy.partJumpRotation);
     if (tb::Transform* gfx = part.mainGFX.Get()) {

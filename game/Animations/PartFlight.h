@@ -23,7 +23,7 @@ class PartFlight {
 public:
     PartFlight() = delete;
 
-    static void JumpAndSnap(ToyPart& part, tb::Transform& point, Template::Action onLanded,
+    static void JumpAndSnap(ToyPart& part, tb::Transform& point, Template::Callback onLanded,
                             std::span<const tb::Bounds> standing = {});
     // Where the jump ends: the point's world position plus its forward axis times `offset`.
     static tb::Vec3 SnapStart(const tb::Transform& point, float offset) {

@@ -8,6 +8,7 @@
 #include "game/ToyModule/ToyHandler.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
+#include "template/Core/KeptRecords.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 
 namespace Toybelt {
@@ -82,9 +83,20 @@ float ClearingRise(tb::Vec3 from, tb::Vec3 to, std::span<const tb::Bounds> obsta
     return y;
 }
 
+namespace {
+// A clearing jump's path: the pop from `start` up to `from`, then the arc of `power` to `to`.
+struct PopAndJump {
+    tb::Ref<tb::Transform> moved;
+    tb::Vec3 start, from, to;
+    float power = 0;
+    float popShare = 0.5f;
+    tb::Ease ease = tb::Ease::Linear;
+};
+}  // namespace
+
 void ClearingJump(Template::BaseMono& obj, tb::Vec3 to, Template::TweenJumpSettings jump,
                   std::span<const tb::Bounds> obstacles, JumpClearance clearance,
-                  Template::Action onComplete) {
+                  Template::Callback onComplete) {
     tb::Transform& t = obj.GetTransform();
     const tb::Vec3 start = t.Position();
     if (obstacles.empty() || jump.numOfJumps > 1) {
@@ -104,20 +116,22 @@ void ClearingJump(Template::BaseMono& obj, tb::Vec3 to, Template::TweenJumpSetti
     // The pop and the jump are one tween, the pop taking the first POP_DURATION of the jump's time.
     const float duration = std::max(jump.jumpDuration, 0.0f);
     const float popShare = duration > 0 ? std::min(POP_DURATION / duration, 0.5f) : 0.5f;
-    const tb::Ref<tb::Transform> moved = &t;
-    const float power = jump.jumpPower;
-    const tb::Ease ease = jump.jumpEase;
+    // The path is kept outside the setter (KeptRecords), which holds only its lease and so fits
+    // the tween's room.
+    auto path = Template::KeptRecords<PopAndJump>::Take(
+        PopAndJump{&t, start, from, to, jump.jumpPower, popShare, jump.jumpEase});
     tb::Tween::To([] { return 0.0f; },
-                  [moved, start, from, to, power, popShare, ease](float s) {
-                      tb::Transform* m = moved.Get();
+                  [path = std::move(path)](float s) {
+                      const PopAndJump& p = *path;
+                      tb::Transform* m = p.moved.Get();
                       if (!m) return;
-                      if (s < popShare) {
-                          const float k = s / popShare;
-                          m->SetPosition(glm::mix(start, from, 1 - (1 - k) * (1 - k)));
+                      if (s < p.popShare) {
+                          const float k = s / p.popShare;
+                          m->SetPosition(glm::mix(p.start, p.from, 1 - (1 - k) * (1 - k)));
                           return;
                       }
-                      const float u = tb::EvaluateEase(ease, (s - popShare) / (1 - popShare));
-                      m->SetPosition(glm::mix(from, to, u) + tb::Vec3(0, power * 4 * u * (1 - u), 0));
+                      const float u = tb::EvaluateEase(p.ease, (s - p.popShare) / (1 - p.popShare));
+                      m->SetPosition(glm::mix(p.from, p.to, u) + tb::Vec3(0, p.power * 4 * u * (1 - u), 0));
                   },
                   1.0f, duration)
         .SetEase(tb::Ease::Linear)

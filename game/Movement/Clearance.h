@@ -53,7 +53,7 @@ float ClearingRise(tb::Vec3 from, tb::Vec3 to, std::span<const tb::Bounds> obsta
 // rise); `onComplete` runs at the end. A jump of several hops, or with nothing in the way, is the plain one.
 void ClearingJump(Template::BaseMono& obj, tb::Vec3 to, Template::TweenJumpSettings jump,
                   std::span<const tb::Bounds> obstacles, JumpClearance clearance,
-                  Template::Action onComplete);
+                  Template::Callback onComplete);
 
 // Appends the drawn bounds of every active toy of the level of `handler` (the toys it starts,
 // wherever they stand now) other than `skipA` and `skipB`.

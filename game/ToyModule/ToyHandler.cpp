@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/EngineApi.h"
 #include "platform/tween/Tween.h"
+#include "template/Core/KeptRecords.h"
 #include "template/ItemRotationModule/ItemRotation.h"
 #include "template/ItemTransferModule/ItemTransfer.h"
 
@@ -249,6 +250,18 @@ void ToyHandler::LaneObstacles(const Toy* except, std::vector<tb::Bounds>& out) 
     }
 }
 
+namespace {
+// A package's way out after its lean: back upright, then the slide to the exit.
+struct WayOut {
+    tb::Ref<ToyHandler> handler;
+    tb::Ref<Toy> toy;
+    tb::Vec3 initialRotation;
+    Template::TweenRotationSettings tilt;
+    Template::TweenMoveSpeedSettings slide;
+    tb::Vec3 exit;
+};
+}  // namespace
+
 void ToyHandler::PackagedToyExit(Toy& toy, int direction) {
     tb::Transform& t = toy.GetTransform();
     tb::Vec3 exit = t.Position();
@@ -271,19 +284,20 @@ void ToyHandler::PackagedToyExit(Toy& toy, int direction) {
     if (direction < 0) lean = {lean.x, -lean.y, -lean.z};
     const Template::TweenRotationSettings tilt = settings.packageRotationSettings;
     const Template::TweenMoveSpeedSettings slide = settings.tweenMoveSpeedSlide;
-    const tb::Ref<ToyHandler> self = this;
-    const tb::Ref<Toy> toyRef = &toy;
-    Template::ItemRotation::RotateGlobal(
-        toy, initialRotation + lean, tilt, [self, toyRef, initialRotation, tilt, slide, exit] {
-            Toy* tilted = toyRef.Get();
-            if (!self || !tilted) return;
-            Template::ItemRotation::RotateGlobal(*tilted, initialRotation, tilt);
-            Template::ItemTransfer::TransferMove(*tilted, exit, slide, [self, toyRef] {
-                ToyHandler* handler = self.Get();
-                Toy* slid = toyRef.Get();
-                if (handler && slid) handler->RemoveToy(*slid);
-            });
+    // The rest of the way is kept outside the tween closure (KeptRecords), which holds only its lease.
+    auto way = Template::KeptRecords<WayOut>::Take(WayOut{this, &toy, initialRotation, tilt, slide, exit});
+    Template::ItemRotation::RotateGlobal(toy, initialRotation + lean, tilt, [way = std::move(way)] {
+        const tb::Ref<ToyHandler> self = way->handler;
+        const tb::Ref<Toy> toyRef = way->toy;
+        Toy* tilted = toyRef.Get();
+        if (!self || !tilted) return;
+        Template::ItemRotation::RotateGlobal(*tilted, way->initialRotation, way->tilt);
+        Template::ItemTransfer::TransferMove(*tilted, way->exit, way->slide, [self, toyRef] {
+            ToyHandler* handler = self.Get();
+            Toy* slid = toyRef.Get();
+            if (handler && slid) handler->RemoveToy(*slid);
         });
+    });
 }
 
 void ToyHandler::RemoveToy(Toy& toy) {

@@ -17,6 +17,9 @@ std::string TraceArg(ConnectionPoint* point) {
 void ConnectionComponent::Awake() {
     connectedParts.reserve(connectionPoints.size());
     _currentConnectedTypes.reserve(connectionPoints.size());
+    if (tb::Transform* holder = partHolder.Get()) holder->ReserveMoreChildren(connectionPoints.size());
+    // The slotted toy's shake listens to every seating.
+    OnObjectConnected.Reserve(1);
 }
 
 void ConnectionComponent::Init() {

@@ -55,7 +55,8 @@ public:
     const std::vector<ToyPartType>& CurrentConnectedTypes() const { return _currentConnectedTypes; }
 
 protected:
-    // The booking lists get room for every point, so booking during play allocates nothing.
+    // The booking lists and the part holder get room for every point, so booking and seating
+    // during play allocate nothing.
     void Awake() override;
 
 private:

@@ -7,6 +7,10 @@
 
 namespace Toybelt {
 
+void PackageComponent::Awake() {
+    GetTransform().ReserveMoreChildren(1);
+}
+
 void PackageComponent::Init() {
     ColoredPackageBox* box = _coloredPackageBox.Get();
     // Forgotten once handed back: a later Init must not take a box another toy pulled meanwhile.

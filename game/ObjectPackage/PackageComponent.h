@@ -23,6 +23,10 @@ public:
                        Template::Action onPackageDone);
     ColoredPackageBox* Box() const { return _coloredPackageBox.Get(); }
 
+protected:
+    // Room under the toy for its package box, made when it is built.
+    void Awake() override;
+
 private:
     tb::Ref<ColoredPackageBox> _coloredPackageBox;
 };

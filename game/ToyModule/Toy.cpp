@@ -49,6 +49,7 @@ thread_local std::vector<Template::MouseDownInput*> t_spareInputs;
 void Toy::Awake() {
     constexpr size_t INPUTS = 2;
     _inputs.reserve(INPUTS);
+    if (tb::Transform* g = gfxMain.Get()) g->ReserveMoreChildren(1);  // the tray
 }
 
 void Toy::Init() {

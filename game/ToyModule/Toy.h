@@ -67,7 +67,7 @@ public:
     bool IsBlocked() const;
 
 protected:
-    // Room for the toy's tap sensors, made when it is built.
+    // Room for the toy's tap sensors and its tray, made when it is built.
     void Awake() override;
     // Clears the connection component's OnObjectConnected (every subscriber) and unregisters the taps.
     void OnDisable() override;

@@ -83,6 +83,8 @@ public:
     const std::vector<Transform*>& Children() const { return _children; }
     // Makes room for `count` children, for adding several at once.
     void ReserveChildren(size_t count) { _children.reserve(count); }
+    // Makes room for `count` children more than it has, for those it will be given in play.
+    void ReserveMoreChildren(size_t count) { _children.reserve(_children.size() + count); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too

@@ -225,6 +225,16 @@ void ObjectTrail::UpdateCounter(int count) const {
     if (ObjectCounter* counter = objectCounter.Get()) counter->UpdateCounter(count);
 }
 
+void ObjectTrail::Awake() {
+    size_t colours = 0;
+    for (const GenerationGroup& group : objectTrailData.generationGroups)
+        colours += static_cast<size_t>(std::max(group.CountWithColor, 0));
+    _generationList.reserve(colours);
+    const auto visible = static_cast<size_t>(MaxVisualCount());
+    _objects.reserve(visible + 1);
+    if (tb::Transform* holder = objectHolder.Get()) holder->ReserveMoreChildren(visible + 1);
+}
+
 int ObjectTrail::MaxVisualCount() const {
     return std::max(1, objectTrailData.maxVisualCount);
 }

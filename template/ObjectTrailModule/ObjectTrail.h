@@ -66,6 +66,8 @@ public:
     int RemainingCount() const { return static_cast<int>(_objects.size() + _generationList.size()); }
 
 protected:
+    // Room for the trail's objects and the colours of its groups, made when it is built.
+    void Awake() override;
     virtual BaseMono* CreateObject(ColorType colorType) = 0;
     virtual bool CanTransfer(BaseMono& obj) = 0;
     virtual void TransferObject(BaseMono& obj) = 0;

@@ -5,6 +5,10 @@
 
 namespace Template {
 
+void Slot::Awake() {
+    if (tb::Transform* holder = objectHolder.Get()) holder->ReserveMoreChildren(1);
+}
+
 void Slot::FillSlot(BaseMono* obj) {
     TB_ASSERT(obj != nullptr, "FillSlot needs an object");
     if (tb::Transform* holder = objectHolder.Get())

@@ -24,6 +24,10 @@ public:
     bool IsOccupied() const { return !currentObject.GetId().IsNull(); }
     // Nothing live in the slot: unset, or its object destroyed.
     bool IsEmpty() const { return currentObject.IsMissing(); }
+
+protected:
+    // Room under objectHolder for the object it will hold, made when it is built.
+    void Awake() override;
 };
 
 class SlotHandler : public BaseMono, public IModuleInit {

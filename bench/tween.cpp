@@ -4,6 +4,10 @@
 // updated; allocs_per_start counts global operator new calls per started tween.
 //
 //   build/release/bench/bench_tween [--benchmark_filter=Float]
+//
+// Read ratios within one binary, over several runs: where the linker happens to place these loops
+// moves a loop's time by as much as 20% with its code unchanged (the flat loops included). For a
+// figure that placement cannot move, count instructions per update with valgrind's callgrind.
 // tweeny's headers use fixed-width ints without including <cstdint>, so it comes first.
 #include <cstdint>
 

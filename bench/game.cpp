@@ -236,15 +236,20 @@ void BM_Hover(benchmark::State& state) {
 }
 BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One frame of bot play: the bot's decision and the step. Three functions of their own, the same
-// code, (not merged: noipa) so that a profiler tells the frames in which a level loads, and those in
-// which the level to come is built ahead, from the others (valgrind --tool=callgrind
-// --toggle-collect='*BotFrameSteady*', then '*BotFrameLoading*', then '*BotFrameBuildingAhead*').
+// One frame of bot play: the bot's decision and the step. Four functions of their own, the same
+// code, (not merged: noipa) so that a profiler tells the frames in which a level loads, the frame
+// after (in which the new level's components start), and those in which the level to come is built
+// ahead, from the others (valgrind --tool=callgrind --toggle-collect='*BotFrameSteady(*', then
+// '*BotFrameLoading(*', '*BotFrameStarting(*' and '*BotFrameBuildingAhead(*').
 [[gnu::noipa]] void BotFrameSteady(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
     bot.BeforeFrame(engine, feed);
     engine.Step(DT);
 }
 [[gnu::noipa]] void BotFrameLoading(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
+    bot.BeforeFrame(engine, feed);
+    engine.Step(DT);
+}
+[[gnu::noipa]] void BotFrameStarting(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
     bot.BeforeFrame(engine, feed);
     engine.Step(DT);
 }
@@ -254,7 +259,7 @@ BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }
 
 // What a frame of bot play does besides playing.
-enum class FrameKind { Steady, Loading, BuildingAhead };
+enum class FrameKind { Steady, Loading, BuildingAhead, Starting };
 
 // The bot playing the busiest level and those after it (Retry after a loss, Next after a win), from
 // the end of its second level on: the pools have been used by then.
@@ -283,21 +288,24 @@ struct BotPlay {
             BotFrameLoading(bot, feed, *world.engine);
         else if (kind == FrameKind::BuildingAhead)
             BotFrameBuildingAhead(bot, feed, *world.engine);
+        else if (kind == FrameKind::Starting)
+            BotFrameStarting(bot, feed, *world.engine);
         else
             BotFrameSteady(bot, feed, *world.engine);
     }
 };
 
-// Frames of bot play, of three kinds: loading (a level is loaded: the old one goes, the new one is
-// put in the scene and wakes), building ahead (part of the level to come is built, unawake, while
-// the end of a level is shown) and steady (the others). Counters: allocs_per_frame (steady frames:
-// the goal is 0), allocs_per_load_frame and allocs_per_build_frame, loads, build_frames (per load),
-// first_frame_ratio and build_frame_ratio: the mean time of a loading (building) frame over that of
-// a steady one, and worst_load_ratio, the slowest frame of either kind over the steady mean (the goal
-// for all three is 3 at most). Runs are deterministic: a first pass finds each frame's kind, and the
-// measured pass calls the function of that kind, so that callgrind's counts of the three give the
-// mean ratios in instructions. The steady frames set g_trace (CountingAllocator.h) to show where
-// they allocate.
+// Frames of bot play, of four kinds: loading (a level is loaded: the old one goes, the new one is
+// put in the scene and wakes), starting (the frame after: the new level's components start),
+// building ahead (part of the level to come is built, unawake, while the end of a level is shown)
+// and steady (the others). Counters: allocs_per_frame (steady and starting frames: the goal is 0),
+// allocs_per_load_frame and allocs_per_build_frame, loads, build_frames (per load),
+// first_frame_ratio, start_frame_ratio and build_frame_ratio: the mean time of a loading (starting,
+// building) frame over that of a steady one, and worst_load_ratio, the slowest loading or building
+// frame over the steady mean (the goal for them is 3 at most). Runs are deterministic: a first pass finds
+// each frame's kind, and the measured pass calls the function of that kind, so that callgrind's counts of the
+// three give the mean ratios in instructions. The steady frames set g_trace (CountingAllocator.h) to show
+// where they allocate.
 void BM_BotPlayFrames(benchmark::State& state) {
     constexpr int FRAMES = 60 * 90;
     std::vector<FrameKind> kinds(FRAMES, FrameKind::Steady);
@@ -309,6 +317,8 @@ void BM_BotPlayFrames(benchmark::State& state) {
             dry.Warm();
             if (dry.levels->LoadSerial() != serial)
                 kinds[static_cast<size_t>(i)] = FrameKind::Loading;
+            else if (i > 0 && kinds[static_cast<size_t>(i) - 1] == FrameKind::Loading)
+                kinds[static_cast<size_t>(i)] = FrameKind::Starting;
             else if (dry.BuildAheadFrames() != built)
                 kinds[static_cast<size_t>(i)] = FrameKind::BuildingAhead;
         }
@@ -317,7 +327,7 @@ void BM_BotPlayFrames(benchmark::State& state) {
         uint64_t allocs = 0;
         double frames = 0, seconds = 0, slowest = 0;
     };
-    Sum sums[3];
+    Sum sums[4];
     for (auto _ : state) {
         state.PauseTiming();
         BotPlay play;
@@ -326,7 +336,7 @@ void BM_BotPlayFrames(benchmark::State& state) {
             const FrameKind kind = kinds[static_cast<size_t>(i)];
             const uint64_t before = g_allocations.load(std::memory_order_relaxed);
             const auto start = std::chrono::steady_clock::now();
-            g_trace = kind == FrameKind::Steady;
+            g_trace = kind == FrameKind::Steady || kind == FrameKind::Starting;
             play.Frame(kind);
             g_trace = false;
             const double seconds =
@@ -341,14 +351,17 @@ void BM_BotPlayFrames(benchmark::State& state) {
     const Sum& steady = sums[static_cast<int>(FrameKind::Steady)];
     const Sum& load = sums[static_cast<int>(FrameKind::Loading)];
     const Sum& build = sums[static_cast<int>(FrameKind::BuildingAhead)];
+    const Sum& start = sums[static_cast<int>(FrameKind::Starting)];
     auto per = [](double a, double b) { return b > 0 ? a / b : 0; };
     const double steadyMean = per(steady.seconds, steady.frames);
-    state.counters["allocs_per_frame"] = per(static_cast<double>(steady.allocs), steady.frames);
+    state.counters["allocs_per_frame"] =
+        per(static_cast<double>(steady.allocs + start.allocs), steady.frames + start.frames);
     state.counters["allocs_per_load_frame"] = per(static_cast<double>(load.allocs), load.frames);
     state.counters["allocs_per_build_frame"] = per(static_cast<double>(build.allocs), build.frames);
     state.counters["loads"] = load.frames / static_cast<double>(state.iterations());
     state.counters["build_frames"] = per(build.frames, load.frames);
     state.counters["first_frame_ratio"] = per(per(load.seconds, load.frames), steadyMean);
+    state.counters["start_frame_ratio"] = per(per(start.seconds, start.frames), steadyMean);
     state.counters["build_frame_ratio"] = per(per(build.seconds, build.frames), steadyMean);
     state.counters["worst_load_ratio"] = per(std::max(load.slowest, build.slowest), steadyMean);
 }

@@ -11,6 +11,7 @@
 #include "platform/scene/EngineApi.h"
 #include "template/Events/Events.h"
 #include "template/GameStateModule/GameStateManager.h"
+#include "template/Pool/PoolManager.h"
 
 namespace Template {
 
@@ -203,7 +204,13 @@ void PrefabLevelManager::Update() {
 }
 
 void PrefabLevelManager::UnLoadCurrentLevel() {
-    if (tb::GameObject* level = _currentLevelPrefab.Get()) GetGameObject().GetEngine().Destroy(level);
+    if (tb::GameObject* level = _currentLevelPrefab.Get()) {
+        GetGameObject().GetEngine().Destroy(level);
+        // Pooled pieces still out in the level (boxes on the belt, trays and parts of toys that did
+        // not leave) go back to their pools instead of going with it. Not while the scene itself goes.
+        if (!GetGameObject().IsPendingDestroyInHierarchy())
+            if (PoolManager* pools = PoolManager::instance()) pools->ReclaimFromDestroyed();
+    }
     _currentLevelPrefab.Reset();
 }
 

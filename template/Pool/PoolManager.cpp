@@ -45,4 +45,9 @@ bool PoolManager::TryGetPool(std::string_view poolName, const std::shared_ptr<Po
     return false;
 }
 
+void PoolManager::ReclaimFromDestroyed() {
+    for (const std::shared_ptr<PoolingPattern>& pool : poolingPatterns)
+        if (pool) pool->ReclaimFromDestroyed();
+}
+
 }  // namespace Template

@@ -24,6 +24,9 @@ public:
     // entry named exactly `poolName`. False with the warning "No Pool found with given name => <name>".
     bool TryGetPool(std::string_view poolName, const std::shared_ptr<PoolingPattern>& cashedPool,
                     std::shared_ptr<PoolingPattern>& pool) const;
+    // Every pool puts back its copies that hang under objects passed to Destroy (PoolingPattern::
+    // ReclaimFromDestroyed): called when a level is replaced, so its pieces still out are kept.
+    void ReclaimFromDestroyed();
 
 private:
     bool _built = false;

@@ -24,6 +24,7 @@ void PoolingPattern::FillPool(int amount) {
     for (int i = 0; i < amount; ++i) {
         tb::GameObject* copy = tb::Instantiate(*_template);
         if (!copy) return;
+        Made(*copy);
         copy->hideFlags = tb::HIDE_IN_HIERARCHY;
         AddObjToPool(copy);
     }
@@ -47,8 +48,33 @@ tb::GameObject* PoolingPattern::PullObjFromPool(uint32_t flags) {
         return nullptr;
     }
     tb::GameObject* copy = tb::Instantiate(*_template);
-    if (copy) copy->hideFlags = flags;
+    if (copy) {
+        Made(*copy);
+        copy->hideFlags = flags;
+    }
     return copy;
+}
+
+void PoolingPattern::Made(tb::GameObject& copy) {
+    _made.emplace_back(&copy);
+}
+
+void PoolingPattern::ReclaimFromDestroyed() {
+    std::erase_if(_made, [](const tb::ObjectRef& r) { return IsGone(r.Get()); });
+    // All are found before any goes back: one hanging under another copy is doomed too until that
+    // one is taken out. Putting one back may destroy others (a component's OnDisable), which
+    // AddObjToPool passes over.
+    _reclaimed.clear();
+    for (const tb::ObjectRef& r : _made) {
+        const tb::GameObject* o = r.Get();
+        if (!o->IsPendingDestroyInHierarchy()) continue;
+        const tb::Id id = o->GetId();
+        if (std::none_of(_objPool.begin(), _objPool.end(),
+                         [id](const tb::ObjectRef& p) { return p.GetId() == id; }))
+            _reclaimed.push_back(r);
+    }
+    for (const tb::ObjectRef& r : _reclaimed) AddObjToPool(r.Get());
+    _reclaimed.clear();
 }
 
 tb::GameObject* PoolingPattern::PullObjFromPool(tb::Vec3 scale, uint32_t flags) {

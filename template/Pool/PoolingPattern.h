@@ -59,6 +59,9 @@ public:
     // keeping its world pose, deactivated, pushed. None or destroyed objects are ignored; one that
     // is in the stack already gets the warning "Object is already in the pool".
     void AddObjToPool(tb::GameObject* obje);
+    // Puts back every copy this pool made that is out and hangs under an object passed to Destroy
+    // (a level being replaced): it would go with that object, and the pool would make it again.
+    void ReclaimFromDestroyed();
 
     const std::vector<tb::ObjectRef>& ObjPool() const { return _objPool; }
     const tb::Prefab* Template() const { return _template; }
@@ -79,8 +82,13 @@ private:
         return typed;
     }
 
+    // Records a copy made by this pool.
+    void Made(tb::GameObject& copy);
+
     const tb::Prefab* _template;
-    std::vector<tb::ObjectRef> _objPool;  // top at the back
+    std::vector<tb::ObjectRef> _objPool;    // top at the back
+    std::vector<tb::ObjectRef> _made;       // every copy this pool made (gone ones until a reclaim)
+    std::vector<tb::ObjectRef> _reclaimed;  // scratch of ReclaimFromDestroyed
     // Objects out on a timed pull, with the serial of that pull; a return takes the entry away.
     // A short list (the objects out at once), kept so that a timed pull allocates nothing once it
     // has grown.

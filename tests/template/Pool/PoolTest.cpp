@@ -132,6 +132,41 @@ TEST_F(PoolTest, DestroyedTopIsDroppedForANewCopy) {
     EXPECT_EQ(pool->ObjPool().size(), 1u) << "the rest of the stack is not examined";
 }
 
+// A level replaced while pieces of its pools are out in it (boxes on the belt, a toy's tray): the
+// pieces go back instead of going with the level, so the next level pulls them without new copies.
+// Pieces out elsewhere, copies the pool never made and a destroyed piece itself stay as they are.
+TEST_F(PoolTest, PiecesOutInADestroyedLevelGoBack) {
+    auto pool = Pool("Templates/Box", 3);
+    tb::GameObject* level = engine.CreateObject("level");
+    // Pulled last to first: `deeper` hangs under a copy the pool made after it.
+    tb::GameObject* elsewhere = pool->PullObjFromPool();
+    tb::GameObject* deeper = pool->PullObjFromPool();
+    tb::GameObject* inLevel = pool->PullObjFromPool();
+    tb::GameObject* own = engine.CreateObject("built with the level");
+    tb::GameObject* doomed = pool->PullObjFromPool();  // a fourth: a new copy, destroyed on its own
+    ASSERT_TRUE(inLevel && deeper && elsewhere && doomed);
+    inLevel->GetTransform().SetParent(&level->GetTransform(), true);
+    deeper->GetTransform().SetParent(&inLevel->GetTransform(), true);
+    own->GetTransform().SetParent(&level->GetTransform(), true);
+    doomed->GetTransform().SetParent(&level->GetTransform(), true);
+    const tb::ObjectRef inRef = inLevel, deepRef = deeper, elseRef = elsewhere, ownRef = own;
+    engine.Destroy(level);
+    engine.Destroy(doomed);
+    pool->ReclaimFromDestroyed();
+    Frames(1);  // the sweep
+    ASSERT_TRUE(inRef.Get() && deepRef.Get());
+    ExpectPooled(*inRef);
+    ExpectPooled(*deepRef);
+    EXPECT_EQ(pool->ObjPool().size(), 2u);
+    ASSERT_TRUE(elseRef.Get());
+    EXPECT_TRUE(elseRef->ActiveInHierarchy()) << "out elsewhere: still its user's";
+    EXPECT_FALSE(ownRef.Get()) << "not the pool's: it goes with the level";
+    const size_t objects = engine.ObjectCount();
+    EXPECT_NE(pool->PullObjFromPool(), nullptr);
+    EXPECT_NE(pool->PullObjFromPool(), nullptr);
+    EXPECT_EQ(engine.ObjectCount(), objects) << "both came back from the pool";
+}
+
 TEST_F(PoolTest, TypedPulls) {
     struct Case {
         const char* prefab;

@@ -323,15 +323,15 @@ void GlRenderer::Impl::UnmarkHiddenCells(const DrawList& list, size_t receiver, 
         for (int y = 0; y < SHADOW_CELL_ROWS; ++y) {
             uint32_t& row = shadowCells[static_cast<size_t>(y)];
             if (row == 0) continue;
-            // The cell's pixels as its scissor rectangle has them (DrawBatches).
-            const auto y0 = static_cast<float>(y * list.height / SHADOW_CELL_ROWS),
-                       y1 = static_cast<float>(((y + 1) * list.height + SHADOW_CELL_ROWS - 1) /
-                                               SHADOW_CELL_ROWS);
+            // The cell's pixels as its scissor rectangle has them (DrawBatches): whole pixels.
+            const int bottom = y * list.height / SHADOW_CELL_ROWS,
+                      top = ((y + 1) * list.height + SHADOW_CELL_ROWS - 1) / SHADOW_CELL_ROWS;
+            const auto y0 = static_cast<float>(bottom), y1 = static_cast<float>(top);
             for (int x = 0; x < SHADOW_CELL_COLUMNS; ++x) {
                 if (!((row >> x) & 1u)) continue;
-                const auto x0 = static_cast<float>(x * list.width / SHADOW_CELL_COLUMNS),
-                           x1 = static_cast<float>(((x + 1) * list.width + SHADOW_CELL_COLUMNS - 1) /
-                                                   SHADOW_CELL_COLUMNS);
+                const int left = x * list.width / SHADOW_CELL_COLUMNS,
+                          right = ((x + 1) * list.width + SHADOW_CELL_COLUMNS - 1) / SHADOW_CELL_COLUMNS;
+                const auto x0 = static_cast<float>(left), x1 = static_cast<float>(right);
                 if (inside({x0, y0}) && inside({x1, y0}) && inside({x0, y1}) && inside({x1, y1}))
                     row &= ~(1u << x);
             }

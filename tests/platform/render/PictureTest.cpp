@@ -407,7 +407,8 @@ TEST_F(ScenePictureTest, EveryInstanceOfAMeshInManyRunsStandsWhereItIsInItsColou
     const Hue hues[] = {Hue::Red, Hue::Green, Hue::Blue};
     std::vector<Vec3> at;
     for (int i = 0; i < 100; ++i) {  // 10 x 10 boxes of 240 triangles
-        at.emplace_back(static_cast<float>(i % 10 - 5) * 1.4f, 0, static_cast<float>(i / 10 - 5) * 2.4f);
+        const int column = i % 10, row = i / 10;
+        at.emplace_back(static_cast<float>(column - 5) * 1.4f, 0, static_cast<float>(row - 5) * 2.4f);
         MeshObject("part_box", colours[i % 3])->GetTransform().SetPosition(at.back());
     }
     const Picture p = Draw(engine);

@@ -43,9 +43,17 @@ void ToyHandler::Init() {
     toyLeftCount = 0;
     _lane.Clear();
     _onTheirWay.clear();
-    std::vector<Toy*> toys;
+    // Gathered in lists kept from level to level (taken and given back: a start within a start
+    // works in lists of its own).
+    static std::vector<Toy*> spareToys;
+    static std::vector<tb::Ref<Toy>> spareRefs;
+    std::vector<Toy*> toys = std::move(spareToys);
+    toys.clear();
     GetGameObject().GetComponentsInChildren(toys);
-    std::vector<tb::Ref<Toy>> refs(toys.begin(), toys.end());
+    std::vector<tb::Ref<Toy>> refs = std::move(spareRefs);
+    refs.assign(toys.begin(), toys.end());
+    toys.clear();
+    spareToys = std::move(toys);
     for (const tb::Ref<Toy>& ref : refs) {
         // A toy's start may raise events whose listeners remove things; skip what is gone.
         Toy* toy = ref.Get();
@@ -53,6 +61,8 @@ void ToyHandler::Init() {
         toy->Init();
         ++totalToyCount;
     }
+    refs.clear();
+    spareRefs = std::move(refs);
     if (_subscribed) ToyEvents::OnToyCompleted.Unsubscribe(this, &ToyHandler::HandleToyCompleted);
     ToyEvents::OnToyCompleted.Subscribe(this, &ToyHandler::HandleToyCompleted);
     _subscribed = true;

@@ -1,5 +1,7 @@
 #include "game/ToySlots/ToySlotHandler.h"
 
+#include <algorithm>
+
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToySettings.h"
 
@@ -15,7 +17,8 @@ void ToySlotHandler::Init() {
 }
 
 void ToySlotHandler::Awake() {
-    toysPlaced.reserve(slots.size());
+    constexpr size_t LEAST = 8;
+    toysPlaced.reserve(std::max(slots.size(), LEAST));
 }
 
 void ToySlotHandler::AddVisually(Toy* toy) {

@@ -10,8 +10,19 @@ namespace Template {
 
 void BaseInitModules::Init() {
     const tb::Id self = GetId();
-    // Index loop over a copy: a module's Init may edit this list or destroy this initialiser.
-    const std::vector<tb::ObjectRef> list = modules;
+    // Index loop over a copy: a module's Init may edit this list or destroy this initialiser. The
+    // copy's room is kept from start to start (taken and given back: a nested initialiser works in
+    // a list of its own).
+    static std::vector<tb::ObjectRef> spare;
+    std::vector<tb::ObjectRef> list = std::move(spare);
+    list.assign(modules.begin(), modules.end());
+    struct GiveBack {
+        std::vector<tb::ObjectRef>& list;
+        ~GiveBack() {
+            list.clear();
+            spare = std::move(list);
+        }
+    } giveBack{list};
     for (size_t i = 0; i < list.size(); ++i) {
         tb::GameObject* entry = list[i].Get();
         if (!entry) {

@@ -6,7 +6,7 @@
 
 namespace Template {
 
-void GeneralUtils::Delay(float duration, ActivityGeneral delayedActivity, bool useUnscaledTime) {
+void GeneralUtils::Delay(float duration, Callback delayedActivity, bool useUnscaledTime) {
     TB_ASSERT(static_cast<bool>(delayedActivity), "Delay needs a callback");
     tb::Tween::DelayedCall(duration, std::move(delayedActivity)).SetUpdate(useUnscaledTime);
 }

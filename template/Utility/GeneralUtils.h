@@ -16,7 +16,7 @@ public:
     GeneralUtils() = delete;
 
     // Calls `delayedActivity` (required) after `duration` seconds, of real time if `useUnscaledTime`.
-    static void Delay(float duration, ActivityGeneral delayedActivity, bool useUnscaledTime = false);
+    static void Delay(float duration, Callback delayedActivity, bool useUnscaledTime = false);
     // Waits `duration` seconds of scaled time calling `onUpdate` (if given) at every tween update,
     // then calls `delayedActivity` (required).
     static void Delay(float duration, ActivityGeneral delayedActivity, ActivityGeneral onUpdate);

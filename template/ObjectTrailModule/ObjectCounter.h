@@ -17,6 +17,10 @@ public:
 
     // Writes the count as a plain decimal integer, then the suffix.
     void UpdateCounter(int wheelCount);
+
+protected:
+    // Room in the label for the longest count and suffix, made when it is built.
+    void Awake() override;
 };
 
 }  // namespace Template

@@ -42,6 +42,12 @@ void ObjectTrailData::RemoveGroup(size_t index) {
 
 // --- ObjectCounter ----------------------------------------------------------------------------
 
+void ObjectCounter::Awake() {
+    constexpr size_t DIGITS = 11;  // the longest int, its sign included
+    if (tb::Text* label = txtCount.Get())
+        label->text.reserve(DIGITS + std::max(suffix.size(), suffixOne.size()));
+}
+
 void ObjectCounter::UpdateCounter(int wheelCount) {
     tb::Text* label = txtCount.Get();
     if (!label) return;

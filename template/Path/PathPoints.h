@@ -36,6 +36,10 @@ public:
     // Euler angles (0, angle, 0) face back towards the path's start.
     float GetPathAngle(float t) const;
 
+protected:
+    // Room for the control points' positions, made when it is built.
+    void Awake() override { points.reserve(controlPoints.size()); }
+
 private:
     // The stored path, or nullptr with the error for a path of fewer than 2 points.
     const tb::LineRenderer* PathOrError() const;

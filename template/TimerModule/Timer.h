@@ -43,6 +43,8 @@ public:
     void AddDeltaTime();
 
 protected:
+    // Room for the period's listener (the trail it paces), made when it is built.
+    void Awake() override { OnTimerDone.Reserve(1); }
     void OnDestroy() override;
 
 private:

@@ -550,7 +550,9 @@ struct DynamicsWorld::Impl {
         collector.self = e.object.get();
         collector.found.clear();
         world.contactTest(e.object.get(), collector);
-        e.found.swap(collector.found);
+        // Copied, not swapped: each list keeps its own room, so it grows only when its trigger
+        // touches more than it ever has.
+        e.found.assign(collector.found.begin(), collector.found.end());
         e.foundValid = true;
     }
 

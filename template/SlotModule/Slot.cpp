@@ -6,7 +6,9 @@
 namespace Template {
 
 void Slot::Awake() {
-    if (tb::Transform* holder = objectHolder.Get()) holder->ReserveMoreChildren(1);
+    // The next toy may arrive while the one before still stands under the holder in its package.
+    constexpr size_t ARRIVALS = 4;
+    if (tb::Transform* holder = objectHolder.Get()) holder->ReserveMoreChildren(ARRIVALS);
 }
 
 void Slot::FillSlot(BaseMono* obj) {

@@ -174,8 +174,13 @@ void BoardFraming::Refit() {
     tb::GameObject* level = _level.Get();
     _board = level ? DrawnBounds(*level) : std::nullopt;
     if (!_board) return;
-    if (auto* table = GetGameObject().GetEngine().FindFirstActive<BoardTable>())
-        _board = table->FitTo(*_board, level->name);
+    // The scene holds one table: the one found before serves while it stays enabled and active.
+    BoardTable* table = _table.Get();
+    if (!table || !table->Enabled() || !table->GetGameObject().ActiveInHierarchy()) {
+        table = GetGameObject().GetEngine().FindFirstActive<BoardTable>();
+        _table = table;
+    }
+    if (table) _board = table->FitTo(*_board, level->name);
     Frame();
 }
 

@@ -71,6 +71,7 @@ protected:
 private:
     void Frame();
     tb::ObjectRef _level;
+    tb::Ref<BoardTable> _table;       // the table found at the last fit (a find walks every object)
     std::vector<tb::Quat> _authored;  // each view's own rotation, read at the first framing
     std::optional<tb::Bounds> _board;
     int _screenW = 0, _screenH = 0;

@@ -7,6 +7,8 @@
 // mesh instances and triangles per frame, and the triangles drawn into the shadow maps (none while
 // every shadow caster stands still: the renderer keeps their map); the whole frame also gives the process's
 // CPU time per frame (the rasteriser's threads included), steadier than the wall clock on a busy machine.
+// BM_Collect and BM_Draw also count the heap allocations a frame makes on the game thread once the
+// kept storage has grown (allocs_per_frame; the GL driver's own on that thread included).
 //   LP_NUM_THREADS=2 ./build/release/bench/bench_frame
 // TOYBELT_BENCH_LEVEL=N measures level N instead; TOYBELT_BENCH_SHOT=FILE.png writes the measured
 // frame, to see what is measured. BM_FramePlaying measures whole frames while the runner's bot plays
@@ -44,6 +46,8 @@
 #include "platform/scene/EngineApi.h"
 #include "platform/window/Window.h"
 #include "template/LevelModule/LevelManager.h"
+
+#include "CountingAllocator.h"
 
 namespace {
 
@@ -119,7 +123,12 @@ struct Game {
 // Gathering the scene alone (part of the draw).
 void BM_Collect(benchmark::State& state) {
     Game& g = Game::Get();
+    tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);  // the kept storage has grown
+    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
     for (auto _ : state) tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Collect)->Unit(benchmark::kMillisecond);
 
@@ -129,6 +138,10 @@ void BM_Draw(benchmark::State& state) {
     Game& g = *drawn;
     const unsigned target = g.gl.Target(WIDTH, HEIGHT, g.WindowSamples());
     tb::FrameStats stats;
+    tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);  // the kept storage has grown
+    g.renderer.Draw(g.list, target);
+    g.gl.Finish();
+    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         tb::CollectDrawList(*g.engine, WIDTH, HEIGHT, g.list);
         stats = g.renderer.Draw(g.list, target);
@@ -146,6 +159,9 @@ void BM_Draw(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["shadowTriangles"] = static_cast<double>(stats.shadowTriangles);
     state.counters["meshes"] = static_cast<double>(g.list.batches.size());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load(std::memory_order_relaxed) - before) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Draw)->Unit(benchmark::kMillisecond);
 

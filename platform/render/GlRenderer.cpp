@@ -82,7 +82,7 @@ FrameStats GlRenderer::Draw(const DrawList& list, unsigned framebuffer) {
         s.shadowRanges.clear();
         s.shadowScratch.clear();
     }
-    const std::vector<size_t> offsets = s.UploadInstances(list);
+    const std::vector<size_t>& offsets = s.UploadInstances(list);
     s.SortBatches(list);
 
     glDisable(GL_CULL_FACE);

@@ -122,32 +122,35 @@ struct GlRenderer::Impl {
     GLuint stillFbo = 0, stillTexture = 0;
     // A placement, bit for bit.
     using PlacementKey = std::array<uint32_t, 16>;
-    struct PlacementHash {
-        size_t operator()(const PlacementKey& k) const {
-            uint64_t h = 1469598103934665603ull;  // 64-bit FNV-1a, folded to size_t on 32-bit targets
-            for (const uint32_t w : k) h = (h ^ w) * 1099511628211ull;
-            return static_cast<size_t>(h ^ (h >> 32));
-        }
-    };
-    using PlacementMap = std::unordered_map<PlacementKey, int, PlacementHash>;
     static PlacementKey KeyOf(const Mat4& m) {
         PlacementKey k;
         std::memcpy(k.data(), glm::value_ptr(m), sizeof k);
         return k;
     }
-    // One mesh's casters: for the last frame, each placement's frames at rest so far; for a still
+    // Placements with a number each, sorted by placement, each placement once.
+    using Placements = std::vector<std::pair<PlacementKey, int>>;
+    // Sorts `placements` by placement and leaves each placement once; with `add`, the numbers of a
+    // placement's entries are added up, otherwise the first one is kept.
+    static void Merge(Placements& placements, bool add);
+    // One batch's casters: for the last frame, each placement's frames at rest so far; for a still
     // set, how many casters stand there.
     struct Casters {
+        std::string meshName;
         const MeshData* mesh = nullptr;
         uint64_t serial = 0;  // the mesh's, telling it from a later mesh at the same address
-        PlacementMap placements;
+        Placements placements;
         bool operator==(const Casters& o) const {
-            return mesh == o.mesh && serial == o.serial && placements == o.placements;
+            return meshName == o.meshName && mesh == o.mesh && serial == o.serial &&
+                   placements == o.placements;
         }
     };
-    std::unordered_map<std::string, Casters> lastCasters;   // every caster of the last frame
-    std::unordered_map<std::string, Casters> stillCasters;  // what stillTexture holds
-    std::unordered_map<std::string, Casters> stillNow;      // this frame's still ones
+    // One entry per batch, in the draw list's order. The lists swap places from frame to frame and
+    // keep their room, so a frame's bookkeeping of the casters allocates nothing once they have grown.
+    std::vector<Casters> lastCasters;     // every caster of the last frame
+    std::vector<Casters> currentCasters;  // this frame's, being gathered
+    std::vector<Casters> stillCasters;    // what stillTexture holds
+    std::vector<Casters> stillNow;        // this frame's still ones
+    std::vector<float> movingScratch;     // a batch's moving casters, before they follow the still ones
     bool stillValid = false;
     Mat4 stillLight{1};
     // This frame's casters per batch, in the instance buffer: the still ones, then the moving ones.
@@ -175,6 +178,7 @@ struct GlRenderer::Impl {
     GpuMesh placeholder;
     std::unordered_map<std::string, GLuint> sprites;
     std::vector<float> instanceScratch;
+    std::vector<size_t> instanceOffsets;  // each batch's byte offset in the instance buffer, this frame
     std::vector<QuadVertex> quadScratch;
     std::vector<QuadRun> quadRuns;  // one per quad of quadScratch
     std::vector<float> ribbonScratch;
@@ -198,8 +202,9 @@ struct GlRenderer::Impl {
     const GpuMesh& MeshFor(const MeshData* m);
     GLuint SpriteTexture(const std::string& name);
     GLuint FontTexture();
-    // Uploads every batch's instances into the instance buffer; returns each batch's byte offset.
-    std::vector<size_t> UploadInstances(const DrawList& list);
+    // Uploads every batch's instances into the instance buffer; returns each batch's byte offset
+    // (instanceOffsets, valid until the next frame).
+    const std::vector<size_t>& UploadInstances(const DrawList& list);
     static void PointInstances(size_t offset);
 
     // GlShadowPass.cpp

@@ -136,8 +136,9 @@ GLuint GlRenderer::Impl::FontTexture() {
     return fontTexture;
 }
 
-std::vector<size_t> GlRenderer::Impl::UploadInstances(const DrawList& list) {
-    std::vector<size_t> offsets;
+const std::vector<size_t>& GlRenderer::Impl::UploadInstances(const DrawList& list) {
+    std::vector<size_t>& offsets = instanceOffsets;
+    offsets.clear();
     instanceScratch.clear();
     for (const MeshBatch& b : list.batches) {
         offsets.push_back(instanceScratch.size() * sizeof(float));

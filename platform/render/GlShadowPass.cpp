@@ -84,52 +84,74 @@ Mat4 GlRenderer::Impl::LightMatrix(const DrawList& list) {
     return proj * view;
 }
 
+void GlRenderer::Impl::Merge(Placements& placements, bool add) {
+    std::sort(placements.begin(), placements.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (kept > 0 && placements[kept - 1].first == placements[i].first) {
+            if (add) placements[kept - 1].second += placements[i].second;
+            continue;
+        }
+        placements[kept++] = placements[i];
+    }
+    placements.resize(kept);
+}
+
 bool GlRenderer::Impl::PlanShadows(const DrawList& list, const Mat4& light) {
     shadowRanges.assign(list.batches.size(), {});
     shadowScratch.clear();
-    stillNow.clear();
-    std::unordered_map<std::string, Casters> current;
-    std::vector<float> moving;
+    currentCasters.resize(list.batches.size());
+    stillNow.resize(list.batches.size());
     for (size_t bi = 0; bi < list.batches.size(); ++bi) {
         const MeshBatch& b = list.batches[bi];
-        Casters& now = current[b.meshName];
+        Casters& now = currentCasters[bi];
+        now.meshName = b.meshName;
         now.mesh = b.mesh;
         now.serial = b.mesh ? b.mesh->serial.value : 0;
-        const auto lastIt = lastCasters.find(b.meshName);
-        const Casters* last = lastIt == lastCasters.end() || lastIt->second.mesh != b.mesh ||
-                                      lastIt->second.serial != now.serial
-                                  ? nullptr
-                                  : &lastIt->second;
+        now.placements.clear();
+        Casters& stillOnes = stillNow[bi];
+        stillOnes.meshName = b.meshName;
+        stillOnes.mesh = b.mesh;
+        stillOnes.serial = now.serial;
+        stillOnes.placements.clear();
+        const Casters* last = nullptr;
+        for (const Casters& c : lastCasters)
+            if (c.meshName == b.meshName) {
+                if (c.mesh == b.mesh && c.serial == now.serial) last = &c;
+                break;
+            }
         ShadowRange& r = shadowRanges[bi];
         r.offset = shadowScratch.size() * sizeof(float);
-        moving.clear();
+        movingScratch.clear();
         const size_t casters = b.instances.size() + b.shadowOnly.size();
         for (size_t i = 0; i < casters; ++i) {
             const bool inView = i < b.instances.size();
             if (inView && (i >= b.castsShadow.size() || !b.castsShadow[i])) continue;
             const Mat4& m = inView ? b.instances[i].model : b.shadowOnly[i - b.instances.size()];
             const PlacementKey key = KeyOf(m);
-            int& age = now.placements[key];
-            if (age == 0) {
-                const auto was = last ? last->placements.find(key) : PlacementMap::const_iterator{};
-                age = last && was != last->placements.end() ? std::min(was->second + 1, STILL_FRAMES) : 1;
+            int age = 1;
+            if (last) {
+                const auto was =
+                    std::lower_bound(last->placements.begin(), last->placements.end(), key,
+                                     [](const auto& e, const PlacementKey& k) { return e.first < k; });
+                if (was != last->placements.end() && was->first == key)
+                    age = std::min(was->second + 1, STILL_FRAMES);
             }
+            now.placements.emplace_back(key, age);
             const bool still = age >= STILL_FRAMES;
-            if (still) {
-                Casters& stillOnes = stillNow[b.meshName];
-                stillOnes.mesh = b.mesh;
-                stillOnes.serial = now.serial;
-                ++stillOnes.placements[key];
-            }
+            if (still) stillOnes.placements.emplace_back(key, 1);
             const float* f = glm::value_ptr(m);
-            std::vector<float>& to = still ? shadowScratch : moving;
+            std::vector<float>& to = still ? shadowScratch : movingScratch;
             to.insert(to.end(), f, f + 16);
             to.insert(to.end(), {1, 1, 1, 1});
             ++(still ? r.still : r.moving);
         }
-        shadowScratch.insert(shadowScratch.end(), moving.begin(), moving.end());
+        Merge(now.placements, false);
+        Merge(stillOnes.placements, true);
+        shadowScratch.insert(shadowScratch.end(), movingScratch.begin(), movingScratch.end());
     }
-    lastCasters = std::move(current);
+    std::swap(lastCasters, currentCasters);
     return !(stillValid && light == stillLight && stillNow == stillCasters);
 }
 
@@ -170,7 +192,7 @@ GLuint GlRenderer::Impl::DrawShadows(const DrawList& list, const Mat4& light, bo
         moving += static_cast<size_t>(r.moving);
     }
     if (redrawStill) {
-        stillCasters = std::move(stillNow);
+        std::swap(stillCasters, stillNow);
         stillValid = true;
         stillLight = light;
         if (still > 0) {

@@ -260,8 +260,7 @@ Vec2 Font::Measure(std::string_view utf8, float size) const {
     return {longest, static_cast<float>(lines) * LineHeight(size)};
 }
 
-void Font::Layout(std::string_view utf8, float size,
-                  const std::function<void(const Glyph&, float, float, float)>& fn) const {
+void Font::LayoutWith(std::string_view utf8, float size, const void* fn, GlyphVisit visit) const {
     const float scale = std::max(size, 0.0f) / BAKE_SIZE;
     float x = 0, baseline = Ascent(size);
     for (size_t i = 0; i < utf8.size();) {
@@ -273,7 +272,7 @@ void Font::Layout(std::string_view utf8, float size,
         }
         const Glyph* g = Find(cp);
         if (!g) continue;
-        if (g->x1 > g->x0) fn(*g, x, baseline, scale);
+        if (g->x1 > g->x0) visit(fn, *g, x, baseline, scale);
         x += g->advance * scale;
     }
 }

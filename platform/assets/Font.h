@@ -49,8 +49,16 @@ public:
     };
     // Walks the text: for every drawn glyph, `fn(glyph, penX, baselineY, scale)` with the pen
     // position from the text's top-left corner (y down) and scale = size / BAKE_SIZE.
-    void Layout(std::string_view utf8, float size,
-                const std::function<void(const Glyph&, float, float, float)>& fn) const;
+    // `fn` is called in place (no copy of it is made, so laying text out allocates nothing).
+    template <class Fn>
+    void Layout(std::string_view utf8, float size, const Fn& fn) const {
+        LayoutWith(utf8, size, &fn,
+                   [](const void* f, const Glyph& g, float penX, float baseline, float scale) {
+                       (*static_cast<const Fn*>(f))(g, penX, baseline, scale);
+                   });
+    }
+    using GlyphVisit = void (*)(const void* fn, const Glyph&, float penX, float baseline, float scale);
+    void LayoutWith(std::string_view utf8, float size, const void* fn, GlyphVisit visit) const;
     // Width of one line (no '\n') at `size`.
     float LineWidth(std::string_view line, float size) const;
 

@@ -9,6 +9,7 @@
 #include "platform/assets/Font.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/SmallSort.h"
 #include "platform/render/Drawables.h"
 #include "platform/render/Render.h"
 #include "platform/scene/EngineApi.h"
@@ -109,13 +110,30 @@ constexpr float SHADOW_REACH = 20.0f;
 // The placeholder block drawn for a missing mesh.
 constexpr Vec3 PLACEHOLDER_MIN{-0.25f, 0, -0.25f}, PLACEHOLDER_MAX{0.25f, 0.5f, 0.25f};
 
+// Room the gathering keeps from call to call on its thread, so that gathering a frame allocates
+// nothing once these lists have grown. Each is emptied where it is used.
+struct GatherRoom {
+    std::vector<Vec3> linePoints, lineSides;  // a line's points in the world and their sideways
+    std::vector<float> lineStarts;            // where each line of a label starts
+    std::vector<const Canvas*> canvases;
+    std::vector<const tb::Text*> sceneLabels;
+    std::vector<WorldQuad> billboards;
+    std::vector<BillboardQuad> sceneQuads, uiQuads;
+    std::vector<std::vector<RibbonVertex>> spareVertices;  // of the last frame's ribbons
+};
+
+GatherRoom& Room() {
+    thread_local GatherRoom room;
+    return room;
+}
+
 struct Collector {
     DrawList& out;
     const Camera* camera;
     Frustum frustum;
     bool shadows = false;  // casters outside the view are kept for the shadow map
-    std::vector<WorldQuad> billboards;
-    std::vector<BillboardQuad> scratch;
+    std::vector<WorldQuad>& billboards;
+    std::vector<BillboardQuad>& scratch;
 
     MeshBatch& Batch(const std::string& name, const GameObject& user) {
         for (MeshBatch& b : out.batches)
@@ -157,7 +175,9 @@ struct Collector {
         const size_t n = line.positions.size();
         if (n < 2) return;
         const Mat4 m = line.useWorldSpace ? Mat4(1) : o.GetTransform().LocalToWorldMatrix();
-        std::vector<Vec3> p(n);
+        GatherRoom& room = Room();
+        std::vector<Vec3>& p = room.linePoints;
+        p.resize(n);
         Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
         for (size_t i = 0; i < n; ++i) {
             p[i] = Vec3(m * Vec4(line.positions[i], 1));
@@ -168,8 +188,14 @@ struct Collector {
         const Vec3 margin(half + RIBBON_LIFT);
         if (!frustum.Sees(lo - margin, hi + margin)) return;
         Ribbon& ribbon = out.ribbons.emplace_back();
+        if (!room.spareVertices.empty()) {
+            ribbon.vertices = std::move(room.spareVertices.back());
+            room.spareVertices.pop_back();
+            ribbon.vertices.clear();
+        }
         ribbon.color = ToVec4(line.GetMaterial().color);
-        std::vector<Vec3> side(n);
+        std::vector<Vec3>& side = room.lineSides;
+        side.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const Vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
             side[i] = glm::cross(VEC3_UP, tangent);
@@ -266,7 +292,7 @@ struct UiPass {
     Vec2 pixelScale;            // target pixels per screen pixel
     Vec3 canvasRight{1, 0, 0};  // the canvas being walked: its world x and y axes
     Vec3 canvasUp{0, 1, 0};
-    std::vector<BillboardQuad> scratch;
+    std::vector<BillboardQuad>& scratch;
     ScreenStencil clip;  // of what is being walked: inside the masks above it
 
     // Screen pixels of a world point on this canvas (overlay: x, y as they are).
@@ -287,7 +313,8 @@ struct UiPass {
         const Vec2 textSize = font->Measure(label.text, size);
         float top = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y + textSize.y) * 0.5f : lo.y + textSize.y;
         // Per-line horizontal placement.
-        std::vector<float> lineX;
+        std::vector<float>& lineX = Room().lineStarts;
+        lineX.clear();
         size_t start = 0;
         for (;;) {
             const size_t end = label.text.find('\n', start);
@@ -437,6 +464,8 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
         b.castsShadow.clear();
         b.shadowOnly.clear();
     }
+    GatherRoom& room = Room();
+    for (Ribbon& r : out.ribbons) room.spareVertices.push_back(std::move(r.vertices));
     out.ribbons.clear();
     out.worldQuads.clear();
     out.screenQuads.clear();
@@ -466,13 +495,16 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
         break;
     }
 
-    Collector c{out, camera, {}, false, {}, {}};
+    room.billboards.clear();
+    Collector c{out, camera, {}, false, room.billboards, room.sceneQuads};
     if (camera) {
         c.frustum.Set(out.projection * out.view);
         c.shadows = out.shadowStrength > 0;
     }
-    std::vector<const Canvas*> canvases;
-    std::vector<const tb::Text*> sceneLabels;
+    std::vector<const Canvas*>& canvases = room.canvases;
+    std::vector<const tb::Text*>& sceneLabels = room.sceneLabels;
+    canvases.clear();
+    sceneLabels.clear();
     for (const Drawable& d : drawables) {
         Component* comp = d.component;
         GameObject& o = comp->GetGameObject();
@@ -507,10 +539,11 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
     std::erase_if(out.batches,
                   [](const MeshBatch& b) { return b.instances.empty() && b.shadowOnly.empty(); });
     for (WorldQuad& q : c.billboards) out.worldQuads.push_back(std::move(q));
+    c.billboards.clear();
 
     const Vec2 pixelScale(static_cast<float>(out.width) / static_cast<float>(Screen::Width()),
                           static_cast<float>(out.height) / static_cast<float>(Screen::Height()));
-    UiPass ui{out, pixelScale, {1, 0, 0}, {0, 1, 0}, {}, {}};
+    UiPass ui{out, pixelScale, {1, 0, 0}, {0, 1, 0}, room.uiQuads, {}};
     // Labels in the 3D scene first, under the canvases.
     if (camera) {
         for (const tb::Text* label : sceneLabels) {
@@ -523,7 +556,7 @@ void CollectDrawList(Engine& engine, int width, int height, DrawList& out) {
         }
     }
     // By sorting order; canvases of one order in the order of the scene's hierarchy.
-    std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+    StableSortSmall(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return HierarchyBefore(a->GetTransform(), b->GetTransform());
     });

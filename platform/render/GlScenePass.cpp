@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/SmallSort.h"
+
 namespace tb {
 
 void GlRenderer::Impl::SortBatches(const DrawList& list) {
@@ -18,7 +20,7 @@ void GlRenderer::Impl::SortBatches(const DrawList& list) {
         const Vec3 extent = b.mesh->boundsMax - b.mesh->boundsMin;
         size[i] = glm::length(Vec3(m * Vec4(extent, 0)));
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
+    StableSortSmall(order.begin(), order.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
 }
 
 void GlRenderer::Impl::SetSceneUniforms(const DrawList& list, const Mat4& viewProj, const Mat4& lightViewProj,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/SmallSort.h"
 #include "platform/render/Drawables.h"
 #include "platform/scene/EngineApi.h"
 #include "platform/ui/Canvas.h"
@@ -169,17 +170,10 @@ UIRaycastResult RaycastUI(const Engine& engine, Vec2 screenPoint) {
             roots[rootCount++] = c;
     }
     // In draw order, stable: canvases of one sorting order in scene order; the last drawn is on top.
-    // A handful of canvases: an insertion sort, which needs no buffer.
-    auto before = [](const Canvas* a, const Canvas* b) {
+    StableSortSmall(roots, roots + rootCount, [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return HierarchyBefore(a->GetTransform(), b->GetTransform());
-    };
-    for (size_t i = 1; i < rootCount; ++i) {
-        Canvas* c = roots[i];
-        size_t j = i;
-        for (; j > 0 && before(c, roots[j - 1]); --j) roots[j] = roots[j - 1];
-        roots[j] = c;
-    }
+    });
     UIRaycastResult result;
     size_t resultRank = 0;
     for (const Drawable& d : drawables->UIList()) {

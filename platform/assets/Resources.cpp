@@ -305,7 +305,8 @@ bool CompileTemplateTree(const std::string& key, detail::ObjectTree& tree, Conte
     return ok;
 }
 
-// The body of a read ahead, on its worker thread.
+#ifndef __EMSCRIPTEN__
+// The body of a read ahead, on its worker thread (the browser build has none: see CompileAhead).
 AheadResult ReadAhead(const std::string& key) {
     t_ahead = true;
     t_handedBack = false;
@@ -323,6 +324,7 @@ AheadResult ReadAhead(const std::string& key) {
     t_loading.clear();
     return result;
 }
+#endif
 
 }  // namespace
 

@@ -119,6 +119,8 @@ struct PrefabLevelManager::Ahead {
     uint64_t epoch = 0;                            // the resource cache's, when it started
     int scene = 0;                                 // where the objects wait, unawake
     std::unique_ptr<tb::detail::TreeBuild> build;
+    bool posing = false, posed = false;   // its world poses are being (have been) worked out
+    std::vector<tb::ObjectRef> poseWalk;  // the objects whose poses are still to work out, and below
 };
 
 PrefabLevelManager::PrefabLevelManager() = default;
@@ -198,7 +200,32 @@ void PrefabLevelManager::Update() {
         DropAhead();
         return;
     }
-    if (_ahead->build->ReadyToWake()) return;
+    if (_ahead->build->ReadyToWake()) {
+        if (_ahead->posed) return;
+        // Whole and unawake: its world poses are worked out now, POSE_AHEAD_BUDGET objects a frame,
+        // rather than on the frame it starts in. They come from its own local poses only (its roots
+        // have no parent, and moving them among the active scene's roots leaves them be), so they
+        // are the values that frame would work out; whatever its waking moves is worked out again.
+        Ahead& ahead = *_ahead;
+        if (!ahead.posing) {
+            ahead.posing = true;
+            if (const tb::SceneInfo* waiting = GetGameObject().GetEngine().FindScene(ahead.scene))
+                for (const tb::Transform* root : waiting->roots)
+                    ahead.poseWalk.emplace_back(&root->GetGameObject());
+        }
+        for (size_t n = 0; n < POSE_AHEAD_BUDGET && !ahead.poseWalk.empty(); ++n) {
+            const tb::GameObject* o = ahead.poseWalk.back().Get();
+            ahead.poseWalk.pop_back();
+            if (!o) continue;
+            const tb::Transform& t = o->GetTransform();
+            (void)t.Rotation();  // works out the cached world values when stale
+            for (const tb::Transform* child : t.Children())
+                ahead.poseWalk.emplace_back(&child->GetGameObject());
+        }
+        if (ahead.poseWalk.empty()) ahead.posed = true;
+        ++_buildAheadFrames;
+        return;
+    }
     _ahead->build->Step(BUILD_AHEAD_BUDGET);
     ++_buildAheadFrames;
 }

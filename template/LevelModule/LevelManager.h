@@ -90,6 +90,8 @@ class PrefabLevelManager : public BaseLevelManager {
 public:
     // Units of work a frame gives to building ahead: one object made, or one component's fields set.
     static constexpr size_t BUILD_AHEAD_BUDGET = 100;
+    // Objects whose world poses are worked out a frame, once the level built ahead is whole.
+    static constexpr size_t POSE_AHEAD_BUDGET = 400;
 
     std::vector<tb::Prefab*> levelPrefabs;
 

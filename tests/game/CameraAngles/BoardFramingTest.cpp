@@ -266,6 +266,29 @@ TEST_F(ShippedBoardTest, EveryToyStandsOnTheTable) {
     }
 }
 
+// The framing keeps the table it found; once that one is switched off, the next fit sizes the one
+// that is on.
+TEST_F(ShippedBoardTest, AFitAfterTheTableIsSwitchedOffSizesTheTableThatIsOn) {
+    Play(5, 390, 844);
+    auto* framing = engine->FindFirstActive<BoardFraming>();
+    ASSERT_NE(framing, nullptr);
+    auto* shipped = engine->FindFirstActive<BoardTable>();
+    ASSERT_NE(shipped, nullptr);
+    const tb::Vec3 shippedScale = shipped->GetTransform().LocalScale();
+    shipped->GetGameObject().SetActive(false);
+    auto* spare = engine->CreateObject("Spare table")->AddComponent<BoardTable>();
+    spare->margin = shipped->margin;
+    spare->minSize = shipped->minSize;
+    spare->maxSize = shipped->maxSize;
+    spare->GetTransform().SetPosition({50, 0, 50});
+    framing->Refit();
+    ASSERT_TRUE(framing->Board().has_value());
+    const tb::Transform& t = spare->GetTransform();
+    EXPECT_NEAR(t.LocalScale().x, shippedScale.x, 1e-3f) << "sized to the board as the shipped one was";
+    EXPECT_NEAR(t.Position().x, framing->Board()->center.x, 1e-3f) << "moved under the board";
+    EXPECT_EQ(shipped->GetTransform().LocalScale(), shippedScale) << "the switched-off table is left be";
+}
+
 TEST_F(ShippedBoardTest, AToyBehindAnotherShowsItsLowerHalfOverTheToyInFront) {
     // The middle of the back toy's height stands clear above the top of the toy just in front of it,
     // on every screen shape (landscape sees the table from lower down and looks down more steeply).

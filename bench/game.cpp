@@ -240,7 +240,10 @@ BENCHMARK(BM_Hover)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // code, (not merged: noipa) so that a profiler tells the frames in which a level loads, the frame
 // after (in which the new level's components start), and those in which the level to come is built
 // ahead, from the others (valgrind --tool=callgrind --toggle-collect='*BotFrameSteady(*', then
-// '*BotFrameLoading(*', '*BotFrameStarting(*' and '*BotFrameBuildingAhead(*').
+// '*BotFrameLoading(*', '*BotFrameStarting(*' and '*BotFrameBuildingAhead(*'). The worker that reads
+// the next level's file ahead runs inside whichever frame is being measured: add --separate-threads=yes
+// and read the game thread's file (its name ends in -01) for the frames' own counts; per frame, with
+// --dump-after on each of the four functions.
 [[gnu::noipa]] void BotFrameSteady(Toybelt::Bot& bot, Toybelt::InputFeed& feed, tb::Engine& engine) {
     bot.BeforeFrame(engine, feed);
     engine.Step(DT);

@@ -1,6 +1,7 @@
 #include "game/EventListeners/AudioEventListener.h"
 
 #include "game/ToyModule/ToyEvents.h"
+#include "game/ToyModule/ToyParts/ToyPart.h"
 #include "platform/core/Log.h"
 #include "template/Events/Events.h"
 #include "template/Utility/GeneralUtils.h"
@@ -58,7 +59,8 @@ void AudioEventListener::HandleToyTransferDone(Toy* /*toy*/, ToySlot* /*slot*/) 
     Play(SoundType::ToyPlacedOnSlot);
 }
 
-void AudioEventListener::HandlePartConnected(ToyPart* /*part*/, ConnectionPoint* /*point*/) {
+void AudioEventListener::HandlePartConnected(ToyPart* part, ConnectionPoint* /*point*/) {
+    if (part && part->seatedAtLayout) return;  // laid out with its toy, not delivered
     Play(SoundType::PartAttached);
 }
 

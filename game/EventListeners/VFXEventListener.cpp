@@ -4,6 +4,7 @@
 #include "game/ObjectConnectionModule/ConnectionPoint.h"
 #include "game/ToyModule/Toy.h"
 #include "game/ToyModule/ToyEvents.h"
+#include "game/ToyModule/ToyParts/ToyPart.h"
 #include "game/UI/CanvasController.h"
 #include "platform/core/Log.h"
 #include "platform/particles/ParticleSystem.h"
@@ -52,7 +53,8 @@ void VFXEventListener::OnDisable() {
     Template::SourceEvents::OnUpdatedSource.Unsubscribe(this, &VFXEventListener::HandleSourceUpdated);
 }
 
-void VFXEventListener::HandlePartConnected(ToyPart* /*toyPart*/, ConnectionPoint* connectionPoint) {
+void VFXEventListener::HandlePartConnected(ToyPart* toyPart, ConnectionPoint* connectionPoint) {
+    if (toyPart && toyPart->seatedAtLayout) return;  // laid out with its toy, not delivered
     const tb::Transform* point = connectionPoint ? connectionPoint->point.Get() : nullptr;
     if (!point) return;
     Spawn(VFXType::PartConnected, point->Position(), point->EulerAngles());

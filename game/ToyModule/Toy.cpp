@@ -80,6 +80,7 @@ tb::Routine Toy::InitialConnectionCo() {
                 ConnectionComponent* c = connectionComponent.Get();
                 if (!c) break;
                 if (!part) continue;
+                part->seatedAtLayout = true;
                 c->ConnectPartLogic(part);
                 c->ConnectPartVisual(part, this);
             }

@@ -7,8 +7,8 @@
 //   - the win jingle at OnLevelCompleted,
 //   - the background music from OnLevelStarted, and again at every loop, until the level is won,
 //     with no silent stretch in between;
-// that toy events of the listener's first second (before it hears them) make no sound, and that the
-// same run renders the same samples.
+// that toy events of the listener's first second (before it hears them) and the seating of the parts
+// a level's toys are built with make no sound, and that the same run renders the same samples.
 // usage: audio_check <toybelt binary> <content dir> <scratch dir>
 #include <nlohmann/json.hpp>
 
@@ -109,12 +109,12 @@ void ExpectSound(const Mix& mix, const std::vector<float>& clip, const std::stri
     Check(ncc >= MATCH && std::abs(at - t) <= STEP + 1e-4, buf);
 }
 
-void ExpectSilent(const Mix& mix, const std::vector<float>& clip, const std::string& name, double t) {
+void ExpectSilent(const Mix& mix, const std::vector<float>& clip, const std::string& name, double t,
+                  const char* why) {
     double at = 0;
     const double ncc = BestMatch(mix, clip, t - STEP - 0.002, t + STEP + 0.002, at);
     char buf[160];
-    std::snprintf(buf, sizeof buf, "no %s at %.4f s, in the listener's first second (correlation %.2f)",
-                  name.c_str(), t, ncc);
+    std::snprintf(buf, sizeof buf, "no %s at %.4f s, %s (correlation %.2f)", name.c_str(), t, why, ncc);
     Check(ncc < MATCH, buf);
 }
 
@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     // The modules start (and the listener begins its second of deafness) in the frame the first
     // level loads, once the start scenes are in.
     double modulesStarted = -1;
+    int layoutFrame = -1;  // the frame in which the last level loaded seats its toys' own parts
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         const auto e = nlohmann::json::parse(line);
@@ -189,11 +190,17 @@ int main(int argc, char** argv) {
         if (event == "OnToyTransferDone") clip = &click, name = "placement click";
         if (event == "OnToyPackaged") clip = &box, name = "packaging sound";
         if (event == "OnLevelLoaded" && modulesStarted < 0) modulesStarted = t;
+        if (event == "OnLevelLoaded") layoutFrame = e["frame"].get<int>() + 1;
         if (event == "OnLevelStarted" && started < 0) started = t;
         if (event == "OnLevelCompleted" && completed < 0) completed = t;
         if (!clip) continue;
-        if (t < modulesStarted + LISTENING_AFTER) {
-            if (t != lastSilent) ExpectSilent(mix, *clip, name, t);
+        // A level's toys seat the parts they are built with in the frame after it loads: silently,
+        // in every level (only delivered parts pop).
+        const bool layout = clip == &pop && e["frame"].get<int>() <= layoutFrame;
+        if (t < modulesStarted + LISTENING_AFTER || layout) {
+            if (t != lastSilent)
+                ExpectSilent(mix, *clip, name, t,
+                             layout ? "a part a toy is built with" : "in the listener's first second");
             lastSilent = t;
             continue;
         }

@@ -23,6 +23,9 @@ public:
     // Pulled from a part pool (a delivered part), so it goes back there when its toy leaves; a part
     // the toy was built with goes with the toy.
     bool fromPool = false;
+    // Seated as its toy was laid out (a part the toy was built with), not delivered: its seating
+    // makes no sound and no effect.
+    bool seatedAtLayout = false;
 };
 
 class ToyPartData : public tb::Asset {

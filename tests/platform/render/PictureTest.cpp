@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,19 @@ protected:
         cam->GetTransform().SetPosition({0, 0, -5});
         cam->AddComponent<Camera>();
     }
+    // The shipped meshes, the camera `height` above the ground looking straight down (+Z up on
+    // screen), and, when `sunToward` is given, a sun shining that way.
+    void LookDown(float height, std::optional<Vec3> sunToward = std::nullopt) {
+        Resources::SetRoot(TOYBELT_CONTENT_DIR);
+        GameObject* cam = FindByName(engine, "Camera");
+        ASSERT_NE(cam, nullptr);
+        cam->GetTransform().SetPosition({0, height, 0});
+        cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+        if (!sunToward) return;
+        GameObject* sun = engine.CreateObject("Sun");
+        sun->AddComponent<Light>();
+        sun->GetTransform().LookAt(*sunToward);
+    }
     GameObject* MeshObject(const std::string& mesh, Color color) {
         GameObject* o = engine.CreateObject("Thing");
         o->AddComponent<MeshFilter>()->mesh = mesh;
@@ -329,14 +343,7 @@ TEST_F(ScenePictureTest, AnotherMeshAtTheSameAddressIsDrawnAsItIsNow) {
 // long enough to be kept and then moves leaves no shadow behind and casts one at its new place, at
 // once and in the frames after, and one that is gone casts none.
 TEST_F(ScenePictureTest, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
-    Resources::SetRoot(TOYBELT_CONTENT_DIR);
-    GameObject* cam = FindByName(engine, "Camera");
-    ASSERT_NE(cam, nullptr);
-    cam->GetTransform().SetPosition({0, 10, 0});
-    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
-    GameObject* sun = engine.CreateObject("Sun");
-    sun->AddComponent<Light>();
-    sun->GetTransform().LookAt({1.5f, -3, 0});  // a point at height h throws its shadow h/2 along +X
+    LookDown(10, Vec3{1.5f, -3, 0});  // a point at height h throws its shadow h/2 along +X
     GameObject* ground = MeshObject("table", {0.45f, 0.45f, 0.45f, 1});
     ground->GetTransform().SetLocalScale({12, 1, 12});
     GameObject* box = MeshObject("part_box", {0.2f, 0.3f, 0.9f, 1});
@@ -367,14 +374,7 @@ TEST_F(ScenePictureTest, AShadowFollowsItsCasterWhenItMovesAfterStandingStill) {
 // Shadows are looked up on the floor only where one can fall; a low sun throws a tall post's shadow
 // far across the floor, and all of it shows, its far end as well as its foot.
 TEST_F(ScenePictureTest, ALowSunThrowsALongShadowThatShowsToItsFarEnd) {
-    Resources::SetRoot(TOYBELT_CONTENT_DIR);
-    GameObject* cam = FindByName(engine, "Camera");
-    ASSERT_NE(cam, nullptr);
-    cam->GetTransform().SetPosition({0, 20, 0});
-    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
-    GameObject* sun = engine.CreateObject("Sun");
-    sun->AddComponent<Light>();
-    sun->GetTransform().LookAt({3, -1, 0});  // a point at height h throws its shadow 3h along +X
+    LookDown(20, Vec3{3, -1, 0});  // a point at height h throws its shadow 3h along +X
     GameObject* table = MeshObject("table", {0.45f, 0.45f, 0.45f, 1});
     table->GetTransform().SetLocalScale({16, 1, 16});
     table->GetComponent<MeshRenderer>()->castShadows = false;  // as the level's table
@@ -398,11 +398,7 @@ TEST_F(ScenePictureTest, ALowSunThrowsALongShadowThatShowsToItsFarEnd) {
 // Many instances of one mesh, more triangles than a software rasteriser is handed at once: the
 // renderer draws them in runs, and each instance still stands where it is, in its own colour.
 TEST_F(ScenePictureTest, EveryInstanceOfAMeshInManyRunsStandsWhereItIsInItsColour) {
-    Resources::SetRoot(TOYBELT_CONTENT_DIR);
-    GameObject* cam = FindByName(engine, "Camera");
-    ASSERT_NE(cam, nullptr);
-    cam->GetTransform().SetPosition({0, 40, 0});
-    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
+    LookDown(40);
     const Color colours[] = {{0.9f, 0.15f, 0.1f, 1}, {0.1f, 0.8f, 0.15f, 1}, {0.1f, 0.2f, 0.9f, 1}};
     const Hue hues[] = {Hue::Red, Hue::Green, Hue::Blue};
     std::vector<Vec3> at;
@@ -424,14 +420,7 @@ TEST_F(ScenePictureTest, EveryInstanceOfAMeshInManyRunsStandsWhereItIsInItsColou
 // The floor under the table is hidden by it and left out of the shadow lookup there, yet a shadow that
 // runs off the table's edge goes on over the floor beyond it, from the edge on.
 TEST_F(ScenePictureTest, AShadowRunningOffTheTableGoesOnOverTheFloor) {
-    Resources::SetRoot(TOYBELT_CONTENT_DIR);
-    GameObject* cam = FindByName(engine, "Camera");
-    ASSERT_NE(cam, nullptr);
-    cam->GetTransform().SetPosition({0, 20, 0});
-    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
-    GameObject* sun = engine.CreateObject("Sun");
-    sun->AddComponent<Light>();
-    sun->GetTransform().LookAt({3, -1, 0});  // a point at height h throws its shadow 3h along +X
+    LookDown(20, Vec3{3, -1, 0});  // a point at height h throws its shadow 3h along +X
     for (const char* mesh : {"table", "floor"}) {
         GameObject* o = MeshObject(mesh, {0.45f, 0.45f, 0.45f, 1});
         o->GetComponent<MeshRenderer>()->castShadows = false;                          // as the level's
@@ -460,14 +449,7 @@ TEST_F(ScenePictureTest, AShadowRunningOffTheTableGoesOnOverTheFloor) {
 // draw call or triangle, and neither do casters whose shadows cannot reach the view; a caster just outside
 // the view whose shadow falls into it is kept for the shadow map alone, and its shadow shows.
 TEST_F(ScenePictureTest, WhatTheCameraCannotSeeIsNotDrawnButShadowsThrownIntoTheViewStay) {
-    Resources::SetRoot(TOYBELT_CONTENT_DIR);
-    GameObject* cam = FindByName(engine, "Camera");
-    ASSERT_NE(cam, nullptr);
-    cam->GetTransform().SetPosition({0, 10, 0});
-    cam->GetTransform().LookAt({0, 0, 0}, {0, 0, 1});
-    GameObject* sun = engine.CreateObject("Sun");
-    sun->AddComponent<Light>();
-    sun->GetTransform().LookAt({1.5f, -3, 0});  // a point at height h throws its shadow h/2 along +X
+    LookDown(10, Vec3{1.5f, -3, 0});  // a point at height h throws its shadow h/2 along +X
     MeshObject("table", {0.45f, 0.45f, 0.45f, 1})->GetTransform().SetLocalScale({12, 1, 12});
     MeshObject("part_box", {0.2f, 0.3f, 0.9f, 1})->GetTransform().SetPosition({1, 1, 0});
     const Picture alone = Draw(engine);

@@ -237,6 +237,15 @@ struct AheadLevels {
         tb::Resources::SetRoot(TOYBELT_TEST_DATA_DIR "/template/LevelModule/data");
         std::filesystem::remove_all(root);
     }
+    // A manager of the two levels in `engine`, started and stepped once: the first level is in.
+    static PrefabLevelManager* StartedIn(tb::Engine& engine) {
+        auto* levelManager = engine.CreateObject("levels")->AddComponent<PrefabLevelManager>();
+        for (const char* p : {"Levels/First", "Levels/Second"})
+            levelManager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
+        levelManager->Init();
+        engine.Step(0.1f);
+        return levelManager;
+    }
 };
 
 // While the end of a level is shown, the level to come is built ahead over frames, out of sight of
@@ -266,11 +275,7 @@ TEST_F(LevelManagerTest, TheLevelToComeIsBuiltAheadUnseenAndWakesAtItsLoadAsIfBu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tb::Engine own;
-        auto* levelManager = own.CreateObject("levels")->AddComponent<PrefabLevelManager>();
-        for (const char* p : {"Levels/First", "Levels/Second"})
-            levelManager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
-        levelManager->Init();
-        own.Step(0.1f);
+        auto* levelManager = AheadLevels::StartedIn(own);
         const size_t objectsBefore = own.ObjectCount();
         if (c.end == End::Completed) GameStateEvents::OnLevelCompleted.Raise();
         if (c.end == End::Failed) GameStateEvents::OnLevelFailed.Raise();
@@ -329,11 +334,7 @@ TEST_F(LevelManagerTest, WhatIsBuiltAheadGoesWithTheManagerOrTheEngine) {
     AheadLevels levels;
     for (const bool wholeEngine : {false, true}) {
         tb::Engine own;
-        auto* levelManager = own.CreateObject("levels")->AddComponent<PrefabLevelManager>();
-        for (const char* p : {"Levels/First", "Levels/Second"})
-            levelManager->levelPrefabs.push_back(tb::Resources::Load<tb::Prefab>(p));
-        levelManager->Init();
-        own.Step(0.1f);
+        auto* levelManager = AheadLevels::StartedIn(own);
         const size_t objectsBefore = own.ObjectCount();
         GameStateEvents::OnLevelCompleted.Raise();
         own.Step(0.1f);

@@ -218,6 +218,25 @@ GLuint GlRenderer::Impl::DrawShadows(const DrawList& list, const Mat4& light, bo
     return sampled;
 }
 
+namespace {
+
+// The lowest and highest world height of the corners of a batch's mesh box over its instances
+// (1e30 and -1e30 without instances); the batch has a mesh.
+Vec2 HeightRange(const MeshBatch& b) {
+    Vec2 range(1e30f, -1e30f);
+    for (const MeshInstance& inst : b.instances)
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 p((c & 1) ? b.mesh->boundsMax.x : b.mesh->boundsMin.x,
+                         (c & 2) ? b.mesh->boundsMax.y : b.mesh->boundsMin.y,
+                         (c & 4) ? b.mesh->boundsMax.z : b.mesh->boundsMin.z);
+            const float y = (inst.model * Vec4(p, 1)).y;
+            range = {std::min(range.x, y), std::max(range.y, y)};
+        }
+    return range;
+}
+
+}  // namespace
+
 bool GlRenderer::Impl::MarkShadowCells(const DrawList& list, size_t receiver, const Mat4& viewProj) {
     shadowCells.fill(0);
     const MeshBatch& r = list.batches[receiver];
@@ -225,14 +244,7 @@ bool GlRenderer::Impl::MarkShadowCells(const DrawList& list, size_t receiver, co
     if (!r.mesh || !(lightLength > 0)) return false;
     const Vec3 dir = list.lightDirection / lightLength;
     if (dir.y > -0.05f) return false;  // a light from the side or below: its shadows reach too far
-    float floorY = 1e30f;
-    for (const MeshInstance& inst : r.instances)
-        for (int c = 0; c < 8; ++c) {
-            const Vec3 p((c & 1) ? r.mesh->boundsMax.x : r.mesh->boundsMin.x,
-                         (c & 2) ? r.mesh->boundsMax.y : r.mesh->boundsMin.y,
-                         (c & 4) ? r.mesh->boundsMax.z : r.mesh->boundsMin.z);
-            floorY = std::min(floorY, (inst.model * Vec4(p, 1)).y);
-        }
+    const float floorY = HeightRange(r).x;
     if (!std::isfinite(floorY)) return false;
     ownShadow = std::any_of(r.castsShadow.begin(), r.castsShadow.end(), [](bool casts) { return casts; });
     const bool ownShadowFree =
@@ -294,14 +306,7 @@ bool GlRenderer::Impl::MarkShadowCells(const DrawList& list, size_t receiver, co
 
 void GlRenderer::Impl::UnmarkHiddenCells(const DrawList& list, size_t receiver, const Mat4& viewProj) {
     const MeshBatch& r = list.batches[receiver];
-    float receiverTop = -1e30f;
-    for (const MeshInstance& inst : r.instances)
-        for (int c = 0; c < 8; ++c) {
-            const Vec3 p((c & 1) ? r.mesh->boundsMax.x : r.mesh->boundsMin.x,
-                         (c & 2) ? r.mesh->boundsMax.y : r.mesh->boundsMin.y,
-                         (c & 4) ? r.mesh->boundsMax.z : r.mesh->boundsMin.z);
-            receiverTop = std::max(receiverTop, (inst.model * Vec4(p, 1)).y);
-        }
+    const float receiverTop = HeightRange(r).y;
     if (!std::isfinite(receiverTop)) return;
     const Vec2 target(static_cast<float>(list.width), static_cast<float>(list.height));
     for (const size_t oi : order) {
